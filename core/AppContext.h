@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class MessageService;
+class Settings;
+class DataProtection;
+
+// The services a program run hands to everything it builds: main() installs the real ones, tests their doubles.
+struct AppContext
+{
+    MessageService* messages = nullptr;
+    Settings* settings = nullptr;
+    DataProtection* protection = nullptr;
+    QString dataFolder;   // the DataBase folder with the working files
+    QString programName;  // the executable's name: "velmora" or "dursen"
+    // Ending "at once" skips every window's close handler; tests record it instead of dying.
+    std::function<void(int)> endProgram;
+
+    static AppContext& current();
+    static void install(AppContext* context);
+};
+
+// The installed message service; before one is installed, messages go nowhere and answer nothing.
+MessageService& Messages();
+
+[[noreturn]] void EndProgramAtOnce(int exitCode = 1);

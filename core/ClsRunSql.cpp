@@ -1,0 +1,92 @@
+#include "core/ClsRunSql.h"
+
+#include "core/AppContext.h"
+#include "core/WaitCursor.h"
+#include "core/clsConnection.h"
+#include "platform/MessageService.h"
+
+using namespace Qt::StringLiterals;
+using Buttons = MessageService::Buttons;
+using Icon = MessageService::Icon;
+
+namespace {
+const QString MsgNotConnected = u".عدم ارتباط با بانك اطلاعاتي ،لطفا مجددا سعي نماييد"_s;
+const QString MsgCannotConnect = u".متاسفانه امكان برقراري ارتباط وجود ندارد"_s;
+const QString MsgBadQuery = u" Query مقداردهي اشتباه در تعريف "_s;
+const QString MsgServerLost = u"متاسفانه ارتباط با سرويس دهنده بانك اطلاعاتي برقرار نيست"_s;
+const QString MsgNoConnectionObject = u"Please New FROM AdoDb For Your Variables "_s;
+
+// SQLite's words for a faulty query, beside the server's.
+const QStringList FaultyQueryPhrases = {u"Incorrect syntax near"_s, u"Invalid column name"_s, u"syntax error"_s,
+                                        u"no such column"_s,       u"no such table"_s};
+} // namespace
+
+ClsRunSql::ClsRunSql(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool ClsRunSql::IDU(const QString& SqlString, const QVariantList& params, bool NotMessage)
+{
+    return idu(false, SqlString, params, NotMessage);
+}
+
+bool ClsRunSql::IDU2(const QString& SqlString, const QVariantList& params, bool NotMessage)
+{
+    return idu(true, SqlString, params, NotMessage);
+}
+
+bool ClsRunSql::RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)
+{
+    return runMySql(false, UserAdoRecordSet, SqlString, params);
+}
+
+bool ClsRunSql::RunMySql2(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)
+{
+    return runMySql(true, UserAdoRecordSet, SqlString, params);
+}
+
+bool ClsRunSql::idu(bool second, const QString& sql, const QVariantList& params, bool notMessage)
+{
+    m_affected = 0;
+    clsConnection* connection = second ? m_cnn2.data() : m_cnn.data();
+    if (!connection)
+        return false;
+    WaitCursor wait;
+    return second ? connection->Execute2(sql, params, notMessage, &m_affected)
+                  : connection->Execute(sql, params, notMessage, &m_affected);
+}
+
+bool ClsRunSql::runMySql(bool second, Recordset& into, const QString& sql, const QVariantList& params)
+{
+    clsConnection* connection = second ? m_cnn2.data() : m_cnn.data();
+    if (!connection) {
+        Q_EMIT ErrorSql(0, MsgNoConnectionObject);
+        return false;
+    }
+    WaitCursor wait;
+    const auto isOpen = [&] { return (second ? connection->State2() : connection->State()) == 1; };
+    if (!isOpen()) {
+        Messages().plain(MsgNotConnected, Buttons::Ok, Icon::Exclamation);
+        connection->ConnectMeToDB();
+        if (!isOpen()) {
+            wait.restore();
+            Messages().plain(MsgCannotConnect, Buttons::Ok, Icon::Exclamation);
+            return false;
+        }
+    }
+    const SqlOutcome outcome = LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into);
+    wait.restore();
+    if (outcome.ok)
+        return true;
+    const QString text = outcome.error.databaseText().isEmpty() ? outcome.error.text() : outcome.error.databaseText();
+    for (const QString& phrase : FaultyQueryPhrases) {
+        if (text.contains(phrase)) {
+            Messages().plain(MsgBadQuery, Buttons::Ok, Icon::Exclamation);
+            return false;
+        }
+    }
+    Messages().plain(MsgServerLost, Buttons::Ok, Icon::Exclamation);
+    connection->ConnectMeToDB();
+    return false;
+}

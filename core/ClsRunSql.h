@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Recordset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+
+class clsConnection;
+
+// A window's way to the database: IDU for one insert, update or delete, RunMySql to fill a recordset.
+// Both return success only; the messages are the connection's or the runner's own. Values that come from
+// outside go in params and are bound, never spliced into the text.
+class ClsRunSql : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClsRunSql(QObject* parent = nullptr);
+
+    clsConnection* cnn() const { return m_cnn; }
+    void setCnn(clsConnection* connection) { m_cnn = connection; }
+    clsConnection* cnn2() const { return m_cnn2; }
+    void setCnn2(clsConnection* connection) { m_cnn2 = connection; }
+
+    bool IDU(const QString& SqlString, const QVariantList& params = {}, bool NotMessage = false);
+    bool IDU2(const QString& SqlString, const QVariantList& params = {}, bool NotMessage = false);
+    bool RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params = {});
+    bool RunMySql2(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params = {});
+
+    // Rows the last IDU changed: an update or delete that matched nothing is the caller's failure to report.
+    int RecordsAffected() const { return m_affected; }
+
+Q_SIGNALS:
+    void ErrorSql(int ErrorNumber, const QString& errorstring);
+
+private:
+    bool idu(bool second, const QString& sql, const QVariantList& params, bool notMessage);
+    bool runMySql(bool second, Recordset& into, const QString& sql, const QVariantList& params);
+
+    QPointer<clsConnection> m_cnn;
+    QPointer<clsConnection> m_cnn2;
+    int m_affected = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/Recordset.h"
+
+#include <QAbstractTableModel>
+
+// A grid's view of a whole recordset; a reload is a reset, and a failed load is not an empty one.
+class RecordsetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    void setHeaders(const QStringList& headers) { m_headers = headers; }
+    void reload(Recordset recordset);
+    void setFailed();
+    bool isFailed() const { return m_failed; }
+    const Recordset& recordset() const { return m_recordset; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Recordset m_recordset;
+    QStringList m_headers;
+    bool m_failed = false;
+};

@@ -1,0 +1,540 @@
+#include "core/clsConnection.h"
+
+#include "core/AppContext.h"
+#include "core/WaitCursor.h"
+#include "platform/DataProtection.h"
+#include "platform/MessageService.h"
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+using Buttons = MessageService::Buttons;
+using Icon = MessageService::Icon;
+
+namespace {
+const QString JetProviderText = u"Microsoft.Jet.OLEDB.4.0"_s;
+const QString OldDatabaseFile = u"Dozovuvidor.db"_s;
+const QString ServerSection = u"Server"_s;
+const QString ServerNameKey = u"ServerName"_s;
+const QString ServerUserKey = u"ServerUser"_s;
+const QString ServerPasswordKey = u"ServerPassword"_s;
+// A connection that failed because its file or server is not there (the provider's E_FAIL family).
+const QString NotFoundCode = u"0x80004005"_s;
+
+const QString MsgEnterDatabaseName = u"Please Enter Your Database Name Before Using It"_s;
+const QString MsgNotFound = u"يافت نشد."_s;
+const QString MsgNotFoundTail = u" بانک اطلاعاتي"_s;
+const QString MsgServerDown1 = u". راه اندازي نشده است ( "_s;
+const QString MsgServerDown2 = u" ) سرويس دهنده بانك اطلاعاتي "_s;
+const QString MsgServerDown3 = u"آيا نام سرويس دهنده تغيير كرده است؟ "_s;
+const QString MsgOtherFailure1 = u".يافت نشد "_s;
+const QString MsgOtherFailure2 = u" ،بانك اطلاعاتي "_s;
+const QString MsgOtherFailure3 = u" در سرويس دهنده "_s;
+const QString MsgNoTransaction = u".هيچ ترنزاكشني براي انجام وجود ندارد"_s;
+const QString MsgOpenTransactions1 = u" ترنزاكشن ناتمام موجود ميباشد "_s;
+const QString MsgOpenTransactions2 = u" تعداد  "_s;
+const QString MsgServerChanged = u". تغيير نام سرور در برنامه اعمال شد"_s;
+const QString MsgServerUnreachable = u". ارتباط با سرويس دهنده مذكور امكان پذير نيست"_s;
+
+const QString RowMessages[] = {
+    {},
+    u".اطلاعات ثبت نشد ،لطفا از فرم خارج شويد و اطلاعات را مجددا ثبت نماييد"_s,
+    u".بعلت وجود اطلاعات مربوط به اين رکورد در ساير پايگاهها امکان انجام عمليات نميباشد"_s,
+    u".ثبت اطلاعات به دليل وجود كليد تكراري انجام نشد، لطفا مجددا سعي نماييد"_s,
+    u".شما مجاز به انجام عمل حذف نميباشيد"_s,
+    u".به علت استفاده از مقادير قبلي در ساير جداول، شما قادر به ثبت نيستيد"_s,
+    u".ثبت اطلاعات به دليل وجود كليد تكراري انجام نشد، لطفا مجددا سعي نماييد"_s,
+    u".ثبت اطلاعات به دليل عدم وجود اطلاعات در جدول مرتبط امكان پذير نيست"_s,
+    u".به علت عدم رعايت مقادير جداول پايه سيستم قادر به ثبت نيست"_s,
+    u".به علت وجود مقادير خالي در فيلدهاي اصلي سيستم قادر به ثبت نيست"_s,
+    u" .مي باشد و امكان ثبت اطلاعات وجود ندارد Puase سرويس بانك اطلاعتي درحالت  "_s
+        u"\r\n"_s u" . تماس بگيريد  Superviser براي ادامه كار با  "_s,
+    u" .مي باشد و ارتباط با بانك اطلاعاتي برقرار نيست Stop سرويس بانك اطلاعتي درحالت  "_s
+        u"\r\n"_s u" . تماس بگيريد  Superviser با  "_s,
+    u" ارتباط با شبكه برقرار نيست، بعد ازكنترل كابل شبكه "_s u"\r\n"_s u" . تماس بگيريد  Superviser با  "_s,
+};
+
+// Rows 3 to 12 match phrases of the failure's description; SQLite's own wording joins the server's and Jet's.
+struct PhraseRow
+{
+    int row;
+    QStringList phrases;
+};
+
+const PhraseRow PhraseRows[] = {
+    {3, {u"Cannot insert duplicate key"_s, u"UNIQUE constraint failed"_s}},
+    {4, {u"The record cannot be deleted or changed because table"_s, u"DELETE statement"_s}},
+    {5, {u"UPDATE statement conflicted with COLUMN REFRENCE"_s}},
+    {6, {u"Violation of PRIMARY KEY constraint"_s}},
+    {7, {u"You cannot add or change a record because a related record is required in table"_s,
+         u"INSERT statement conflicted with COLUMN FOREIGN KEY constraint"_s}},
+    {8, {u"INSERT statement conflicted with TABLE FOREIGN KEY constraint "_s}},
+    {9, {u"Cannot insert the value NULL into column"_s, u"NOT NULL constraint failed"_s}},
+    {10, {u"SQL Server has been paused"_s}},
+    {11, {u"SQL Server does not exist or access denied"_s}},
+    {12, {u"General network error"_s}},
+};
+
+const QString SqliteForeignKey = u"FOREIGN KEY constraint failed"_s;
+
+bool IsBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString failureText(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// The scramble that earlier versions stored user and password in; kept only to read what they wrote.
+constexpr int LegacyShift = 3;
+bool legacyShiftsUp(ushort firstCode)
+{
+    return firstCode >= 0x40 && firstCode <= 0x7A;
+}
+} // namespace
+
+clsConnection::clsConnection(bool withOldDatabase, QObject* parent)
+    : QObject(parent)
+    , m_withOld(withOldDatabase)
+    , m_name(u"velmora-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+clsConnection::~clsConnection()
+{
+    if (m_openTransactions != 0) {
+        Messages().plain(MsgOpenTransactions1 + QString::number(m_openTransactions) + MsgOpenTransactions2);
+        return;
+    }
+    closeConnection(false);
+    closeConnection(true);
+    QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase::removeDatabase(m_name + u"-old"_s);
+}
+
+QSqlDatabase clsConnection::cnn() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlDatabase clsConnection::cnn2() const
+{
+    return m_withOld ? QSqlDatabase::database(m_name + u"-old"_s, false) : QSqlDatabase();
+}
+
+int clsConnection::State() const
+{
+    return cnn().isOpen() ? 1 : 0;
+}
+
+int clsConnection::State2() const
+{
+    return cnn2().isOpen() ? 1 : 0;
+}
+
+void clsConnection::CloseMe()
+{
+    closeConnection(false);
+    closeConnection(true);
+}
+
+void clsConnection::closeConnection(bool second)
+{
+    const QString name = second ? m_name + u"-old"_s : m_name;
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen())
+        db.close();
+}
+
+QString clsConnection::buildConnectionString() const
+{
+    static const QString names[] = {u"SQLOLEDB.1"_s, u"MSDAORA.1"_s};
+    QString text = u"Provider="_s + ((m_provider == SqlServer || m_provider == Oracle) ? names[m_provider]
+                                                                                       : JetProviderText);
+    // The password never enters the string: other windows read it.
+    text += u";Persist Security Info="_s + (m_userId.isEmpty() ? u"False"_s : u"True"_s);
+    if (!m_userId.isEmpty())
+        text += u";User ID="_s + m_userId;
+    if (!m_databaseName.isEmpty())
+        text += u";Initial Catalog="_s + m_databaseName;
+    text += u";Data Source="_s + m_servername;
+    if (m_provider != Jet)
+        text += u";Connect Timeout=10"_s;
+    return text;
+}
+
+bool clsConnection::openConnection(bool second)
+{
+    const QString name = second ? m_name + u"-old"_s : m_name;
+    const bool sqlite = second || m_provider == Jet;
+    QSqlError& error = second ? m_lastError2 : m_lastError;
+    error = QSqlError();
+    if (!QSqlDatabase::contains(name))
+        QSqlDatabase::addDatabase(sqlite ? u"QSQLITE"_s : u"QPSQL"_s, name);
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isValid()) {
+        error = QSqlError(u"The database driver is not available"_s, {}, QSqlError::ConnectionError);
+        return false;
+    }
+    if (sqlite) {
+        const QString path = second ? m_oldDatabasePath : m_servername;
+        // SQLite would create a missing file; a missing database is a failure to connect.
+        if (!QFileInfo(path).isFile()) {
+            error = QSqlError(u"Could not find file '"_s + path + u"'."_s, {}, QSqlError::ConnectionError,
+                              NotFoundCode);
+            return false;
+        }
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=120000"_s);
+    } else {
+        db.setHostName(m_servername);
+        db.setDatabaseName(m_databaseName);
+        db.setUserName(m_userId);
+        db.setPassword(m_password);
+        db.setConnectOptions(u"connect_timeout=10"_s);
+    }
+    if (!db.open()) {
+        error = db.lastError();
+        if (!sqlite)
+            error = QSqlError(error.driverText(), error.databaseText(), error.type(), NotFoundCode);
+        return false;
+    }
+    if (sqlite) {
+        QSqlQuery check(db);
+        if (!check.exec(u"PRAGMA foreign_keys=ON"_s) || !check.exec(u"SELECT count(*) FROM sqlite_master"_s)) {
+            error = check.lastError();
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool clsConnection::ConnectMeToDB()
+{
+    if (m_provider != Jet && IsBlank(m_databaseName)) {
+        Messages().plain(MsgEnterDatabaseName);
+        return false;
+    }
+    // A reconnect would end the owner's transaction behind its back; the connections stay as they are.
+    if (m_openTransactions > 0)
+        return State() == 1 && (!m_withOld || State2() == 1);
+    if (m_provider != Jet)
+        loadServerSettings();
+
+    WaitCursor wait;
+    CloseMe();
+    MyConnectionString = buildConnectionString();
+    m_oldDatabasePath = AppContext::current().dataFolder + u'/' + OldDatabaseFile;
+    MyConnectionString2 = u"Provider="_s + JetProviderText + u";Persist Security Info=False;Data Source="_s
+                          + m_oldDatabasePath;
+
+    for (bool second : {false, true}) {
+        if (second && !m_withOld)
+            break;
+        while (!openConnection(second)) {
+            wait.restore();
+            if (!handleConnectFailure())
+                return false;
+        }
+    }
+    saveServerSettings();
+    m_openTransactions = 0;
+    return true;
+}
+
+// Shows the failing connection's message; true when the user's answer asks for another try.
+bool clsConnection::handleConnectFailure()
+{
+    QCoreApplication::processEvents();
+    for (bool second : {false, true}) {
+        const QSqlError& error = second ? m_lastError2 : m_lastError;
+        if (!error.isValid())
+            continue;
+        if (error.nativeErrorCode() != NotFoundCode) {
+            Messages().plain(MsgOtherFailure1 + m_databaseName.trimmed() + MsgOtherFailure2 + m_servername.trimmed()
+                                 + MsgOtherFailure3,
+                             Buttons::Ok, Icon::Exclamation);
+            continue;
+        }
+        if (m_provider != SqlServer || second) {
+            Messages().plain(MsgNotFound + (second ? m_oldDatabasePath : m_servername) + MsgNotFoundTail);
+            continue;
+        }
+        const auto answer = Messages().plain(MsgServerDown1 + m_servername + MsgServerDown2 + u"\r\n"_s
+                                                 + MsgServerDown3,
+                                             Buttons::OkCancel);
+        if (answer == MessageService::Answer::Cancel) {
+            if (m_serverDialog)
+                m_serverDialog(*this);
+            MyConnectionString = buildConnectionString();
+        } else {
+            m_servername = u"X"_s;
+        }
+        if (m_servername.trimmed() == u"X"_s)
+            EndProgramAtOnce();
+        return true;
+    }
+    return false;
+}
+
+void clsConnection::loadServerSettings()
+{
+    Settings* settings = AppContext::current().settings;
+    if (!settings)
+        return;
+    m_servername = settings->text(ServerSection, ServerNameKey, u"X"_s);
+    m_userId = decodeSetting(settings->text(ServerSection, ServerUserKey, u"X"_s));
+    m_password = decodeSetting(settings->text(ServerSection, ServerPasswordKey, u"X"_s));
+}
+
+void clsConnection::saveServerSettings()
+{
+    Settings* settings = AppContext::current().settings;
+    if (!settings)
+        return;
+    settings->setText(ServerSection, ServerNameKey, m_servername);
+    // A file database has no user: nothing but its path is stored.
+    if (m_provider == Jet) {
+        settings->remove(ServerSection, ServerUserKey);
+        settings->remove(ServerSection, ServerPasswordKey);
+        return;
+    }
+    settings->setText(ServerSection, ServerUserKey, encodeSetting(m_userId));
+    settings->setText(ServerSection, ServerPasswordKey, encodeSetting(m_password));
+}
+
+QString clsConnection::encodeSetting(const QString& value) const
+{
+    DataProtection* protection = AppContext::current().protection;
+    if (!protection)
+        return {};
+    return protection->protect(value).value_or(QString());
+}
+
+QString clsConnection::decodeSetting(const QString& stored) const
+{
+    if (DataProtection::isProtected(stored)) {
+        DataProtection* protection = AppContext::current().protection;
+        return protection ? protection->unprotect(stored).value_or(QString()) : QString();
+    }
+    if (stored.isEmpty())
+        return {};
+    // Undo the shift, then the front-and-back order: the text was stored as first, last, second, ...
+    const int shift = legacyShiftsUp(stored[0].unicode()) ? -LegacyShift : LegacyShift;
+    QString shifted;
+    for (QChar c : stored)
+        shifted += QChar(ushort((c.unicode() + shift) & 0xFF));
+    const qsizetype n = shifted.size();
+    QString plain(n, u' ');
+    qsizetype front = 0;
+    qsizetype back = n - 1;
+    for (qsizetype i = 0; i < n; ++i)
+        plain[i % 2 == 0 ? front++ : back--] = shifted[i];
+    return plain;
+}
+
+bool clsConnection::ChangServer()
+{
+    if (m_serverDialog)
+        m_serverDialog(*this);
+    WaitCursor wait;
+    CloseMe();
+    MyConnectionString = buildConnectionString();
+    if (openConnection(false) && (!m_withOld || openConnection(true))) {
+        saveServerSettings();
+        Messages().plain(MsgServerChanged);
+        m_openTransactions = 0;
+        return true;
+    }
+    wait.restore();
+    Messages().plain(MsgServerUnreachable, Buttons::Ok, Icon::Question);
+    loadServerSettings();
+    MyConnectionString = buildConnectionString();
+    openConnection(false);
+    if (m_withOld)
+        openConnection(true);
+    return false;
+}
+
+int clsConnection::ErrorRowFor(const SqlOutcome& outcome)
+{
+    switch (outcome.sqliteCode()) {
+    case 18: // SQLITE_TOOBIG
+    case 20: // SQLITE_MISMATCH
+    case 25: // SQLITE_RANGE
+        return 1;
+    default: break;
+    }
+    if (outcome.error.nativeErrorCode() == NotFoundCode)
+        return 2;
+    const QString text = failureText(outcome.error);
+    if (text.isEmpty())
+        return 13;
+    if (text.contains(SqliteForeignKey))
+        return outcome.isDelete ? 4 : 7;
+    for (const PhraseRow& entry : PhraseRows) {
+        for (const QString& phrase : entry.phrases) {
+            if (text.contains(phrase))
+                return entry.row;
+        }
+    }
+    return 13;
+}
+
+QString clsConnection::ErrorRowMessage(int row)
+{
+    return row >= 1 && row <= 12 ? RowMessages[row] : QString();
+}
+
+void clsConnection::translateFailure(const SqlOutcome& outcome)
+{
+    const int row = ErrorRowFor(outcome);
+    if (row == 13) {
+        Messages().plain(failureText(outcome.error) + u"\r\n"_s);
+        ConnectMeToDB();
+        return;
+    }
+    Messages().plain(RowMessages[row], Buttons::Ok, Icon::Question);
+    if (row == 11)
+        ConnectMeToDB();
+    else if (row == 12)
+        EndProgramAtOnce();
+}
+
+bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage,
+                            int* affected)
+{
+    const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params);
+    (second ? m_lastError2 : m_lastError) = outcome.error;
+    if (affected)
+        *affected = outcome.rowsAffected;
+    if (!outcome.ok && !notMessage)
+        translateFailure(outcome);
+    return outcome.ok;
+}
+
+bool clsConnection::Execute(const QString& CommandText, bool NotMessage, int* RecordsAffected)
+{
+    return execute(false, CommandText, {}, NotMessage, RecordsAffected);
+}
+
+bool clsConnection::Execute(const QString& CommandText, const QVariantList& params, bool NotMessage,
+                            int* RecordsAffected)
+{
+    return execute(false, CommandText, params, NotMessage, RecordsAffected);
+}
+
+bool clsConnection::Execute2(const QString& CommandText, bool NotMessage, int* RecordsAffected)
+{
+    return execute(true, CommandText, {}, NotMessage, RecordsAffected);
+}
+
+bool clsConnection::Execute2(const QString& CommandText, const QVariantList& params, bool NotMessage,
+                             int* RecordsAffected)
+{
+    return execute(true, CommandText, params, NotMessage, RecordsAffected);
+}
+
+namespace {
+QString savepointName(int depth)
+{
+    return u"velmora_"_s + QString::number(depth);
+}
+
+bool runSimple(QSqlDatabase& db, const QString& sql, QSqlError& error)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    error = query.lastError();
+    return false;
+}
+} // namespace
+
+bool clsConnection::beginOn(QSqlDatabase& db, int depth)
+{
+    QSqlError error;
+    if (depth == 0 ? db.transaction() : runSimple(db, u"SAVEPOINT "_s + savepointName(depth), error))
+        return true;
+    m_lastError = depth == 0 ? db.lastError() : error;
+    return false;
+}
+
+bool clsConnection::commitOn(QSqlDatabase& db, int depth)
+{
+    QSqlError error;
+    if (depth == 1 ? db.commit() : runSimple(db, u"RELEASE "_s + savepointName(depth - 1), error))
+        return true;
+    m_lastError = depth == 1 ? db.lastError() : error;
+    return false;
+}
+
+bool clsConnection::rollbackOn(QSqlDatabase& db, int depth)
+{
+    QSqlError error;
+    const QString name = savepointName(depth - 1);
+    if (depth == 1 ? db.rollback()
+                   : runSimple(db, u"ROLLBACK TO "_s + name, error) && runSimple(db, u"RELEASE "_s + name, error))
+        return true;
+    m_lastError = depth == 1 ? db.lastError() : error;
+    return false;
+}
+
+bool clsConnection::transactionStep(const QString& what, bool (clsConnection::*step)(QSqlDatabase&, int))
+{
+    QSqlDatabase first = cnn();
+    QSqlDatabase second = cnn2();
+    if (!(this->*step)(first, m_openTransactions)) {
+        Q_EMIT ErrorConn(m_lastError.nativeErrorCode().toInt(), what + u": "_s + failureText(m_lastError));
+        return false;
+    }
+    if (m_withOld && !(this->*step)(second, m_openTransactions)) {
+        // Keep both connections at one depth: a begin that only half happened is taken back.
+        if (step == &clsConnection::beginOn)
+            rollbackOn(first, m_openTransactions + 1);
+        Q_EMIT ErrorConn(m_lastError.nativeErrorCode().toInt(), what + u": "_s + failureText(m_lastError));
+        return false;
+    }
+    return true;
+}
+
+bool clsConnection::BeginTrans()
+{
+    if (!transactionStep(u"BeginTrans"_s, &clsConnection::beginOn))
+        return false;
+    ++m_openTransactions;
+    return true;
+}
+
+bool clsConnection::CommitTrans()
+{
+    if (m_openTransactions <= 0) {
+        Messages().plain(MsgNoTransaction);
+        return false;
+    }
+    if (!transactionStep(u"CommitTrans"_s, &clsConnection::commitOn))
+        return false;
+    --m_openTransactions;
+    return true;
+}
+
+bool clsConnection::RollBackTrans()
+{
+    if (m_openTransactions <= 0) {
+        Messages().plain(MsgNoTransaction);
+        return false;
+    }
+    if (!transactionStep(u"RollBackTrans"_s, &clsConnection::rollbackOn))
+        return false;
+    --m_openTransactions;
+    return true;
+}

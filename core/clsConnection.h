@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/SqlExecutor.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The program's handle on a database: a connection on the configured database and a second one on the
+// old-structure database, statements with their errors turned into the system's Persian messages, and
+// transactions that span both connections.
+//
+// Invariants: OpenTransactionCount() is the depth on both connections alike (depth 1 is a transaction, deeper
+// levels are savepoints); nothing reconnects while it is above 0, since that would silently drop the owner's work.
+class clsConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ProviderKind { SqlServer = 0, Oracle = 1, Jet = 2 };
+
+    // The earlier edition's object holds one connection only.
+    explicit clsConnection(bool withOldDatabase = true, QObject* parent = nullptr);
+    ~clsConnection() override;
+
+    QString MyConnectionString;
+    QString MyConnectionString2;
+
+    int Provider() const { return m_provider; }
+    void setProvider(int provider) { m_provider = provider; }
+    QString servername() const { return m_servername; }
+    void setServername(const QString& name) { m_servername = name; }
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    QString UserID() const { return m_userId; }
+    void setUserID(const QString& user) { m_userId = user; }
+    QString Password() const { return m_password; }
+    void setPassword(const QString& password) { m_password = password; }
+
+    QSqlDatabase cnn() const;
+    QSqlDatabase cnn2() const;
+    int State() const;
+    int State2() const;
+    QSqlError Errors() const { return m_lastError; }
+    QSqlError Errors2() const { return m_lastError2; }
+    bool hasOldDatabase() const { return m_withOld; }
+
+    void CloseMe();
+    bool Execute(const QString& CommandText, bool NotMessage = false, int* RecordsAffected = nullptr);
+    bool Execute(const QString& CommandText, const QVariantList& params, bool NotMessage = false,
+                 int* RecordsAffected = nullptr);
+    bool Execute2(const QString& CommandText, bool NotMessage = false, int* RecordsAffected = nullptr);
+    bool Execute2(const QString& CommandText, const QVariantList& params, bool NotMessage = false,
+                  int* RecordsAffected = nullptr);
+    bool ConnectMeToDB();
+    bool ChangServer();
+
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollBackTrans();
+    int OpenTransactionCount() const { return m_openTransactions; }
+
+    // The server dialog is not part of the delivered program; whoever offers one plugs it in here.
+    using ServerDialog = std::function<void(clsConnection&)>;
+    void setServerDialog(ServerDialog dialog) { m_serverDialog = std::move(dialog); }
+
+    // The message rows of the error table; which one a failure shows is decided by ErrorRowFor.
+    static int ErrorRowFor(const SqlOutcome& outcome);
+    static QString ErrorRowMessage(int row);
+
+Q_SIGNALS:
+    void ErrorConn(int ErrNumber, const QString& ErrString);
+
+private:
+    bool execute(bool second, const QString& sql, const QVariantList& params, bool notMessage, int* affected);
+    void translateFailure(const SqlOutcome& outcome);
+    bool openConnection(bool second);
+    void closeConnection(bool second);
+    bool handleConnectFailure();
+    QString buildConnectionString() const;
+    void loadServerSettings();
+    void saveServerSettings();
+    QString decodeSetting(const QString& stored) const;
+    QString encodeSetting(const QString& value) const;
+    bool transactionStep(const QString& what, bool (clsConnection::*step)(QSqlDatabase&, int));
+    bool beginOn(QSqlDatabase& db, int depth);
+    bool commitOn(QSqlDatabase& db, int depth);
+    bool rollbackOn(QSqlDatabase& db, int depth);
+
+    bool m_withOld;
+    int m_provider = Jet;
+    QString m_servername;
+    QString m_databaseName;
+    QString m_userId;
+    QString m_password;
+    QString m_oldDatabasePath;
+    QString m_name;
+    QSqlError m_lastError;
+    QSqlError m_lastError2;
+    int m_openTransactions = 0;
+    ServerDialog m_serverDialog;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Every message box of the program goes through here, so tests can answer them and read what was shown.
+class MessageService
+{
+public:
+    enum class Kind { Plain, Program };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, None };
+    enum class Icon { None, Stop, Question, Exclamation, Information };
+    enum class Answer { None, Ok, Cancel, Yes, No };
+
+    struct Message
+    {
+        Kind kind = Kind::Plain;
+        QString text;
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QString title;
+    };
+
+    virtual ~MessageService() = default;
+    virtual Answer show(const Message& message) = 0;
+
+    Answer plain(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                 const QString& title = {})
+    {
+        return show({Kind::Plain, text, buttons, icon, title});
+    }
+};
+
+// The real service: the plain box is the toolkit's, the program's own box is drawn by whoever registers it.
+class WidgetMessageService : public MessageService
+{
+public:
+    using Presenter = std::function<Answer(const Message&)>;
+
+    Answer show(const Message& message) override;
+    void setProgramBoxPresenter(Presenter presenter) { m_programBox = std::move(presenter); }
+
+    // The stored Persian texts are in visual order for a left-to-right box: each line is marked left-to-right.
+    static QString asLeftToRight(const QString& text);
+
+private:
+    Presenter m_programBox;
+};

@@ -1,0 +1,46 @@
+#include "tests/support/TestContext.h"
+
+#include "core/DataFolder.h"
+
+using namespace Qt::StringLiterals;
+
+QString DeliveredFolder()
+{
+    return QStringLiteral(VELMORA_DELIVERED_DIR);
+}
+
+void TestContext::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    settings = std::make_unique<Settings>(tempPath(u"settings.ini"_s));
+    protection = std::make_unique<DataProtection>(tempPath(u"protection.key"_s));
+    m_context.messages = &messages;
+    m_context.settings = settings.get();
+    m_context.protection = protection.get();
+    m_context.programName = u"velmora"_s;
+    m_context.dataFolder = tempPath(u"DataBase"_s);
+    m_context.endProgram = [](int code) { throw ProgramEnded(code); };
+    AppContext::install(&m_context);
+    ASSERT_TRUE(DataFolder::seed(DeliveredFolder(), m_context.dataFolder).ok);
+}
+
+void TestContext::TearDown()
+{
+    EXPECT_TRUE(messages.empty()) << "unread message: " << messages.takeTexts().join(u" | "_s).toStdString();
+    AppContext::install(nullptr);
+}
+
+QString TestContext::workingDb() const
+{
+    return DataFolder::workingDatabase(m_context.dataFolder);
+}
+
+QString TestContext::oldDb() const
+{
+    return DataFolder::oldDatabase(m_context.dataFolder);
+}
+
+QString TestContext::tempPath(const QString& name) const
+{
+    return m_dir.filePath(name);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/AppContext.h"
+#include "platform/DataProtection.h"
+#include "platform/Settings.h"
+#include "tests/support/ScriptedMessages.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+// Thrown where the program would end at once, so a test can see it happen.
+struct ProgramEnded : std::runtime_error
+{
+    explicit ProgramEnded(int code)
+        : std::runtime_error("program ended")
+        , exitCode(code)
+    {
+    }
+    int exitCode;
+};
+
+// A fresh run of the program in miniature: its own data folder with the delivered databases, its own settings,
+// scripted message boxes. Every shown message must be read by the test.
+class TestContext : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString dataFolder() const { return m_context.dataFolder; }
+    QString workingDb() const;
+    QString oldDb() const;
+    QString tempPath(const QString& name) const;
+
+    ScriptedMessages messages;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<DataProtection> protection;
+    AppContext m_context;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString DeliveredFolder();
