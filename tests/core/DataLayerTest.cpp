@@ -1,0 +1,268 @@
+#include "core/ClsRunSql.h"
+#include "core/DataFolder.h"
+#include "core/clsConnection.h"
+#include "tests/support/TestContext.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using Answer = MessageService::Answer;
+
+namespace {
+const QString NotFound = u"يافت نشد."_s;
+const QString NotFoundTail = u" بانک اطلاعاتي"_s;
+const QString NoTransaction = u".هيچ ترنزاكشني براي انجام وجود ندارد"_s;
+const QString BadQuery = u" Query مقداردهي اشتباه در تعريف "_s;
+const QString ServerLost = u"متاسفانه ارتباط با سرويس دهنده بانك اطلاعاتي برقرار نيست"_s;
+const QString NotConnected = u".عدم ارتباط با بانك اطلاعاتي ،لطفا مجددا سعي نماييد"_s;
+} // namespace
+
+// A connected working database with a small parent/child pair of our own, so the tests do not hang on
+// the shape of the delivered tables.
+class DataLayer : public TestContext
+{
+protected:
+    void SetUp() override
+    {
+        TestContext::SetUp();
+        connection = std::make_unique<clsConnection>();
+        connection->setProvider(clsConnection::Jet);
+        connection->setServername(workingDb());
+        ASSERT_TRUE(connection->ConnectMeToDB());
+        runner.setCnn(connection.get());
+        for (const QString& sql : {
+                 u"CREATE TABLE T_Parent (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT NOT NULL UNIQUE)"_s,
+                 u"CREATE TABLE T_Child (C_ID INTEGER PRIMARY KEY, P_ID INTEGER NOT NULL REFERENCES T_Parent(P_ID))"_s,
+                 u"INSERT INTO T_Parent (Code) VALUES ('0001')"_s,
+                 u"INSERT INTO T_Child (C_ID, P_ID) VALUES (1, 1)"_s})
+            ASSERT_TRUE(runner.IDU(sql));
+    }
+    void TearDown() override
+    {
+        if (connection) {
+            while (connection->OpenTransactionCount() > 0)
+                connection->RollBackTrans();
+        }
+        connection.reset();
+        TestContext::TearDown();
+    }
+
+    QStringList codes()
+    {
+        Recordset rs;
+        EXPECT_TRUE(runner.RunMySql(rs, u"SELECT Code FROM T_Parent ORDER BY P_ID"_s));
+        QStringList result;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            result << rs.Fields(u"code"_s).toString();
+        return result;
+    }
+
+    std::unique_ptr<clsConnection> connection;
+    ClsRunSql runner;
+};
+
+TEST_F(DataLayer, MissingDatabaseNamesTheFileThatCouldNotBeOpened)
+{
+    struct Case
+    {
+        const char* name;
+        bool removeOld;
+    };
+    for (const Case& c : {Case{"working", false}, Case{"old-structure", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString missing = c.removeOld ? oldDb() : tempPath(u"nowhere/Dozovuvidor2.db"_s);
+        QFile::copy(oldDb(), oldDb() + u".keep"_s);
+        if (c.removeOld)
+            QFile::remove(oldDb());
+        clsConnection other;
+        other.setServername(c.removeOld ? workingDb() : missing);
+        EXPECT_FALSE(other.ConnectMeToDB());
+        EXPECT_EQ(messages.takeTexts(), QStringList{NotFound + missing + NotFoundTail});
+        EXPECT_FALSE(QFile::exists(tempPath(u"nowhere/Dozovuvidor2.db"_s)));
+        if (c.removeOld)
+            QFile::rename(oldDb() + u".keep"_s, oldDb());
+    }
+}
+
+TEST_F(DataLayer, ConstraintFailuresShowTheirRowOfTheErrorTable)
+{
+    struct Case
+    {
+        const char* name;
+        QString sql;
+        int row;
+    };
+    const Case cases[] = {
+        {"duplicate key", u"INSERT INTO T_Parent (Code) VALUES ('0001')"_s, 3},
+        {"delete of a referenced row", u"DELETE FROM T_Parent WHERE P_ID = 1"_s, 4},
+        {"insert without its parent", u"INSERT INTO T_Child (C_ID, P_ID) VALUES (2, 99)"_s, 7},
+        {"empty required value", u"INSERT INTO T_Parent (Code) VALUES (NULL)"_s, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(runner.IDU(c.sql, {}, true));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(runner.IDU(c.sql));
+        EXPECT_EQ(messages.takeTexts(), QStringList{clsConnection::ErrorRowMessage(c.row)});
+    }
+    EXPECT_EQ(codes(), QStringList{u"0001"_s});
+}
+
+TEST_F(DataLayer, AnyOtherFailureShowsItsOwnTextAndReconnectsUnlessSilenced)
+{
+    const QString sql = u"INSERT INTO T_Nowhere VALUES (1)"_s;
+    EXPECT_FALSE(runner.IDU(sql, {}, true));
+    EXPECT_TRUE(messages.empty());
+
+    EXPECT_FALSE(runner.IDU(sql));
+    const QStringList shown = messages.takeTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"no such table: T_Nowhere"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(u"\r\n"_s));
+    EXPECT_EQ(connection->State(), 1);
+    EXPECT_EQ(connection->State2(), 1);
+}
+
+TEST_F(DataLayer, FailureInsideATransactionLeavesItToItsOwner)
+{
+    ASSERT_TRUE(connection->BeginTrans());
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0002')"_s));
+    EXPECT_FALSE(runner.IDU(u"INSERT INTO T_Nowhere VALUES (1)"_s));
+    EXPECT_EQ(messages.takeTexts().size(), 1);
+    EXPECT_EQ(connection->OpenTransactionCount(), 1);
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
+    ASSERT_TRUE(connection->RollBackTrans());
+    EXPECT_EQ(codes(), QStringList{u"0001"_s});
+}
+
+TEST_F(DataLayer, TransactionsCountAndNestAsSavepoints)
+{
+    EXPECT_FALSE(connection->CommitTrans());
+    EXPECT_FALSE(connection->RollBackTrans());
+    EXPECT_EQ(messages.takeTexts(), (QStringList{NoTransaction, NoTransaction}));
+
+    ASSERT_TRUE(connection->BeginTrans());
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0002')"_s));
+    ASSERT_TRUE(connection->BeginTrans());
+    EXPECT_EQ(connection->OpenTransactionCount(), 2);
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0003')"_s));
+    ASSERT_TRUE(connection->RollBackTrans());
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
+    ASSERT_TRUE(connection->CommitTrans());
+    EXPECT_EQ(connection->OpenTransactionCount(), 0);
+
+    clsConnection reader;
+    reader.setServername(workingDb());
+    ASSERT_TRUE(reader.ConnectMeToDB());
+    ClsRunSql readerRunner;
+    readerRunner.setCnn(&reader);
+    Recordset rs;
+    ASSERT_TRUE(readerRunner.RunMySql(rs, u"SELECT Code FROM T_Parent"_s));
+    EXPECT_EQ(rs.RecordCount(), 2);
+}
+
+TEST_F(DataLayer, ReleaseWithOpenTransactionsReportsTheCount)
+{
+    ASSERT_TRUE(connection->BeginTrans());
+    ASSERT_TRUE(connection->BeginTrans());
+    ASSERT_TRUE(connection->CommitTrans());
+    auto released = std::move(connection);
+    QSqlDatabase db = released->cnn();
+    released.reset();
+    EXPECT_EQ(messages.takeTexts(), QStringList{u" ترنزاكشن ناتمام موجود ميباشد "_s u"1"_s u" تعداد  "_s});
+    EXPECT_TRUE(db.isOpen());
+    db.rollback();
+}
+
+TEST_F(DataLayer, OutsideValuesAreStoredVerbatim)
+{
+    const QStringList values = {u"O'Neil"_s, u"x'; DROP TABLE T_Parent; --"_s, u"علي'ي"_s, u"  03 "_s};
+    for (const QString& value : values)
+        ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES (?)"_s, {value}));
+    EXPECT_EQ(codes(), QStringList{u"0001"_s} + values);
+
+    Recordset rs;
+    ASSERT_TRUE(runner.RunMySql(rs, u"SELECT P_ID FROM T_Parent WHERE Code = ?"_s, {values[1]}));
+    EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+TEST_F(DataLayer, UpdateThatMatchesNothingReportsNoRowsAffected)
+{
+    ASSERT_TRUE(runner.IDU(u"UPDATE T_Parent SET Code = ? WHERE P_ID = ?"_s, {u"0009"_s, 1}));
+    EXPECT_EQ(runner.RecordsAffected(), 1);
+    ASSERT_TRUE(runner.IDU(u"UPDATE T_Parent SET Code = ? WHERE P_ID = ?"_s, {u"0009"_s, 42}));
+    EXPECT_EQ(runner.RecordsAffected(), 0);
+}
+
+TEST_F(DataLayer, RunMySqlReportsFaultyQueriesAndReconnectsOtherwise)
+{
+    Recordset rs;
+    ASSERT_TRUE(runner.RunMySql(rs, u"SELECT P_ID, Code FROM T_Parent"_s));
+    ASSERT_TRUE(runner.RunMySql(rs, u"SELECT Code FROM T_Parent"_s));
+    EXPECT_EQ(rs.FieldCount(), 1);
+
+    EXPECT_FALSE(runner.RunMySql(rs, u"SELECT Nothing FROM T_Parent"_s));
+    EXPECT_EQ(messages.takeTexts(), QStringList{BadQuery});
+    EXPECT_FALSE(rs.isOpen());
+
+    connection->CloseMe();
+    ASSERT_TRUE(runner.RunMySql(rs, u"SELECT Code FROM T_Parent"_s));
+    EXPECT_EQ(messages.takeTexts(), QStringList{NotConnected});
+    EXPECT_EQ(connection->State(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DataLayer, FileDatabaseStoresOnlyItsPath)
+{
+    EXPECT_EQ(settings->text(u"Server"_s, u"ServerName"_s), workingDb());
+    EXPECT_FALSE(settings->contains(u"Server"_s, u"ServerUser"_s));
+    EXPECT_FALSE(settings->contains(u"Server"_s, u"ServerPassword"_s));
+    EXPECT_EQ(connection->MyConnectionString,
+              u"Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Data Source="_s + workingDb());
+}
+
+TEST_F(DataLayer, ForeignKeysAreEnforcedOnEveryConnection)
+{
+    clsConnection second;
+    second.setServername(workingDb());
+    ASSERT_TRUE(second.ConnectMeToDB());
+    EXPECT_FALSE(second.Execute(u"DELETE FROM T_Parent"_s, true));
+}
+
+TEST(DataFolderSeed, CopiesWhatIsMissingAndNeverOverwrites)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"DataBase"_s);
+    auto first = DataFolder::seed(DeliveredFolder(), target);
+    ASSERT_TRUE(first.ok);
+    EXPECT_TRUE(first.copied.contains(u"Dozovuvidor2.db"_s));
+    EXPECT_TRUE(first.copied.contains(u"Dozovuvidor.db"_s));
+
+    QFile mine(DataFolder::workingDatabase(target));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mine.write("the clerk's data");
+    mine.close();
+    QFile::remove(DataFolder::oldDatabase(target));
+
+    auto second = DataFolder::seed(DeliveredFolder(), target);
+    ASSERT_TRUE(second.ok);
+    EXPECT_EQ(second.copied, QStringList{u"Dozovuvidor.db"_s});
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("the clerk's data"));
+}
+
+TEST(RecordsetFields, ByPositionAndByNameInAnyCase)
+{
+    Recordset rs({u"Per_ID"_s, u"Per_Bim"_s}, {1, u"0012345678"_s, 2, u"0087654321"_s});
+    EXPECT_EQ(rs.RecordCount(), 2);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(u"PER_BIM"_s).toString(), u"0012345678"_s);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(0).toInt(), 2);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_FALSE(rs.Fields(0).isValid());
+    EXPECT_EQ(rs.FieldIndex(u"missing"_s), -1);
+}
