@@ -1,0 +1,326 @@
+#include "platform/IranSystem.h"
+
+#include <string_view>
+#include <vector>
+
+// What the code page lacks, and what win2ira writes instead (decoding gives the right-hand side back):
+//   أ إ -> ا      ؤ -> و      ة ھ ہ -> ه      ى ی ے -> ي      ک -> ك      ں -> ن      ٹ -> ت      ڈ -> د      ڑ -> ر
+//   Persian and Arabic-Indic digits -> the code page's digits, read back as 0-9
+//   ، ؟ -> the code page's comma and question mark (8A, 8C), read back as , ?      ؛ -> ;
+//   vowel marks, tatweel, ZWJ, LRM, RLM, soft hyphen -> nothing (tatweel and ZWJ still join their neighbours)
+//   ZWNJ -> nothing, but its neighbours keep the forms it gave them, so KeepShapes decoding restores it where
+//          it broke a join; after a right-joining letter, or after ط ظ ئ whose forms share one byte, it is lost
+//   accented Latin letters and other compatibility forms -> their plain letters (é -> e, … -> ..., NBSP -> space)
+//   Œ œ -> OE oe     typographic quotes and dashes, « » -> ' " -     × -> x
+//   anything else -> a space
+// The comma, hyphen and question mark always take the code page's own bytes (8A-8C), so a comma in a name
+// cannot split a line of the comma-separated list file.
+
+namespace IranSystem {
+namespace {
+
+enum class Joining { None, Dual, Right, Causing, Transparent };
+
+struct Letter
+{
+    char16_t ch;
+    Joining joining;
+    uchar isolated, final, initial, medial;
+};
+
+constexpr Joining D = Joining::Dual;
+constexpr Joining R = Joining::Right;
+
+constexpr std::array<Letter, 35> Letters = {{
+    {u'\u0621', Joining::None, 0x8F, 0x8F, 0x8F, 0x8F}, // ء
+    {u'\u0622', R, 0x8D, 0x8D, 0x8D, 0x8D},             // آ
+    {u'\u0626', D, 0x8E, 0x8E, 0x8E, 0x8E},             // ئ
+    {u'\u0627', R, 0x90, 0x91, 0x90, 0x91},             // ا
+    {u'\u0628', D, 0x92, 0x92, 0x93, 0x93},             // ب
+    {u'\u067E', D, 0x94, 0x94, 0x95, 0x95},             // پ
+    {u'\u062A', D, 0x96, 0x96, 0x97, 0x97},             // ت
+    {u'\u062B', D, 0x98, 0x98, 0x99, 0x99},             // ث
+    {u'\u062C', D, 0x9A, 0x9A, 0x9B, 0x9B},             // ج
+    {u'\u0686', D, 0x9C, 0x9C, 0x9D, 0x9D},             // چ
+    {u'\u062D', D, 0x9E, 0x9E, 0x9F, 0x9F},             // ح
+    {u'\u062E', D, 0xA0, 0xA0, 0xA1, 0xA1},             // خ
+    {u'\u062F', R, 0xA2, 0xA2, 0xA2, 0xA2},             // د
+    {u'\u0630', R, 0xA3, 0xA3, 0xA3, 0xA3},             // ذ
+    {u'\u0631', R, 0xA4, 0xA4, 0xA4, 0xA4},             // ر
+    {u'\u0632', R, 0xA5, 0xA5, 0xA5, 0xA5},             // ز
+    {u'\u0698', R, 0xA6, 0xA6, 0xA6, 0xA6},             // ژ
+    {u'\u0633', D, 0xA7, 0xA7, 0xA8, 0xA8},             // س
+    {u'\u0634', D, 0xA9, 0xA9, 0xAA, 0xAA},             // ش
+    {u'\u0635', D, 0xAB, 0xAB, 0xAC, 0xAC},             // ص
+    {u'\u0636', D, 0xAD, 0xAD, 0xAE, 0xAE},             // ض
+    {u'\u0637', D, 0xAF, 0xAF, 0xAF, 0xAF},             // ط
+    {u'\u0638', D, 0xE0, 0xE0, 0xE0, 0xE0},             // ظ
+    {u'\u0639', D, 0xE1, 0xE2, 0xE4, 0xE3},             // ع
+    {u'\u063A', D, 0xE5, 0xE6, 0xE8, 0xE7},             // غ
+    {u'\u0641', D, 0xE9, 0xE9, 0xEA, 0xEA},             // ف
+    {u'\u0642', D, 0xEB, 0xEB, 0xEC, 0xEC},             // ق
+    {u'\u0643', D, 0xED, 0xED, 0xEE, 0xEE},             // ك
+    {u'\u06AF', D, 0xEF, 0xEF, 0xF0, 0xF0},             // گ
+    {u'\u0644', D, 0xF1, 0xF1, 0xF3, 0xF3},             // ل
+    {u'\u0645', D, 0xF4, 0xF4, 0xF5, 0xF5},             // م
+    {u'\u0646', D, 0xF6, 0xF6, 0xF7, 0xF7},             // ن
+    {u'\u0648', R, 0xF8, 0xF8, 0xF8, 0xF8},             // و
+    {u'\u0647', D, 0xF9, 0xF9, 0xFB, 0xFA},             // ه
+    {u'\u064A', D, 0xFD, 0xFC, 0xFE, 0xFE},             // ي
+}};
+
+// Every form byte must read back as its own letter through the one table.
+consteval bool formsAgreeWithTable()
+{
+    for (const Letter& letter : Letters)
+        for (uchar form : {letter.isolated, letter.final, letter.initial, letter.medial})
+            if (tableChar(form) != letter.ch)
+                return false;
+    return true;
+}
+static_assert(formsAgreeWithTable());
+
+struct Fold
+{
+    char16_t from;
+    char16_t to;
+};
+
+constexpr Fold Folds[] = {
+    {u'\u0623', u'\u0627'}, {u'\u0625', u'\u0627'}, {u'\u0624', u'\u0648'}, {u'\u0629', u'\u0647'},
+    {u'\u06BE', u'\u0647'}, {u'\u06C1', u'\u0647'}, {u'\u0649', u'\u064A'}, {u'\u06CC', u'\u064A'},
+    {u'\u06D2', u'\u064A'}, {u'\u06A9', u'\u0643'}, {u'\u06BA', u'\u0646'}, {u'\u0679', u'\u062A'},
+    {u'\u0688', u'\u062F'}, {u'\u0691', u'\u0631'}, {u'\u060C', u','},      {u'\u061F', u'?'},
+    {u'\u061B', u';'},      {u'\u00AB', u'"'},      {u'\u00BB', u'"'},      {u'\u2018', u'\''},
+    {u'\u2019', u'\''},     {u'\u201A', u','},      {u'\u201C', u'"'},      {u'\u201D', u'"'},
+    {u'\u201E', u'"'},      {u'\u2013', u'-'},      {u'\u2014', u'-'},      {u'\u00D7', u'x'},
+};
+
+constexpr char16_t Alef = u'\u0627';
+constexpr char16_t Lam = u'\u0644';
+constexpr char16_t Zwnj = u'\u200C';
+
+// The Windows-1256 characters of the bytes B0-DF and FF, which the code page leaves to line drawing.
+constexpr std::array<char16_t, 49> Windows1256Unmapped = {
+    u'\u00B0', u'\u00B1', u'\u00B2', u'\u00B3', u'\u00B4', u'\u00B5', u'\u00B6', u'\u00B7', u'\u00B8', u'\u00B9',
+    u'\u061B', u'\u00BB', u'\u00BC', u'\u00BD', u'\u00BE', u'\u061F', u'\u06C1', u'\u0621', u'\u0622', u'\u0623',
+    u'\u0624', u'\u0625', u'\u0626', u'\u0627', u'\u0628', u'\u0629', u'\u062A', u'\u062B', u'\u062C', u'\u062D',
+    u'\u062E', u'\u062F', u'\u0630', u'\u0631', u'\u0632', u'\u0633', u'\u0634', u'\u0635', u'\u0636', u'\u00D7',
+    u'\u0637', u'\u0638', u'\u0639', u'\u063A', u'\u0640', u'\u0641', u'\u0642', u'\u0643', u'\u06D2',
+};
+
+const Letter* letterFor(char16_t c)
+{
+    const auto it = std::find_if(Letters.begin(), Letters.end(), [c](const Letter& l) { return l.ch == c; });
+    return it == Letters.end() ? nullptr : &*it;
+}
+
+char16_t folded(char16_t c)
+{
+    for (const Fold& fold : Folds)
+        if (fold.from == c)
+            return fold.to;
+    if (c >= u'\u06F0' && c <= u'\u06F9')
+        return char16_t(u'0' + (c - u'\u06F0'));
+    if (c >= u'\u0660' && c <= u'\u0669')
+        return char16_t(u'0' + (c - u'\u0660'));
+    return c;
+}
+
+QByteArray asciiBytes(QStringView text)
+{
+    QByteArray bytes;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= u'0' && c <= u'9')
+            bytes += char(0x80 + (c - u'0'));
+        else if (c == u',')
+            bytes += char(0x8A);
+        else if (c == u'-')
+            bytes += char(0x8B);
+        else if (c == u'?')
+            bytes += char(0x8C);
+        else
+            bytes += char(c);
+    }
+    return bytes;
+}
+
+// Accented Latin letters and compatibility forms lose what the code page cannot show.
+QByteArray plainLatin(QChar ch)
+{
+    if (ch == u'\u0152' || ch == u'\u0153')
+        return asciiBytes(ch == u'\u0152' ? u"OE" : u"oe");
+    QString plain;
+    for (QChar part : QString(ch).normalized(QString::NormalizationForm_KD))
+        if (part.category() != QChar::Mark_NonSpacing)
+            plain += part;
+    const bool ascii =
+        !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return asciiBytes(ascii ? QStringView(plain) : QStringView(u" "));
+}
+
+// One character of the text as the shaper sees it.
+struct Item
+{
+    Joining joining = Joining::None;
+    const Letter* letter = nullptr;
+    QByteArray bytes;
+};
+
+Item itemFor(char16_t original)
+{
+    const char16_t c = folded(original);
+    if (const Letter* letter = letterFor(c))
+        return {letter->joining, letter, {}};
+    if (c == u'\u0640' || c == u'\u200D')
+        return {Joining::Causing, nullptr, {}};
+    if (c == Zwnj)
+        return {Joining::None, nullptr, {}};
+    if ((c >= u'\u064B' && c <= u'\u0652') || c == u'\u0670' || c == u'\u200E' || c == u'\u200F' || c == u'\u00AD')
+        return {Joining::Transparent, nullptr, {}};
+    if (c < 0x80)
+        return {Joining::None, nullptr, asciiBytes(QStringView(&c, 1))};
+    return {Joining::None, nullptr, plainLatin(QChar(c))};
+}
+
+qsizetype neighbour(const std::vector<Item>& items, qsizetype i, qsizetype step)
+{
+    for (i += step; i >= 0 && i < qsizetype(items.size()); i += step)
+        if (items[i].joining != Joining::Transparent)
+            return i;
+    return -1;
+}
+
+// The shaped bytes in logical order.
+QByteArray shape(const std::vector<Item>& items)
+{
+    QByteArray out;
+    qsizetype consumed = -1;
+    for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
+        const Item& item = items[i];
+        if (i == consumed)
+            continue;
+        if (!item.letter) {
+            out += item.bytes;
+            continue;
+        }
+        const qsizetype prev = neighbour(items, i, -1);
+        const qsizetype next = neighbour(items, i, 1);
+        if (item.letter->ch == Lam && next >= 0 && items[next].letter && items[next].letter->ch == Alef) {
+            out += char(LamAlef);
+            consumed = next;
+            continue;
+        }
+        const bool joinsRight = item.joining != Joining::None && prev >= 0 &&
+                                (items[prev].joining == Joining::Dual || items[prev].joining == Joining::Causing);
+        const bool joinsLeft = item.joining == Joining::Dual && next >= 0 &&
+                               (items[next].joining == Joining::Dual || items[next].joining == Joining::Right ||
+                                items[next].joining == Joining::Causing);
+        const Letter& l = *item.letter;
+        out += char(joinsRight ? (joinsLeft ? l.medial : l.final) : (joinsLeft ? l.initial : l.isolated));
+    }
+    return out;
+}
+
+enum class Kind { ReadingOrder, Connector, RightToLeft };
+
+// Latin letters and digits keep their reading order; signs and blanks between two of them go with them.
+Kind kindOf(uchar b)
+{
+    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= 0x80 && b <= 0x89))
+        return Kind::ReadingOrder;
+    if ((b >= 0x20 && b < 0x7F) || (b >= 0x8A && b <= 0x8C))
+        return Kind::Connector;
+    return Kind::RightToLeft;
+}
+
+char mirrored(char c)
+{
+    constexpr std::string_view pairs = "()[]{}<>";
+    const auto at = pairs.find(c);
+    if (at == std::string_view::npos)
+        return c;
+    return pairs[at ^ 1];
+}
+
+// Logical to visual order and back: the same steps undo themselves, because the runs are found from
+// neighbouring bytes alone.
+QByteArray reorder(QByteArrayView text)
+{
+    QByteArray out = text.toByteArray();
+    std::reverse(out.begin(), out.end());
+    qsizetype i = 0;
+    while (i < out.size()) {
+        if (kindOf(uchar(out[i])) != Kind::ReadingOrder) {
+            out[i] = mirrored(out[i]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        for (qsizetype k = i + 1; k < out.size(); ++k) {
+            const Kind kind = kindOf(uchar(out[k]));
+            if (kind == Kind::ReadingOrder)
+                end = k + 1;
+            else if (kind == Kind::RightToLeft)
+                break;
+        }
+        std::reverse(out.begin() + i, out.begin() + end);
+        i = end;
+    }
+    return out;
+}
+
+bool breaksWord(uchar b)
+{
+    return IsSpaceAfter(b) && b != Hamza;
+}
+
+bool joinableLetter(uchar b)
+{
+    return tableChar(b).has_value() && b >= 0x8D && b != Hamza;
+}
+
+} // namespace
+
+QByteArray win2ira(QStringView text)
+{
+    std::vector<Item> items;
+    items.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch.isNull())
+            break;
+        items.push_back(itemFor(ch.unicode()));
+    }
+    return reorder(shape(items));
+}
+
+QString ira2win(QByteArrayView text, DecodeMode mode)
+{
+    const QByteArray logical = reorder(QByteArrayView(text.begin(), std::find(text.begin(), text.end(), '\0')));
+    QString out;
+    out.reserve(logical.size() * 2);
+    for (qsizetype i = 0; i < logical.size(); ++i) {
+        const uchar b = uchar(logical[i]);
+        const auto mapped = tableChar(b);
+        if (b < 0x80) {
+            out += QLatin1Char(char(b));
+            continue;
+        }
+        if (!mapped) {
+            out += QChar(b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0]);
+            continue;
+        }
+        out += QChar(*mapped);
+        if (b == LamAlef)
+            out += QChar(Alef);
+        if (mode == DecodeMode::SpaceAfterWordEnd && IsSpaceAfter(b))
+            out += u' ';
+        if (mode == DecodeMode::KeepShapes && breaksWord(b) && i + 1 < logical.size() &&
+            joinableLetter(uchar(logical[i + 1])))
+            out += QChar(Zwnj);
+    }
+    return out;
+}
+
+} // namespace IranSystem
