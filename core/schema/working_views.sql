@@ -1,1 +1,97 @@
+-- Saved queries of the working database. Readers take columns by position, so the column order is the contract.
+-- The five list queries keep the system's text; Jet's "+" on texts is written "||".
 
+CREATE VIEW QSumOfKar_Work AS
+SELECT Kar_Work.ID, Count(Kar_Work.Per_ID) AS CountOfWor_Bim, Sum(Kar_Work.Wor_Days) AS SumOfWor_Days,
+    Sum(Kar_Work.Wor_Wage) AS SumOfWor_Wage, Sum(Kar_Work.Wor_TotW) AS SumOfWor_TotW,
+    Sum(Kar_Work.Wor_RMaz) AS SumOfWor_RMaz, Sum(Kar_Work.Wor_TotM) AS SumOfWor_TotM,
+    Sum(Kar_Work.Wor_TotH) AS SumOfWor_TotH, Sum(Kar_Work.Wor_BimK) AS SumOfWor_BimK,
+    Sum(Kar_Work.Wor_INC) AS SumOfWor_TotINC, Sum(Kar_Work.Wor_SPOUSE) AS SumOfWor_TotSPOUSE,
+    Sum(Kar_Work.Wor_INC_DD) AS SumOfWor_TotIncDD
+FROM Kar_Work
+GROUP BY Kar_Work.ID;
+
+CREATE VIEW QKar_Mon AS
+SELECT Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Spec.Kar_Code, Kar_Spec.Kar_Name, Kar_Spec.Kar_Mang,
+    Kar_Spec.Kar_Adrs, Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz,
+    Kar_Mon.Mon_TMah, Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF,
+    Kar_Mon.Mon_BimB, Kar_Mon.Mon_Bimh, Kar_Mon.Mon_Disk, Kar_Mon.Mon_INC, Kar_Mon.Mon_SPOUSE, Kar_Mon.Mon_DSK_INC,
+    Kar_Spec.Kar_pym || '  : رديف پيمان ,   ' || Kar_Spec.Kar_code AS karCode, Kar_Spec.Kar_ID
+FROM Kar_Spec
+INNER JOIN Kar_Mon ON (Kar_Spec.Kar_pym = Kar_Mon.MonPym) AND (Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID);
+
+CREATE VIEW QKar_Work AS
+SELECT Kar_Mon.ID, Kar_Spec.Kar_Code, Kar_Spec.Kar_Name, Kar_Spec.Kar_Mang, Kar_Spec.Kar_Adrs, Kar_Mon.Mon_YY,
+    Kar_Mon.Mon_MM, Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Bim_Spec.Per_Bim, Bim_Spec.Per_LName, Bim_Spec.Per_FName,
+    Bim_Spec.Per_Sex, Bim_Spec.Per_Nat, Bim_Spec.Per_DName, Bim_Spec.Per_IdNo, Bim_Spec.Per_IdPl1, Bim_Spec.Per_BDate,
+    Bim_Spec.Per_JobName, Kar_Work.Wor_Radif, Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_TotW,
+    Kar_Work.Wor_RMaz, Kar_Work.Wor_TotE, Kar_Work.Wor_TotM, Kar_Work.Wor_TotH, Kar_Work.Wor_BimK, Kar_Work.Wor_SDate,
+    Kar_Work.Wor_EDate, Kar_Work.Wor_Jobcod, Kar_Work.wor_JobName, Kar_Work.Wor_INC, Kar_Work.Wor_SPOUSE,
+    Bim_Spec.Per_Job, Bim_Spec.Per_NatCod, Kar_Work.Per_ID, Kar_Spec.Kar_pym,
+    (Kar_Work.Wor_INC * Kar_Work.Wor_Days) AS DSK_INC
+FROM Kar_Spec LEFT JOIN (Kar_Mon LEFT JOIN (Kar_Work LEFT JOIN Bim_Spec ON Kar_Work.Per_ID=Bim_Spec.Per_ID)
+    ON Kar_Mon.ID=Kar_Work.ID) ON Kar_Spec.Kar_ID=Kar_Mon.Mon_Kar_ID
+WHERE (((Kar_Mon.MonPym)=kar_spec.kar_pym));
+
+CREATE VIEW QFindKar_Mon AS
+SELECT Max([Mon_YY]||[Mon_mm]) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
+    Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah,
+    Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB,
+    Kar_Mon.Mon_Type, Kar_Mon.Mon_Step, Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh, Kar_Mon.Mon_INC,
+    Kar_Mon.Mon_SPOUSE, Kar_Mon.Mon_DSK_INC
+From Kar_Mon, kar_spec
+where Kar_Mon.monpym = kar_spec.kar_pym
+GROUP BY Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID, Kar_Mon.Mon_Seq, Kar_Mon.MonPym,
+    Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah, Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash,
+    Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB, Kar_Mon.Mon_Type, Kar_Mon.Mon_Step,
+    Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh, Kar_Mon.Mon_INC, Kar_Mon.Mon_SPOUSE, Kar_Mon.Mon_DSK_INC
+ORDER BY Max([Mon_YY]||[Mon_mm]) DESC , Kar_Mon.Mon_Seq DESC;
+
+CREATE VIEW QFindKar_Work AS
+SELECT Max([Mon_YY]||[Mon_mm]) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
+    Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah,
+    Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB,
+    Kar_Mon.Mon_Type, Kar_Mon.Mon_Step, Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh, Kar_Work.Wor_Jobcod,
+    Kar_Work.wor_JobName, Kar_Work.Wor_INC, Kar_Work.Wor_SPOUSE, Kar_Work.Wor_INC_DD
+FROM Kar_Mon RIGHT JOIN Kar_Work ON Kar_Mon.ID = Kar_Work.ID
+GROUP BY Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID, Kar_Mon.Mon_Seq, Kar_Mon.MonPym,
+    Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah, Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash,
+    Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB, Kar_Mon.Mon_Type, Kar_Mon.Mon_Step,
+    Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh, Kar_Work.Wor_Jobcod, Kar_Work.wor_JobName,
+    Kar_Work.Wor_INC, Kar_Work.Wor_SPOUSE, Kar_Work.Wor_INC_DD
+ORDER BY Max([Mon_YY]||[Mon_mm]) DESC , Kar_Mon.Mon_Seq DESC;
+
+CREATE VIEW List_Work AS
+SELECT Kar_Work.ID, Kar_Work.Wor_Radif, Bim_Spec.Per_Bim, Bim_Spec.Per_LName, Bim_Spec.Per_FName, Kar_Work.Wor_Days,
+    Kar_Work.Wor_Wage, Kar_Work.Wor_TotW, Kar_Work.Wor_JobCod, Kar_Work.Wor_JobName
+FROM Kar_Work LEFT JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID;
+
+-- Positions 8, 14 and 53 are not read by the employee list, but it sizes every column up to 53. The photo itself
+-- stays out of the grid; QSupport reads it.
+CREATE VIEW listBIms_specSuport AS
+SELECT Bim_Spec.Per_ID, Bim_Spec.Per_Bim, Bim_Spec.Per_Pers, Bim_Spec.Per_LName, Bim_Spec.Per_FName,
+    Bim_Spec.Per_DName, Bim_Spec.Per_IdNo, Bim_Spec.Per_BDate, Bim_Spec.Per_IdPl1, Bim_Spec.Per_Sex, Bim_Spec.Per_Nat,
+    Bim_Spec.Per_Job, Bim_Spec.Per_JobName, Bim_Spec.Per_NatCod, Bim_Spec.per_IDPL2,
+    Support.risuID, Support.risuLname, Support.risuFname, Support.risuDname, Support.SexCode, Support.NationCode,
+    Support.risuBdate, Support.risuIDno, Support.risuSerial1, Support.risuSerial2, Support.risuIDcode,
+    Support.risuIDplc, Support.BirthCityCode, Support.risuNatCode, Support.risuADRS, Support.risuADRSpost,
+    Support.risuADRStel, Support.telCODE, Support.CellPhoneNO, Support.bornCountry, Support.emailADRS,
+    Support.Language1, Support.otherLANG, Support.AmountStudy, Support.FieldStudy, Support.CFFname1, Support.CFLname1,
+    Support.CFFname2, Support.CFLname2, Support.CFcell1, Support.CFcell2, Support.CFcityCode1, Support.CFcityCode2,
+    Support.CFtel1, Support.CFtel2, Support.CFadrs1, Support.CFadrs2, Support.Bim_pers, Support.PhotoSize1
+FROM Bim_Spec LEFT JOIN Support ON Support.risuID = Bim_Spec.Per_Bim AND Support.Bim_pers = Bim_Spec.Per_Pers;
+
+CREATE VIEW QSupport AS
+SELECT Support.risuID, Support.Photo, Support.PhotoSize1 FROM Support;
+
+-- The copy of a list's rows filters it as "kar_Work.ID": read it under that alias.
+CREATE VIEW Qkar_work_new AS
+SELECT Kar_Work.ID, Kar_Work.Per_ID, Kar_Work.Wor_Radif, Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_TotW,
+    Kar_Work.Wor_RMaz, Kar_Work.Wor_TotE, Kar_Work.Wor_TotM, Kar_Work.Wor_TotH, Kar_Work.Wor_BimK, Kar_Work.Wor_SDate,
+    Kar_Work.Wor_EDate, Kar_Work.WOR_FLAG, Kar_Work.WOR_OPNO, Kar_Work.WOR_UPDATE, Kar_Work.Wor_JobCod,
+    Kar_Work.Wor_JobName, Kar_Work.Wor_Pym, Kar_Work.Wor_INC, Kar_Work.Wor_SPOUSE, Kar_Work.Wor_INC_DD, Kar_Mon.MonPym
+FROM Kar_Work INNER JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID;
+
+CREATE VIEW Qkar_mon1 AS
+SELECT Kar_Spec.Kar_Code, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Seq, Kar_Mon.ID
+FROM Kar_Mon INNER JOIN Kar_Spec ON Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Standard Base64 (RFC 2045 alphabet, "=" filling, lines of 76 characters separated by CR LF) for carrying
+// photos as text. Texts are taken as bytes in the Windows Arabic-script code page.
+class BASE64
+{
+public:
+    BASE64();
+
+    QString EncodeString(const QString& text) const;
+    QString EncodeByteArray(const QByteArray& data) const;
+    // Line breaks, blanks and "=" are skipped; any other character outside the alphabet fails the whole text.
+    std::optional<QString> DecodeToString(const QString& text) const;
+    std::optional<QByteArray> DecodeToByteArray(const QString& text) const;
+
+private:
+    char m_encode[64];
+    qint8 m_decode[256];  // -1 outside the alphabet
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+// The form helpers of the main module that windows of every subsystem call.
+
+// Gives every control of the window the interface font of FormFont.h; the window's own font stays.
+void SetFormFont(QWidget& window);
+
+// Enter and Down move the focus to the next input, Up to the previous one; the key itself still reaches the
+// input, and the move happens after it, as a Tab keystroke would. Key codes are Qt::Key values.
+void FocusNextOnKey(int KeyCode, Qt::KeyboardModifiers Shift = Qt::NoModifier);
+
+// Typing filters over a character code: a dropped key gets code 0. Persian and Arabic-Indic digits count as
+// digits and come back as ASCII digits, Farsi yeh as Arabic yeh.
+void DigitsOnlyKeyPress(int& KeyAscii);
+// The wage and rate boxes: nothing but 0-9 passes, not even Backspace.
+void DigitsStrictKeyPress(int& KeyAscii);
+
+// Typed and pasted text is folded into the Windows-1256 repertoire the stored data uses.
+void FoldTypedChar(int& KeyAscii);
+QString FoldTypedText(const QString& text);

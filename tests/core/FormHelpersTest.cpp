@@ -1,0 +1,226 @@
+#include "core/FormFont.h"
+#include "core/FormHelpers.h"
+#include "core/InputBehaviour.h"
+#include "tests/support/Typing.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Stands in for the national-code box, which keeps its own font.
+class melli : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
+
+namespace {
+
+// A window of three inputs, shown and active, as a clerk would have it in front of them.
+class InputWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (auto*& input : inputs) {
+            input = new QLineEdit(&window);
+            layout->addWidget(input);
+        }
+        InputBehaviour::install(window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        focus(0);
+    }
+
+    void focus(int index)
+    {
+        inputs[index]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    int focused() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (inputs[i]->hasFocus())
+                return i;
+        }
+        return -1;
+    }
+
+    QWidget window;
+    QLineEdit* inputs[3] = {};
+};
+
+} // namespace
+
+TEST(FormHelpers, DigitFiltersKeepDigitsAndFoldPersianOnes)
+{
+    const struct
+    {
+        int key;
+        int digitsOnly;
+        int strict;
+    } cases[] = {
+        {'7', '7', '7'},       {'.', 0, 0},       {'-', 0, 0},         {' ', 0, 0},
+        {'a', 0, 0},           {0x0628, 0, 0},    {8, 8, 0},           {13, 13, 0},
+        {0x06F7, '7', '7'},    {0x0663, '3', '3'}, {0x06CC, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        int digitsOnly = c.key;
+        DigitsOnlyKeyPress(digitsOnly);
+        EXPECT_EQ(digitsOnly, c.digitsOnly);
+        int strict = c.key;
+        DigitsStrictKeyPress(strict);
+        EXPECT_EQ(strict, c.strict);
+    }
+}
+
+TEST_F(InputWindow, TypedKeysPassTheInputsFilter)
+{
+    const struct
+    {
+        KeyFilter keys;
+        QString before;
+        QString typed;  // "\b" is Backspace
+        QString after;
+    } cases[] = {
+        {KeyFilter::DigitsOnly, u""_s, u"1a\u06F2.\u0663 -b"_s, u"123"_s},
+        {KeyFilter::DigitsOnly, u"12"_s, u"\b"_s, u"1"_s},
+        {KeyFilter::DigitsStrict, u"12"_s, u"\b"_s, u"12"_s},
+        {KeyFilter::DigitsStrict, u""_s, u"\u06F4x5-"_s, u"45"_s},
+        {KeyFilter::Any, u""_s, u"\u0639\u0644\u06CC \u06F1\u06F2a"_s, u"\u0639\u0644\u064A 12a"_s},
+        {KeyFilter::Any, u"ab"_s, u"\b"_s, u"a"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        InputBehaviour::setRule(*inputs[0], {c.keys, 0});
+        inputs[0]->setText(c.before);
+        TypeText(inputs[0], c.typed);
+        EXPECT_EQ(inputs[0]->text(), c.after);
+    }
+}
+
+TEST_F(InputWindow, PastedTextPassesTheSameFilter)
+{
+    const struct
+    {
+        KeyFilter keys;
+        int maxLength;
+        QString clipboard;
+        QString after;
+    } cases[] = {
+        {KeyFilter::DigitsOnly, 10, u"\u06F1\u06F2a3-\u06CC"_s, u"123"_s},
+        {KeyFilter::Any, 10, u"\u06F1\u06F2a3-\u06CC"_s, u"12a3-\u064A"_s},
+        // Filtered before the box cuts it to its length, as typing it would be.
+        {KeyFilter::DigitsOnly, 3, u"a1b2c3d4"_s, u"123"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard.toStdString());
+        InputBehaviour::setRule(*inputs[0], {c.keys, 0});
+        inputs[0]->setMaxLength(c.maxLength);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        inputs[0]->clear();
+        QTest::keyClick(inputs[0], Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(inputs[0]->text(), c.after);
+    }
+    // The context menu pastes without a key stroke.
+    InputBehaviour::setRule(*inputs[0], {KeyFilter::DigitsOnly, 0});
+    inputs[0]->setMaxLength(10);
+    inputs[0]->setText(u"9"_s);
+    QGuiApplication::clipboard()->setText(u"\u06F5x6"_s);
+    inputs[0]->paste();
+    EXPECT_EQ(inputs[0]->text(), u"956"_s);
+    EXPECT_EQ(inputs[0]->cursorPosition(), 3);
+}
+
+TEST_F(InputWindow, EnterAndDownMoveOnAndUpMovesBack)
+{
+    InputBehaviour::setRule(*inputs[1], {KeyFilter::DigitsStrict, 0});
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int focusedAfter;
+    } steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Down, Qt::NoModifier, 2}, {Qt::Key_Up, Qt::NoModifier, 1},
+        {Qt::Key_Up, Qt::NoModifier, 0},     {Qt::Key_Left, Qt::NoModifier, 0}, {Qt::Key_Enter, Qt::ShiftModifier, 1},
+        {Qt::Key_Right, Qt::NoModifier, 1},  {Qt::Key_Enter, Qt::KeypadModifier, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QTest::toString(step.key));
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focused(), step.focusedAfter);
+    }
+}
+
+TEST_F(InputWindow, FocusedInputIsFlatWithItsTextSelectedAndCodesAreFilledWhenLeft)
+{
+    InputBehaviour::setRule(*inputs[0], {KeyFilter::DigitsOnly, 10});
+    inputs[1]->setText(u"abc"_s);
+    EXPECT_FALSE(inputs[0]->hasFrame());
+    TypeText(inputs[0], u"\u06F1\u06F2"_s);
+    QTest::keyClick(inputs[0], Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(inputs[0]->text(), u"0000000012"_s);
+    EXPECT_TRUE(inputs[0]->hasFrame());
+    EXPECT_FALSE(inputs[1]->hasFrame());
+    EXPECT_EQ(inputs[1]->selectedText(), u"abc"_s);
+
+    // An empty code stays empty.
+    inputs[0]->clear();
+    focus(0);
+    focus(2);
+    EXPECT_EQ(inputs[0]->text(), u""_s);
+}
+
+TEST(FormHelpers, SetFormFontReachesEveryControlButToolbarsAndTheNationalCodeBox)
+{
+    FormFontName = u"Tahoma"_s.leftJustified(20, u' ');
+    FormFontSize = 13;
+    FormFontBold = true;
+
+    QWidget window;
+    const QFont windowFont = window.font();
+    auto* grid = new QTableWidget(2, 2, &window);
+    auto* toolbar = new QToolBar(&window);
+    auto* lookup = new QWidget(&window);
+    auto* lookupText = new QLineEdit(lookup);
+    auto* nationalCode = new melli(&window);
+    auto* nationalCodeBox = new QLineEdit(nationalCode);
+    auto* input = new QLineEdit(&window);
+    SetFormFont(window);
+
+    auto isFormFont = [](const QWidget* control) {
+        const QFont font = control->font();
+        return font.family() == u"Tahoma"_s && font.pointSize() == 13 && font.bold();
+    };
+    for (const QWidget* control : {static_cast<QWidget*>(grid), static_cast<QWidget*>(grid->horizontalHeader()),
+                                   static_cast<QWidget*>(grid->verticalHeader()), lookup,
+                                   static_cast<QWidget*>(lookupText), static_cast<QWidget*>(input)}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_TRUE(isFormFont(control));
+    }
+    for (const QWidget* control : {static_cast<QWidget*>(toolbar), static_cast<QWidget*>(nationalCode),
+                                   static_cast<QWidget*>(nationalCodeBox), &window}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_FALSE(isFormFont(control));
+    }
+    EXPECT_EQ(window.font(), windowFont);
+}
+
+#include "FormHelpersTest.moc"
