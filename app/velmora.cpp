@@ -1,45 +1,7 @@
-#include "core/AppContext.h"
-#include "core/DataFolder.h"
-#include "core/clsConnection.h"
-#include "platform/DataProtection.h"
-#include "platform/MessageService.h"
-#include "platform/Settings.h"
-
-#include <QApplication>
-#include <QTextStream>
-
-using namespace Qt::StringLiterals;
+#include "core/Edition.h"
+#include "core/ProgramRun.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const QString programName = u"velmora"_s;
-    WidgetMessageService messages;
-    Settings settings(Settings::defaultPath(programName));
-    DataProtection protection(DataProtection::defaultKeyFile());
-    AppContext context;
-    context.messages = &messages;
-    context.settings = &settings;
-    context.protection = &protection;
-    context.programName = programName;
-    context.dataFolder = DataFolder::defaultPath();
-    AppContext::install(&context);
-
-    const auto seeded = DataFolder::seed(DataFolder::deliveredPath(), context.dataFolder);
-    if (!seeded.ok) {
-        QTextStream(stderr) << "velmora: cannot write " << seeded.failure << '\n';
-        return 1;
-    }
-    clsConnection working;
-    working.setProvider(clsConnection::Jet);
-    working.setServername(DataFolder::workingDatabase(context.dataFolder));
-    if (!working.ConnectMeToDB())
-        return 1;
-    clsConnection old;
-    old.setProvider(clsConnection::Jet);
-    old.setServername(DataFolder::oldDatabase(context.dataFolder));
-    if (!old.ConnectMeToDB())
-        return 1;
-    QTextStream(stdout) << "velmora: databases opened in " << context.dataFolder << '\n';
-    return 0;
+    return RunProgram(argc, argv, Edition::Velmora());
 }

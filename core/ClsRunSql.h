@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVariantList>
 
-class clsConnection;
+#include "core/clsConnection.h"
 
 // A window's way to the database: IDU for one insert, update or delete, RunMySql to fill a recordset.
 // Both return success only; the messages are the connection's or the runner's own. Values that come from

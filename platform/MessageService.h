@@ -19,6 +19,7 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         QString title;
+        int language = 0;  // the program's box: 0 Persian, 1 English, 2 German, 3 French
     };
 
     virtual ~MessageService() = default;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// What one program of the family is: its name, which databases it opens, which checks it makes and which
+// menus it offers. Each main() picks a profile and may plug more windows into it before the start.
+struct MenuEntry
+{
+    enum class Role {
+        Top,        // a menu of the menu bar
+        Child,      // opens its window inside the main window
+        OwnWindow,  // opens its window on its own
+        Hidden,     // kept in the menu, never shown
+        Separator,
+        Exit,
+        WindowList, // lists the open child windows
+    };
+    QString name;
+    QString caption;
+    Role role = Role::Child;
+    QString parent;  // the top menu it belongs to; empty for a top menu
+};
+
+// Makes the window a menu item shows; the main window owns it from then on.
+using WindowFactory = std::function<QWidget*()>;
+
+struct Edition
+{
+    QString programName;      // the executable's name, which also names its settings
+    QString title;
+    QString (*workingDatabase)(const QString& dataFolder) = nullptr;
+    bool withOldDatabase = true;   // a second connection object on the old-structure database
+    bool loadChecks = true;        // the main window checks the language setting and the 1403 columns
+    QList<MenuEntry> menus;
+    QHash<QString, WindowFactory> windows;  // by menu name
+
+    void registerWindow(const QString& menuName, WindowFactory factory) { windows.insert(menuName, std::move(factory)); }
+
+    static Edition Velmora();
+    static Edition Dursen();
+};

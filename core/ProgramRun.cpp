@@ -1,0 +1,40 @@
+#include "core/ProgramRun.h"
+
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/PubMessageClass.h"
+#include "core/mdlMain.h"
+#include "platform/DataProtection.h"
+#include "platform/MessageService.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+
+int RunProgram(int argc, char** argv, const Edition& edition)
+{
+    QApplication app(argc, argv);
+    WidgetMessageService messages;
+    InstallProgramBox(messages);
+    Settings settings(Settings::defaultPath(edition.programName));
+    DataProtection protection(DataProtection::defaultKeyFile());
+    AppContext context;
+    context.messages = &messages;
+    context.settings = &settings;
+    context.protection = &protection;
+    context.programName = edition.programName;
+    context.dataFolder = DataFolder::defaultPath();
+    AppContext::install(&context);
+
+    int code = 0;
+    {
+        StartupRun run = Main(edition);
+        switch (run.outcome) {
+        case StartupRun::Outcome::SecondInstance: EndProgramAtOnce(0);
+        case StartupRun::Outcome::ConnectionFailed: EndProgramAtOnce(1);
+        case StartupRun::Outcome::Running: break;
+        }
+        code = QApplication::exec();
+    }
+    AppContext::install(nullptr);
+    return code;
+}

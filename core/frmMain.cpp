@@ -1,0 +1,229 @@
+#include "core/frmMain.h"
+
+#include "core/AppContext.h"
+#include "core/CloseGuard.h"
+#include "core/DataFolder.h"
+#include "core/Mdl_CheckLangNonUniCodePrg.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MessageService.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using Role = MenuEntry::Role;
+
+namespace {
+const QString MsgUpdate1 = u"کاربر گرامي ورژن 6 آماده بروزرساني است. "_s;
+const QString MsgUpdate2 = u" لطفا از منوي پشتيباني --> بروزرساني به ورژن جديد 1403 اقدام نماييد."_s;
+const QString NotBuiltYet = u"این پنجره هنوز ساخته نشده است."_s;
+
+// Until its own window is built, a menu item shows an empty window that says so.
+QWidget* placeholderWindow(const QString& caption)
+{
+    auto* window = new QWidget;
+    window->setWindowTitle(caption);
+    window->setObjectName(u"placeholder"_s);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(NotBuiltYet, window), 0, Qt::AlignCenter);
+    window->resize(400, 200);
+    return window;
+}
+
+bool isFixedSize(const QWidget* widget)
+{
+    return widget->minimumSize() == widget->maximumSize();
+}
+} // namespace
+
+frmMain::frmMain(const Edition& edition, QWidget* parent)
+    : QMainWindow(parent)
+    , m_edition(edition)
+    , m_area(new QMdiArea(this))
+{
+    setWindowTitle(m_edition.title);
+    m_area->setBackground(palette().button());
+    setCentralWidget(m_area);
+    buildMenus();
+}
+
+frmMain::~frmMain()
+{
+    KeyboardLayout::ActivateKeyboardLayout(KeyboardLayout::UsEnglish, KeyboardLayout::KLF_REORDER);
+}
+
+void frmMain::buildMenus()
+{
+    QHash<QString, QMenu*> tops;
+    for (const MenuEntry& entry : std::as_const(m_edition.menus)) {
+        QMenu* parentMenu = tops.value(entry.parent);
+        if (entry.role == Role::Top || entry.role == Role::WindowList) {
+            QMenu* menu = menuBar()->addMenu(entry.caption);
+            menu->menuAction()->setObjectName(entry.name);
+            m_actions.insert(entry.name, menu->menuAction());
+            tops.insert(entry.name, menu);
+            if (entry.role == Role::WindowList) {
+                m_windowMenu = menu;
+                connect(menu, &QMenu::aboutToShow, this, &frmMain::fillWindowList);
+            }
+            continue;
+        }
+        QAction* action = parentMenu ? parentMenu->addAction(entry.caption) : menuBar()->addAction(entry.caption);
+        action->setObjectName(entry.name);
+        m_actions.insert(entry.name, action);
+        switch (entry.role) {
+        case Role::Separator: action->setSeparator(true); break;
+        case Role::Hidden: action->setVisible(false); break;
+        case Role::Exit: connect(action, &QAction::triggered, this, &QWidget::close); break;
+        default:
+            connect(action, &QAction::triggered, this, [this, name = entry.name] { showMenuWindow(name); });
+            break;
+        }
+    }
+}
+
+void frmMain::fillWindowList()
+{
+    m_windowMenu->clear();
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        QAction* entry = m_windowMenu->addAction(sub->windowTitle());
+        entry->setCheckable(true);
+        entry->setChecked(sub == m_area->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                m_area->setActiveSubWindow(sub);
+        });
+    }
+}
+
+WindowFactory frmMain::factoryFor(const MenuEntry& entry) const
+{
+    if (const auto found = m_edition.windows.constFind(entry.name); found != m_edition.windows.constEnd())
+        return *found;
+    return [caption = entry.caption] { return placeholderWindow(caption); };
+}
+
+QWidget* frmMain::showMenuWindow(const QString& menuName)
+{
+    for (const MenuEntry& entry : std::as_const(m_edition.menus)) {
+        if (entry.name != menuName)
+            continue;
+        if (entry.role == Role::Child)
+            return showChild(entry.name, factoryFor(entry));
+        if (entry.role == Role::OwnWindow)
+            return showOwnWindow(entry.name, factoryFor(entry));
+    }
+    return nullptr;
+}
+
+QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
+{
+    if (QWidget* open = m_open.value(key)) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        if (sub) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_area->setActiveSubWindow(sub);
+        }
+        return open;
+    }
+    QWidget* window = make();
+    Qt::WindowFlags flags = Qt::SubWindow;
+    // A window of fixed size has a single border and no minimise or maximise button.
+    if (isFixedSize(window))
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    QMdiSubWindow* sub = m_area->addSubWindow(window, flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->adjustSize();
+    m_open.insert(key, window);
+    sub->show();
+    m_area->setActiveSubWindow(sub);
+    return window;
+}
+
+QWidget* frmMain::showOwnWindow(const QString& key, const WindowFactory& make)
+{
+    if (QWidget* open = m_open.value(key)) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    QWidget* window = make();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setLayoutDirection(Qt::RightToLeft);
+    m_open.insert(key, window);
+    window->show();
+    return window;
+}
+
+void frmMain::Load()
+{
+    setLayoutDirection(Qt::RightToLeft);
+    if (!m_edition.loadChecks)
+        return;
+    CheckNonUnicodeLanguage(*this);
+    CheckForUpdated();
+}
+
+void frmMain::CheckForUpdated()
+{
+    if (Has1403Columns(DataFolder::workingDatabase(AppContext::current().dataFolder)))
+        return;
+    Messages().plain(MsgUpdate1 + u"\r\n"_s + MsgUpdate2, MessageService::Buttons::Ok, MessageService::Icon::None,
+                     m_edition.title);
+}
+
+bool frmMain::Has1403Columns(const QString& databasePath)
+{
+    const QString name = u"check1403-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(databasePath);
+        // Read-only: the test never writes, and never makes a missing file.
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery columns(db);
+            if (columns.exec(u"PRAGMA table_info(Kar_Work)"_s)) {
+                while (!found && columns.next())
+                    found = columns.value(1).toString().compare(u"Wor_SPOUSE"_s, Qt::CaseInsensitive) == 0;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    QList<QWidget*> open;
+    for (const QPointer<QWidget>& window : std::as_const(m_open)) {
+        if (window)
+            open << window;
+    }
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->widget() && !open.contains(sub->widget()))
+            open << sub->widget();
+    }
+    if (!PrepareToClose(open)) {
+        event->ignore();
+        return;
+    }
+    for (QWidget* window : std::as_const(open)) {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        if (!(frame ? frame : window)->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/Edition.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+// The main window: every working window opens inside it, once, from its menu; the migration and upgrade
+// windows open on their own. Closing it asks every open window first, and any of them may keep it open.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(const Edition& edition, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    void Load();
+    void CheckForUpdated();
+    // The 1403 test: the working database's Kar_Work has Wor_SPOUSE. A file that cannot be read has not.
+    static bool Has1403Columns(const QString& databasePath);
+
+    // The window of a menu item: made on the first choice, brought to the front on every later one.
+    QWidget* showMenuWindow(const QString& menuName);
+    // A child window kept once under its key.
+    QWidget* showChild(const QString& key, const WindowFactory& make);
+
+    QMdiArea* mdiArea() const { return m_area; }
+    QAction* menuAction(const QString& menuName) const { return m_actions.value(menuName); }
+    QMenu* windowMenu() const { return m_windowMenu; }
+    const Edition& edition() const { return m_edition; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillWindowList();
+    QWidget* showOwnWindow(const QString& key, const WindowFactory& make);
+    WindowFactory factoryFor(const MenuEntry& entry) const;
+
+    Edition m_edition;
+    QMdiArea* m_area = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QPointer<QWidget>> m_open;
+};

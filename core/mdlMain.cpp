@@ -1,0 +1,219 @@
+#include "core/mdlMain.h"
+
+#include "core/AppContext.h"
+#include "core/DataFolder.h"
+#include "core/FormFont.h"
+#include "core/clsConnection.h"
+#include "core/clsTime.h"
+#include "core/frmMain.h"
+#include "core/RegKeys.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MachineRegistry.h"
+#include "platform/MessageService.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+
+using namespace Qt::StringLiterals;
+
+QString TodayShamsi;
+QString KeyboardLayoutId;
+QString WindowsProductName;
+
+namespace {
+const QString MsgAlreadyRunning = u"برنامه قبلا اجرا شده است"_s;
+
+const QString WindowsKey = u"software\\microsoft\\windows\\currentversion"_s;
+const QString WindowsNtKey = u"software\\microsoft\\windows NT\\currentversion"_s;
+const QString ProductNameValue = u"ProductName"_s;
+const QString AssumedProduct = u"Microsoft Windows XP"_s;
+const QString Windows98 = u"Microsoft Windows 98"_s;
+
+const QString FontSection = u"Font"_s;
+const QString NameKey = u"Name"_s;
+const QString SizeKey = u"Size"_s;
+const QString BoldKey = u"Bold"_s;
+
+constexpr int ProductNameWidth = 30;
+constexpr int FontNameWidth = 20;
+constexpr quint8 DefaultFontSize = 10;
+
+std::unique_ptr<clsConnection> g_global;
+std::unique_ptr<clsConnection> g_oldGlobal;
+
+QString fixedWidth(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, u' ');
+}
+
+// The stored size must name a usable point size and the boldness a Boolean; anything else is reset.
+struct StoredFont
+{
+    bool usable = false;
+    quint8 size = 0;
+    bool bold = false;
+};
+
+StoredFont readStoredFont(const Settings& settings)
+{
+    StoredFont font;
+    bool isNumber = false;
+    const int size = settings.text(FontSection, SizeKey).trimmed().toInt(&isNumber);
+    const QString bold = settings.text(FontSection, BoldKey).trimmed();
+    const bool isTrue = bold.compare(u"True"_s, Qt::CaseInsensitive) == 0;
+    const bool isFalse = bold.compare(u"False"_s, Qt::CaseInsensitive) == 0;
+    if (!isNumber || size < 1 || size > 255 || (!isTrue && !isFalse))
+        return font;
+    font.usable = true;
+    font.size = quint8(size);
+    font.bold = isTrue;
+    return font;
+}
+
+// The system fonts the program names are not on this platform; a font with Persian glyphs takes their place.
+void substituteMissingFont(const QString& family)
+{
+    if (QFontDatabase::hasFamily(family))
+        return;
+    const QStringList persian = QFontDatabase::families(QFontDatabase::Arabic);
+    if (!persian.isEmpty())
+        QFont::insertSubstitutions(family, persian);
+}
+
+void chooseFontAndLayout()
+{
+    if (WindowsProductName.trimmed() == Windows98) {
+        KeyboardLayoutId = u"1025"_s;
+        FormFontName = fixedWidth(u"MS Sans Serif"_s, FontNameWidth);
+    } else {
+        KeyboardLayoutId = u"1065"_s;
+        FormFontName = fixedWidth(u"Tahoma"_s, FontNameWidth);
+    }
+    substituteMissingFont(FormFontName.trimmed());
+}
+
+void readOrResetFontSettings(Settings& settings)
+{
+    const StoredFont stored = readStoredFont(settings);
+    if (settings.text(FontSection, NameKey) != FormFontName || !stored.usable) {
+        FormFontSize = DefaultFontSize;
+        FormFontBold = false;
+        settings.setText(FontSection, NameKey, FormFontName);
+        settings.setText(FontSection, SizeKey, QString::number(DefaultFontSize));
+        settings.setText(FontSection, BoldKey, u"False"_s);
+        settings.sync();
+        return;
+    }
+    FormFontSize = stored.size;
+    FormFontBold = stored.bold;
+}
+
+QString readProductName()
+{
+    QString name;
+    ReadRegistryValue(MachineRegistry::HKEY_LOCAL_MACHINE, WindowsKey, ProductNameValue, name);
+    WindowsProductName = fixedWidth(name, ProductNameWidth);
+    if (WindowsProductName.trimmed().isEmpty()) {
+        ReadRegistryValue(MachineRegistry::HKEY_LOCAL_MACHINE, WindowsNtKey, ProductNameValue, name);
+        WindowsProductName = fixedWidth(name, ProductNameWidth);
+    }
+    if (WindowsProductName.trimmed().isEmpty())
+        WindowsProductName = fixedWidth(AssumedProduct, ProductNameWidth);
+    return WindowsProductName;
+}
+
+bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const QString& file)
+{
+    global = std::make_unique<clsConnection>(withOldDatabase);
+    global->setProvider(clsConnection::Jet);
+    global->setServername(file);
+    return global->ConnectMeToDB();
+}
+} // namespace
+
+clsConnection& GlobalConnection()
+{
+    if (!g_global)
+        g_global = std::make_unique<clsConnection>();
+    return *g_global;
+}
+
+clsConnection& OldGlobalConnection()
+{
+    if (!g_oldGlobal)
+        g_oldGlobal = std::make_unique<clsConnection>();
+    return *g_oldGlobal;
+}
+
+bool ReadRegistryValue(quint32 root, const QString& path, const QString& name, QString& value)
+{
+    const RegKeys::Query query = RegKeys::QueryValue(root, path, name);
+    if (!query.ok) {
+        value.clear();
+        return false;
+    }
+    QByteArray data = query.data;
+    if (data.endsWith('\0'))
+        data.chop(1);
+    if (query.kind == MachineRegistry::REG_SZ)
+        value = QString::fromUtf8(data);
+    else if (query.kind == MachineRegistry::REG_DWORD)
+        value = QString::number(query.dword);
+    return true;
+}
+
+StartupRun::StartupRun(StartupRun&& other) noexcept
+    : outcome(other.outcome)
+    , instance(std::move(other.instance))
+    , window(std::move(other.window))
+{
+}
+
+StartupRun::~StartupRun()
+{
+    if (!instance)
+        return;
+    window.reset();
+    g_oldGlobal.reset();
+    g_global.reset();
+}
+
+StartupRun Main(const Edition& edition)
+{
+    AppContext& context = AppContext::current();
+    StartupRun run;
+    auto instance = std::make_unique<SingleInstance>(context.dataFolder + u'/' + edition.programName + u".lock"_s);
+    if (!instance->acquire()) {
+        Messages().plain(MsgAlreadyRunning, MessageService::Buttons::Ok, MessageService::Icon::None, edition.title);
+        run.outcome = StartupRun::Outcome::SecondInstance;
+        return run;
+    }
+    run.instance = std::move(instance);
+    QApplication::setApplicationDisplayName(edition.title);
+
+    readProductName();
+    chooseFontAndLayout();
+    if (context.settings)
+        readOrResetFontSettings(*context.settings);
+
+    // A file the data folder lacks comes from the delivered set; one that cannot be copied is reported as
+    // missing by the connection.
+    DataFolder::seed(DataFolder::deliveredPath(), context.dataFolder);
+    if (!connect(g_global, edition.withOldDatabase, edition.workingDatabase(context.dataFolder))) {
+        run.outcome = StartupRun::Outcome::ConnectionFailed;
+        return run;
+    }
+    KeyboardLayout::ActivateKeyboardLayout(KeyboardLayoutId.toUInt(), KeyboardLayout::KLF_REORDER);
+    run.window = std::make_unique<frmMain>(edition);
+    run.window->Load();
+    run.window->showMaximized();
+
+    TodayShamsi = GlobalTime().ConvertMToSh(QDate::currentDate());
+
+    if (edition.withOldDatabase && !connect(g_oldGlobal, true, DataFolder::oldDatabase(context.dataFolder)))
+        run.outcome = StartupRun::Outcome::ConnectionFailed;
+    return run;
+}

@@ -1,0 +1,320 @@
+#include "core/PubMessageClass.h"
+#include "core/frmMsgWin.h"
+#include "tests/support/TestContext.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using Buttons = MessageService::Buttons;
+using Icon = MessageService::Icon;
+using Reply = MessageService::Answer;
+
+namespace {
+enum Button { Ok = 0, Yes = 1, No = 2, Cancel = 3 };
+} // namespace
+
+// Answers given through the message service, as every window's test gives them.
+class ProgramBox : public TestContext
+{
+protected:
+    PubMessageClass box;
+};
+
+TEST_F(ProgramBox, ButtonCodeChoosesButtonsAndIcon)
+{
+    struct Case
+    {
+        qint32 code;
+        Buttons buttons;
+        Icon icon;
+    };
+    const Case cases[] = {
+        {0, Buttons::Ok, Icon::Question},        {1, Buttons::YesNo, Icon::Question},
+        {2, Buttons::YesNoCancel, Icon::Question}, {3, Buttons::None, Icon::Question},
+        {4, Buttons::Ok, Icon::Stop},            {8, Buttons::Ok, Icon::Information},
+        {16, Buttons::Ok, Icon::Question},       {33, Buttons::YesNo, Icon::Exclamation},
+        {12, Buttons::Ok, Icon::Question},       {66, Buttons::Ok, Icon::None},
+        {-1, Buttons::Ok, Icon::Question},       {-4, Buttons::Ok, Icon::Question},
+        {70001, Buttons::Ok, Icon::Question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        messages.answer(Reply::Ok);
+        box.FarMsgBox(u"پيام"_s, c.code, 0);
+        const auto shown = messages.take();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].kind, MessageService::Kind::Program);
+        EXPECT_EQ(shown[0].text, u"پيام"_s);
+        EXPECT_EQ(shown[0].buttons, c.buttons);
+        EXPECT_EQ(shown[0].icon, c.icon);
+    }
+}
+
+TEST_F(ProgramBox, ReturnsOnlyAnswersItsButtonsOfferAndKeepsTheLast)
+{
+    struct Case
+    {
+        qint32 code;
+        Reply reply;
+        quint8 expected;
+    };
+    const Case cases[] = {
+        {0, Reply::Ok, 1},  {1, Reply::Yes, 2}, {1, Reply::No, 3},     {2, Reply::Cancel, 4},
+        {0, Reply::Yes, 0}, {1, Reply::Cancel, 0}, {1, Reply::Ok, 0}, {3, Reply::Yes, 2},
+        {2, Reply::None, 0},
+    };
+    QSignalSpy answered(&box, &PubMessageClass::AnswerOfMessage);
+    quint8 last = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        messages.answer(c.reply);
+        EXPECT_EQ(box.FarMsgBox(u"?"_s, c.code), c.expected);
+        messages.take();
+        if (c.expected)
+            last = c.expected;
+        EXPECT_EQ(box.Answer(), last);
+    }
+    EXPECT_EQ(answered.count(), 5);
+    EXPECT_EQ(answered.last().at(0).value<quint8>(), 2);
+}
+
+TEST_F(ProgramBox, LanguageIsPassedOnAndRemembered)
+{
+    messages.answer(Reply::Yes);
+    EXPECT_EQ(box.FarMsgBox(u"Save?"_s, 1, 1), 2);
+    EXPECT_EQ(messages.take().at(0).language, 1);
+    EXPECT_EQ(box.MsgLanguage, 1);
+}
+
+// The real window, answered by clicks and keys as the clerk answers it.
+class MessageWindow : public TestContext
+{
+protected:
+    void SetUp() override
+    {
+        TestContext::SetUp();
+        InstallProgramBox(widgets);
+        m_context.messages = &widgets;
+    }
+
+    // Acts on the window once it is up; a window the action left open is closed unanswered and noted.
+    quint8 ask(const QString& prompt, qint32 code, qint32 language, const std::function<void(frmMsgWin&)>& act)
+    {
+        leftOpen = false;
+        QTimer::singleShot(0, [this, act] {
+            auto* window = qobject_cast<frmMsgWin*>(QApplication::activeModalWidget());
+            if (!window) {
+                ADD_FAILURE() << "no message window";
+                return;
+            }
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            act(*window);
+            if (window->isVisible()) {
+                leftOpen = true;
+                window->done(0);
+            }
+        });
+        return box.FarMsgBox(prompt, code, language);
+    }
+
+    static void release(frmMsgWin& window, int key)
+    {
+        QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+        if (key < 0x0600 || key > 0x06ff) {
+            QTest::keyClick(target, Qt::Key(key));
+            return;
+        }
+        // A letter of a Persian layout, which the test helper cannot spell.
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(QChar(key)));
+            QApplication::sendEvent(target, &event);
+        }
+    }
+
+    WidgetMessageService widgets;
+    PubMessageClass box;
+    bool leftOpen = false;
+};
+
+TEST_F(MessageWindow, ClickingAShownButtonAnswersWithIt)
+{
+    struct Case
+    {
+        qint32 code;
+        int button;
+        quint8 expected;
+    };
+    const Case cases[] = {{0, Ok, 1}, {1, Yes, 2}, {1, No, 3}, {2, Yes, 2}, {2, No, 3}, {2, Cancel, 4}, {33, No, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code * 10 + c.button);
+        const quint8 answer = ask(u"آيا"_s, c.code, 0, [&](frmMsgWin& window) {
+            QTest::mouseClick(window.MsgButton(c.button), Qt::LeftButton);
+        });
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_FALSE(leftOpen);
+    }
+}
+
+TEST_F(MessageWindow, AnswerKeysActOnlyForShownButtons)
+{
+    struct Case
+    {
+        const char* what;
+        qint32 code, language;
+        int key;
+        quint8 expected;  // 0: the key did nothing and the window stayed
+    };
+    const Case cases[] = {
+        {"Persian OK by J", 0, 0, Qt::Key_J, 1},
+        {"Persian OK ignores O", 0, 0, Qt::Key_O, 0},
+        {"Persian yes by F", 1, 0, Qt::Key_F, 2},
+        {"Persian no by O", 1, 0, Qt::Key_O, 3},
+        {"Persian yes-no ignores H", 1, 0, Qt::Key_H, 0},
+        {"Persian cancel by H", 2, 0, Qt::Key_H, 4},
+        {"Persian yes by its letter", 1, 0, 0x0628, 2},
+        {"English OK ignores Y", 0, 1, Qt::Key_Y, 0},
+        {"English OK by O", 0, 1, Qt::Key_O, 1},
+        {"English yes by Y", 1, 1, Qt::Key_Y, 2},
+        {"English no by N", 2, 1, Qt::Key_N, 3},
+        {"German yes by J", 1, 2, Qt::Key_J, 2},
+        {"French yes by U", 1, 3, Qt::Key_U, 2},
+        {"French cancel by C", 2, 3, Qt::Key_C, 4},
+        {"no buttons: OK by J", 3, 0, Qt::Key_J, 1},
+        {"no buttons: cancel by H", 3, 0, Qt::Key_H, 4},
+        {"other language: no by N", 1, 7, Qt::Key_N, 3},
+        {"other language: no key for yes", 1, 7, Qt::Key_Y, 0},
+        {"escape does not dismiss", 2, 0, Qt::Key_Escape, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const quint8 answer = ask(u"?"_s, c.code, c.language, [&](frmMsgWin& window) { release(window, c.key); });
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(leftOpen, c.expected == 0);
+    }
+}
+
+TEST_F(MessageWindow, EnterAndSpacePressTheButtonThatHasTheFocusFirst)
+{
+    struct Case
+    {
+        qint32 code;
+        int key;
+        quint8 expected;
+    };
+    const Case cases[] = {{0, Qt::Key_Return, 1}, {1, Qt::Key_Return, 3}, {2, Qt::Key_Return, 4},
+                          {1, Qt::Key_Space, 3},  {2, Qt::Key_Space, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ask(u"?"_s, c.code, 0, [&](frmMsgWin& window) { release(window, c.key); }), c.expected);
+    }
+}
+
+TEST_F(MessageWindow, NoButtonsLeavesTheFocusOnTheWindow)
+{
+    ask(u"?"_s, 3, 0, [](frmMsgWin& window) {
+        for (int i = Ok; i <= Cancel; ++i)
+            EXPECT_FALSE(window.MsgButton(i)->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), &window);
+        QTest::keyClick(&window, Qt::Key_O);
+    });
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(box.Answer(), 3);
+}
+
+TEST_F(MessageWindow, PersianBoxIsRightToLeftWithMirroredButtons)
+{
+    ask(u"آيا اطلاعات حذف شود؟"_s, 2, 0, [](frmMsgWin& window) {
+        EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(window.MsgButton(Ok)->text(), u"&تاييد"_s);
+        EXPECT_EQ(window.MsgButton(Yes)->text(), u"&بله"_s);
+        EXPECT_EQ(window.MsgButton(No)->text(), u"&خير"_s);
+        EXPECT_EQ(window.MsgButton(Cancel)->text(), u"&انصراف"_s);
+        EXPECT_LT(window.MsgButton(Cancel)->x(), window.MsgButton(No)->x());
+        EXPECT_LT(window.MsgButton(No)->x(), window.MsgButton(Yes)->x());
+        EXPECT_TRUE(window.MsgLabel()->alignment() & Qt::AlignRight);
+        // The icon stays at the left and the text ends one icon width inside the right edge.
+        EXPECT_LT(window.MsgImage()->geometry().right(), window.MsgLabel()->x());
+        EXPECT_EQ(window.MsgLabel()->geometry().right() + 1, window.width() - 32);
+    });
+}
+
+TEST_F(MessageWindow, EnglishBoxIsLeftToRightAndLaterUnknownLanguageKeepsItsCaptions)
+{
+    ask(u"Delete?"_s, 1, 1, [](frmMsgWin& window) {
+        EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(window.MsgButton(Yes)->text(), u"&Yes"_s);
+        EXPECT_EQ(window.MsgButton(No)->text(), u"&No "_s);
+        EXPECT_LT(window.MsgButton(Yes)->x(), window.MsgButton(No)->x());
+        EXPECT_TRUE(window.MsgLabel()->alignment() & Qt::AlignLeft);
+        QTest::keyClick(window.focusWidget(), Qt::Key_N);
+    });
+    EXPECT_EQ(box.MsgLanguage, 1);
+    ask(u"Delete?"_s, 2, 9, [](frmMsgWin& window) {
+        EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(window.MsgButton(Cancel)->text(), u"&Cancel"_s);
+        EXPECT_EQ(window.MsgButton(Yes)->text(), u"&Yes"_s);
+        QTest::keyClick(window.focusWidget(), Qt::Key_C);
+    });
+    EXPECT_EQ(box.Answer(), 4);
+    EXPECT_FALSE(leftOpen);
+}
+
+TEST_F(MessageWindow, WindowGrowsWithTheTextAndCentresItsButtons)
+{
+    QSize oneLine, threeLines, wide;
+    int buttonsLeft = 0, buttonsRight = 0;
+    const auto measure = [](QSize& size) {
+        return [&size](frmMsgWin& window) {
+            size = window.size();
+            QTest::mouseClick(window.MsgButton(Ok), Qt::LeftButton);
+        };
+    };
+    ask(u"پيام"_s, 0, 0, measure(oneLine));
+    ask(u"پيام\r\nپ\r\nپ"_s, 0, 0, measure(threeLines));
+    ask(QString(120, u'ب'), 1, 0, [&](frmMsgWin& window) {
+        wide = window.size();
+        buttonsLeft = window.MsgButton(No)->x();
+        buttonsRight = window.width() - window.MsgButton(Yes)->geometry().right() - 1;
+        QTest::mouseClick(window.MsgButton(Yes), Qt::LeftButton);
+    });
+    EXPECT_GT(threeLines.height(), oneLine.height());
+    EXPECT_EQ(threeLines.width(), oneLine.width());
+    EXPECT_GT(wide.width(), oneLine.width());
+    EXPECT_LE(std::abs(buttonsLeft - buttonsRight), 2);
+}
+
+TEST_F(MessageWindow, WithoutIconTheTextStaysInsideAndOnlyOkIsOffered)
+{
+    ask(QString(80, u'ب'), 64 + 2, 0, [](frmMsgWin& window) {
+        EXPECT_FALSE(window.MsgImage()->isVisible());
+        EXPECT_TRUE(window.MsgButton(Ok)->isVisible());
+        EXPECT_FALSE(window.MsgButton(Cancel)->isVisible());
+        EXPECT_TRUE(window.rect().contains(window.MsgLabel()->geometry()));
+        QTest::keyClick(window.focusWidget(), Qt::Key_J);
+    });
+    EXPECT_EQ(box.Answer(), 1);
+}
+
+TEST_F(MessageWindow, DraggingTheTextMovesTheWindow)
+{
+    QPoint before, after;
+    ask(u"پيام"_s, 0, 0, [&](frmMsgWin& window) {
+        before = window.pos();
+        QTest::mousePress(window.MsgLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(window.MsgLabel(), Qt::LeftButton, {}, QPoint(35, 25));
+        after = window.pos();
+        // A release with no press recorded moves nothing.
+        QTest::mouseRelease(window.MsgLabel(), Qt::LeftButton, {}, QPoint(90, 90));
+        EXPECT_EQ(window.pos(), after);
+        QTest::mouseClick(window.MsgButton(Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(after - before, QPoint(30, 20));
+}
