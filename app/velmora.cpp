@@ -1,7 +1,12 @@
 #include "core/Edition.h"
 #include "core/ProgramRun.h"
+#include "masterdata/frmKar_Spec.h"
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, Edition::Velmora());
+    Edition edition = Edition::Velmora();
+    edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
+    return RunProgram(argc, argv, edition);
 }

@@ -177,6 +177,11 @@ StartupRun::~StartupRun()
     if (!instance)
         return;
     window.reset();
+    ReleaseGlobalConnections();
+}
+
+void ReleaseGlobalConnections()
+{
     g_oldGlobal.reset();
     g_global.reset();
 }

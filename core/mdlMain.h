@@ -13,6 +13,8 @@ class SingleInstance;
 // until the run that made them ends.
 clsConnection& GlobalConnection();
 clsConnection& OldGlobalConnection();
+// Closes and releases both shared connection objects; the next use makes them anew.
+void ReleaseGlobalConnections();
 extern QString TodayShamsi;
 extern QString KeyboardLayoutId;    // "1025" or "1065"
 extern QString WindowsProductName;  // exactly 30 characters

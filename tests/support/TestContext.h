@@ -5,10 +5,24 @@
 #include "platform/Settings.h"
 #include "tests/support/ScriptedMessages.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+
+// Failures show texts as text, Persian included.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : texts)
+        *out << ' ' << '"' << text.toStdString() << '"';
+    *out << " }";
+}
 
 // Thrown where the program would end at once, so a test can see it happen.
 struct ProgramEnded : std::runtime_error

@@ -1,0 +1,10 @@
+#pragma once
+
+// What the grid search dialog asks of its host window. While the host is in its entry state a match only
+// selects the grid row: the clerk's typing is never overwritten by the found record.
+class GridSearchHost
+{
+public:
+    virtual ~GridSearchHost() = default;
+    virtual bool isEditing() const = 0;
+};

@@ -1,0 +1,172 @@
+#include "controls/VGrid.h"
+
+#include "controls/GridSortModel.h"
+#include "controls/mdlSearch.h"
+#include "core/RecordsetModel.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString RecordCountTip = u" تعداد ركوردها : "_s;
+} // namespace
+
+VGrid::VGrid(QWidget* parent)
+    : QTableView(parent)
+    , m_records(new RecordsetModel(this))
+    , m_sort(new GridSortModel(this))
+{
+    m_sort->setSourceModel(m_records);
+    setModel(m_sort);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    viewport()->installEventFilter(this);
+    connect(m_sort, &QAbstractItemModel::modelReset, this, &VGrid::showCount);
+    connect(m_sort, &QAbstractItemModel::rowsInserted, this, &VGrid::showCount);
+    connect(m_sort, &QAbstractItemModel::rowsRemoved, this, &VGrid::showCount);
+    showCount();
+}
+
+void VGrid::reload(Recordset recordset)
+{
+    m_sort->sort(-1);
+    m_sort->clearSortIcons();
+    m_records->reload(std::move(recordset));
+}
+
+void VGrid::setFailed()
+{
+    m_sort->sort(-1);
+    m_sort->clearSortIcons();
+    m_records->setFailed();
+}
+
+void VGrid::setHeaders(const QStringList& headers)
+{
+    m_records->setHeaders(headers);
+}
+
+int VGrid::Rows() const
+{
+    return m_sort->rowCount() + 1;
+}
+
+int VGrid::Cols() const
+{
+    return m_sort->columnCount();
+}
+
+int VGrid::Row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void VGrid::setRow(int row)
+{
+    selectRowCells(row, Cols() - 1);
+}
+
+QString VGrid::TextMatrix(int row, int column) const
+{
+    if (row == 0)
+        return m_sort->headerData(column, Qt::Horizontal).toString();
+    return cell(row, column).data().toString();
+}
+
+int VGrid::ColWidth(int column) const
+{
+    return isColumnHidden(column) ? 0 : mdlSearch::Twips(columnWidth(column));
+}
+
+void VGrid::setColWidth(int column, int twips)
+{
+    setColumnHidden(column, twips <= 0);
+    if (twips > 0)
+        setColumnWidth(column, mdlSearch::Px(twips));
+}
+
+int VGrid::TopRow() const
+{
+    const int top = rowAt(0);
+    return top < 0 ? 0 : top + 1;
+}
+
+void VGrid::setTopRow(int row)
+{
+    const QModelIndex index = cell(row, 0);
+    if (index.isValid())
+        scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+void VGrid::selectRowCells(int row, int lastColumn)
+{
+    const QModelIndex first = cell(row, 0);
+    if (!first.isValid())
+        return;
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    const QModelIndex last = cell(row, qBound(0, lastColumn, Cols() - 1));
+    selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+void VGrid::sortRows(int column, Qt::SortOrder order)
+{
+    m_sort->sort(column, order);
+}
+
+void VGrid::setSortIcon(int column, int order)
+{
+    m_sort->setSortIcon(column, order);
+}
+
+void VGrid::clearSortIcons()
+{
+    m_sort->clearSortIcons();
+}
+
+int VGrid::sortIcon(int column) const
+{
+    return m_sort->sortIcon(column);
+}
+
+bool VGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QTableView::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    if (watched == horizontalHeader()->viewport()) {
+        m_mouseRow = 0;
+        m_mouseCol = horizontalHeader()->logicalIndexAt(pos);
+        // The clerk sorts ascending with the right button, descending with any other.
+        if (m_headerSort && m_mouseCol >= 0)
+            mdlSearch::SortGrid(*this, mouse->button() == Qt::RightButton ? mdlSearch::Ascending
+                                                                            : mdlSearch::Descending,
+                                m_mouseCol);
+    } else if (watched == viewport()) {
+        const int row = rowAt(pos.y());
+        m_mouseRow = row < 0 ? -1 : row + 1;
+        m_mouseCol = columnAt(pos.x());
+    } else {
+        return QTableView::eventFilter(watched, event);
+    }
+    Q_EMIT MouseUp(mouse->button(), mouse->modifiers(), pos);
+    return false;
+}
+
+QModelIndex VGrid::cell(int row, int column) const
+{
+    return m_sort->index(row - 1, column);
+}
+
+void VGrid::showCount()
+{
+    setToolTip(RecordCountTip + QString::number(m_sort->rowCount()));
+}

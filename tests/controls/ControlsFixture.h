@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/ClsRunSql.h"
+#include "core/clsConnection.h"
+#include "tests/support/TestContext.h"
+
+#include <QPair>
+#include <QWidget>
+#include <memory>
+
+class SearchCombo;
+
+using CodeRows = QList<QPair<QString, QString>>;
+
+// A connected working database and an empty host window the controls are placed on.
+class ControlsTest : public TestContext
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The code table holds these rows and no others.
+    void fill(const QString& table, const QString& codeColumn, const QString& descColumn, const CodeRows& rows);
+    // A box set up the way the employee window sets up its own.
+    SearchCombo* addBox(const QString& table, const QString& codeColumn, const QString& descColumn, int maxLength,
+                        int showValue = 2);
+    void showHost();
+    void edition(const QString& programName) { m_context.programName = programName; }
+
+    std::unique_ptr<clsConnection> connection;
+    ClsRunSql runner;
+    std::unique_ptr<QWidget> host;
+};
+
+// Real key strokes, Persian letters included: one key event per character.
+void typeText(QWidget* widget, const QString& text);
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Activation is delivered through the event loop; a window shown with a parent counts as active with it, so
+// this asks the application which window really is.
+bool waitUntilActive(QWidget* window);

@@ -1,0 +1,255 @@
+#include "controls/FrmGridSearch.h"
+#include "controls/GridSearchHost.h"
+#include "controls/VGrid.h"
+#include "tests/controls/ControlsFixture.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class RecordWindow : public QWidget, public GridSearchHost
+{
+public:
+    explicit RecordWindow(const QString& name)
+    {
+        setObjectName(name);
+        setGeometry(50, 50, 500, 300);
+        grid = new VGrid(this);
+        grid->setGeometry(0, 0, 480, 280);
+        search = new FrmGridSearch(this);
+        search->setThisFrm(this);
+        search->setThisGrid(grid);
+    }
+    bool isEditing() const override { return editing; }
+
+    VGrid* grid;
+    FrmGridSearch* search;
+    bool editing = false;
+};
+
+Recordset cities(int columns = 3)
+{
+    QStringList names = {u"ID"_s, u"Code"_s, u"Name"_s};
+    for (int i = 3; i < columns; ++i)
+        names << u"C%1"_s.arg(i);
+    const QStringList rows = {u"كرمان"_s, u"تهران"_s, u"كرج"_s, u"Karaj"_s};
+    QVector<QVariant> values;
+    for (int r = 0; r < rows.size(); ++r) {
+        values << r + 1 << u"000%1"_s.arg(r + 1) << rows[r];
+        for (int i = 3; i < columns; ++i)
+            values << i;
+    }
+    return Recordset(names, values);
+}
+
+void click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+} // namespace
+
+class GridSearch : public ControlsTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        window = std::make_unique<RecordWindow>(u"frmKar_Spec"_s);
+        window->grid->reload(cities());
+        window->grid->setColWidth(0, 0);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(waitUntilActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ControlsTest::TearDown();
+    }
+    FrmGridSearch* openSearch(RecordWindow& record)
+    {
+        record.search->Show();
+        EXPECT_TRUE(waitUntilActive(record.search));
+        return record.search;
+    }
+    void typeSearchText(FrmGridSearch* dialog, const QString& text)
+    {
+        dialog->Text1->setFocus();
+        dialog->Text1->selectAll();
+        QTest::keyClick(dialog->Text1, Qt::Key_Delete);
+        typeText(dialog->Text1, text);
+    }
+    std::unique_ptr<RecordWindow> window;
+};
+
+TEST_F(GridSearch, WholeGridSearchContinuesAfterEachMatchAndStartsOverAfterTheLast)
+{
+    FrmGridSearch* dialog = openSearch(*window);
+    QSignalSpy found(dialog, &FrmGridSearch::AfterFound);
+    ASSERT_EQ(dialog->Combo1->count(), 2);
+    dialog->Combo1->setCurrentIndex(1);
+    typeSearchText(dialog, u"ک"_s);
+    for (int expected : {1, 3, 3, 1}) {
+        click(dialog->CmdSer);
+        EXPECT_EQ(window->grid->Row(), expected);
+    }
+    EXPECT_EQ(found.count(), 3);
+}
+
+TEST_F(GridSearch, MatchKindsFoldKafAndBlanksAsTheyShould)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        int kind;
+        int row;
+    };
+    const QList<Case> cases = {
+        {"exact, Persian kaf", u"کرج"_s, 1, 3},
+        {"contains, inner blank", u"ك رج"_s, 0, 3},
+        {"exact, inner blank", u"ك رج"_s, 1, 0},
+        {"contains, other letter case", u"karaj"_s, 0, 4},
+        {"exact, other letter case", u"karaj"_s, 1, 0},
+        {"contains, empty text", QString(), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->grid->setRow(2);
+        FrmGridSearch* dialog = openSearch(*window);
+        dialog->Combo1->setCurrentIndex(1);
+        click(dialog->TypSear[c.kind]);
+        EXPECT_TRUE(dialog->TypSear[c.kind]->isChecked());
+        typeSearchText(dialog, c.text);
+        EXPECT_EQ(dialog->Text1->text(), c.text);
+        QSignalSpy found(dialog, &FrmGridSearch::AfterFound);
+        click(dialog->CmdSer);
+        EXPECT_EQ(found.count(), c.row ? 1 : 0);
+        EXPECT_EQ(window->grid->Row(), c.row ? c.row : 2);
+        click(dialog->CmdExit);
+        window->activateWindow();
+        ASSERT_TRUE(waitUntilActive(window.get()));
+    }
+}
+
+TEST_F(GridSearch, DownwardsAndUpwardsStartFromTheCurrentRow)
+{
+    FrmGridSearch* dialog = openSearch(*window);
+    dialog->Combo1->setCurrentIndex(1);
+    typeSearchText(dialog, u"ك"_s);
+    struct Case
+    {
+        const char* name;
+        int direction;
+        int from;
+        int row;
+    };
+    for (const Case& c : {Case{"down", 1, 2, 3}, Case{"up", 2, 3, 1}, Case{"up from the first row", 2, 1, 1},
+                          Case{"down from the last row", 1, 4, 4}}) {
+        SCOPED_TRACE(c.name);
+        window->grid->setRow(c.from);
+        click(dialog->Direction1[c.direction]);
+        click(dialog->CmdSer);
+        EXPECT_EQ(window->grid->Row(), c.row);
+    }
+}
+
+TEST_F(GridSearch, ColumnAndTextAreRememberedPerWindow)
+{
+    RecordWindow other(u"frmBim_Wage"_s);
+    other.grid->reload(cities());
+
+    FrmGridSearch* dialog = openSearch(*window);
+    dialog->Combo1->setCurrentIndex(1);
+    typeSearchText(dialog, u"تهران"_s);
+    click(dialog->CmdExit);
+    EXPECT_FALSE(dialog->isVisible());
+
+    FrmGridSearch* second = openSearch(other);
+    EXPECT_EQ(second->Combo1->currentIndex(), 0);
+    EXPECT_EQ(second->Text1->text(), QString());
+    EXPECT_EQ(second->Combo1->count(), 3);
+    typeSearchText(second, u"x"_s);
+    click(second->CmdExit);
+
+    window->activateWindow();
+    dialog = openSearch(*window);
+    EXPECT_EQ(dialog->Combo1->currentIndex(), 1);
+    EXPECT_EQ(dialog->Text1->text(), u"تهران"_s);
+    EXPECT_EQ(settings->text(u"SearchItem"_s, u"frmKar_Spec"_s), u"1"_s);
+    EXPECT_EQ(settings->text(u"SearchText"_s, u"frmBim_Wage"_s), u"x"_s);
+}
+
+TEST_F(GridSearch, RememberedColumnBeyondTheListSelectsTheFirst)
+{
+    settings->setText(u"SearchItem"_s, u"frmKar_Spec"_s, u"5"_s);
+    FrmGridSearch* dialog = openSearch(*window);
+    EXPECT_EQ(dialog->Combo1->currentIndex(), 0);
+    EXPECT_EQ(dialog->Combo1->currentText(), u"Code"_s);
+}
+
+TEST_F(GridSearch, InTheEntryStateAMatchOnlySelectsTheRow)
+{
+    window->editing = true;
+    FrmGridSearch* dialog = openSearch(*window);
+    QSignalSpy found(dialog, &FrmGridSearch::AfterFound);
+    dialog->Combo1->setCurrentIndex(1);
+    typeSearchText(dialog, u"تهران"_s);
+    click(dialog->CmdSer);
+    EXPECT_EQ(window->grid->Row(), 2);
+    EXPECT_EQ(found.count(), 0);
+}
+
+TEST_F(GridSearch, AfterEscTheDialogStaysOpenButSearchesNoMoreUntilReopened)
+{
+    FrmGridSearch* dialog = openSearch(*window);
+    dialog->Combo1->setCurrentIndex(1);
+    typeSearchText(dialog, u"تهران"_s);
+    const int before = window->grid->Row();
+    QTest::keyClick(dialog->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    click(dialog->CmdSer);
+    EXPECT_EQ(window->grid->Row(), before);
+    click(dialog->CmdExit);
+    window->activateWindow();
+    dialog = openSearch(*window);
+    click(dialog->CmdSer);
+    EXPECT_EQ(window->grid->Row(), 2);
+}
+
+TEST_F(GridSearch, EmployeeWindowSelectsTheFoundRowUpToColumnTwelveExceptInTheEarlierEdition)
+{
+    struct Case
+    {
+        QString program;
+        int selected;
+    };
+    for (const Case& c : {Case{u"velmora"_s, 13}, Case{u"dursen"_s, 15}}) {
+        SCOPED_TRACE(c.program.toStdString());
+        edition(c.program);
+        RecordWindow employees(u"frmBim_Spec"_s);
+        employees.grid->reload(cities(15));
+        employees.show();
+        FrmGridSearch* dialog = openSearch(employees);
+        dialog->Combo1->setCurrentIndex(2);
+        typeSearchText(dialog, u"تهران"_s);
+        click(dialog->CmdSer);
+        EXPECT_EQ(employees.grid->Row(), 2);
+        EXPECT_EQ(employees.grid->selectionModel()->selectedIndexes().size(), c.selected);
+        click(dialog->CmdExit);
+    }
+}
+
+TEST_F(GridSearch, GridWithOneRowClosesTheDialogAtOnce)
+{
+    window->grid->reload(Recordset({u"Code"_s}, {u"0001"_s}));
+    window->search->Show();
+    QTRY_VERIFY(!window->search->isVisible());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tests/support/TestContext.h"
+#include "tests/support/Typing.h"
+
+#include <QVariantList>
+
+// A record window test: the program's shared connection on a fresh working database, and the clerk's hands.
+class WindowTest : public TestContext
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows the window on its own and makes it the active one, as a clerk's click would.
+    void activate(QWidget* window);
+    // A key into whatever has the focus, as the clerk's keyboard delivers it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString& text);
+    // The rows a query gives, each as its columns' texts joined by "|".
+    QStringList rows(const QString& sql, const QVariantList& params = {});
+    void exec(const QString& sql, const QVariantList& params = {});
+};
+
+bool WaitUntilActive(QWidget* window);
