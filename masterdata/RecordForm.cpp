@@ -136,24 +136,30 @@ void RecordForm::buildToolbar()
             key->setShortcut(entry.key);
             key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(key);
-            connect(key, &QAction::triggered, action, [action, gated = entry.gated] {
-                if (!gated || (action->isEnabled() && action->isVisible()))
-                    action->trigger();
+            // A hidden button has no action; Search and Exit do not wait for their button's state.
+            connect(key, &QAction::triggered, this, [this, action, index = entry.index, gated = entry.gated] {
+                if (action->isVisible() && (!gated || action->isEnabled()))
+                    ButtonClick(index);
             });
         }
     }
-    const auto on = [this](int index, auto slot) {
-        if (QAction* action = m_buttons.value(index))
-            connect(action, &QAction::triggered, this, slot);
-    };
-    on(1, [this] { NewRecord(); });
-    on(2, [this] { EditRecord(); });
-    on(3, [this] { DeleteRecord(); });
-    on(5, [this] { SaveRecord(); });
-    on(6, [this] { CancelEdit(); });
-    on(9, [this] { PrintRecord(); });
-    on(14, [this] { MyGridSearch->Show(); });
-    on(16, [this] { close(); });
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        connect(it.value(), &QAction::triggered, this, [this, index = it.key()] { ButtonClick(index); });
+}
+
+void RecordForm::ButtonClick(int index)
+{
+    switch (index) {
+    case 1: NewRecord(); break;
+    case 2: EditRecord(); break;
+    case 3: DeleteRecord(); break;
+    case 5: SaveRecord(); break;
+    case 6: CancelEdit(); break;
+    case 9: PrintRecord(); break;
+    case 14: MyGridSearch->Show(); break;
+    case 16: close(); break;
+    default: break;
+    }
 }
 
 void RecordForm::buildInputs()
@@ -188,7 +194,7 @@ void RecordForm::finishLoad()
 void RecordForm::LoadGrid()
 {
     Recordset rs;
-    if (m_runner.RunMySql(rs, m_declaration.gridQuery))
+    if (m_runner.RunMySql(rs, gridQuery(), gridParams()))
         m_grid->reload(std::move(rs));
     else
         m_grid->setFailed();

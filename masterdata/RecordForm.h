@@ -85,22 +85,25 @@ public:
 
     QString SaveType;
 
-    void LoadGrid();
-    void ShowCurrentRow();
-    void EnableInputs(bool flag);
-    void ClearInputs();
-    void SetBrowseButtons();
-    void SetEditButtons();
-    void DisableButtons();
-    void CheckChanged();
+    // The standard procedures; a window overrides one only where it departs from the frame.
+    virtual void LoadGrid();
+    virtual void ShowCurrentRow();
+    virtual void EnableInputs(bool flag);
+    virtual void ClearInputs();
+    virtual void SetBrowseButtons();
+    virtual void SetEditButtons();
+    virtual void DisableButtons();
+    virtual void CheckChanged();
     bool ValidateInputs();
     bool CheckDuplicate();
-    void NewRecord();
-    void EditRecord();
-    void DeleteRecord();
-    bool SaveRecord();
-    void CancelEdit();
+    virtual void NewRecord();
+    virtual void EditRecord();
+    virtual void DeleteRecord();
+    virtual bool SaveRecord();
+    virtual void CancelEdit();
     void PrintRecord() {}
+    // A toolbar button pressed (or its key), by position.
+    virtual void ButtonClick(int index);
 
     QAction* button(int index) const { return m_buttons.value(index); }
     QLineEdit* txt(int index) const { return m_inputs.value(index); }
@@ -122,6 +125,8 @@ protected:
     void finishLoad();
 
     // Hooks of the window.
+    virtual QString gridQuery() const { return m_declaration.gridQuery; }
+    virtual QVariantList gridParams() const { return {}; }
     virtual void runChecks(QStringList& reasons) { Q_UNUSED(reasons); }
     virtual bool checkDuplicate() { return true; }
     virtual bool insertRecord() = 0;
@@ -134,6 +139,8 @@ protected:
     // An update or delete must touch exactly the row it addresses; anything else is reported and is a failure.
     bool runOneRow(const QString& sql, const QVariantList& params);
     void refuse(const QString& lines);
+    void setButtons(std::initializer_list<std::pair<int, bool>> states);
+    void setEntryState(bool entry) { m_entry = entry; }
     void bindGridSearch();
     QString cell(int column) const;
     QString text(int index) const;
@@ -147,7 +154,6 @@ protected:
 private:
     void buildToolbar();
     void buildInputs();
-    void setButtons(std::initializer_list<std::pair<int, bool>> states);
     void focusFirst(QWidget* widget);
 
     FormDeclaration m_declaration;
