@@ -4,7 +4,6 @@
 #include "controls/mdlSearch.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -67,25 +66,4 @@ void ControlsTest::showHost()
     host->show();
     host->activateWindow();
     ASSERT_TRUE(waitUntilActive(host.get()));
-}
-
-void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text) {
-        const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
-
-void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(widget, key, modifiers);
-}
-
-bool waitUntilActive(QWidget* window)
-{
-    const QDeadlineTimer deadline(5000);
-    while (QApplication::activeWindow() != window->window() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return QApplication::activeWindow() == window->window();
 }

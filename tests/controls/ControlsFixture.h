@@ -3,6 +3,8 @@
 #include "core/ClsRunSql.h"
 #include "core/clsConnection.h"
 #include "tests/support/TestContext.h"
+#include "tests/support/Typing.h"
+#include "tests/support/WindowTest.h"
 
 #include <QPair>
 #include <QWidget>
@@ -32,9 +34,16 @@ protected:
     std::unique_ptr<QWidget> host;
 };
 
-// Real key strokes, Persian letters included: one key event per character.
-void typeText(QWidget* widget, const QString& text);
-void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// Activation is delivered through the event loop; a window shown with a parent counts as active with it, so
-// this asks the application which window really is.
-bool waitUntilActive(QWidget* window);
+// The shared keyboard helpers under the names these tests use.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    TypeText(widget, text);
+}
+inline void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(widget, key, modifiers);
+}
+inline bool waitUntilActive(QWidget* window)
+{
+    return WaitUntilActive(window);
+}
