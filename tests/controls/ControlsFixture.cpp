@@ -11,10 +11,8 @@ using namespace Qt::StringLiterals;
 void ControlsTest::SetUp()
 {
     TestContext::SetUp();
-    connection = std::make_unique<clsConnection>();
-    connection->setProvider(clsConnection::Jet);
-    connection->setServername(workingDb());
-    ASSERT_TRUE(connection->ConnectMeToDB());
+    connection = connectWorking();
+    ASSERT_EQ(connection->State(), 1);
     runner.setCnn(connection.get());
     host = std::make_unique<QWidget>();
     host->setObjectName(u"frmTest"_s);

@@ -27,10 +27,8 @@ protected:
     void SetUp() override
     {
         TestContext::SetUp();
-        connection = std::make_unique<clsConnection>();
-        connection->setProvider(clsConnection::Jet);
-        connection->setServername(workingDb());
-        ASSERT_TRUE(connection->ConnectMeToDB());
+        connection = connectWorking();
+        ASSERT_EQ(connection->State(), 1);
         runner.setCnn(connection.get());
         for (const QString& sql : {
                  u"CREATE TABLE T_Parent (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT NOT NULL UNIQUE)"_s,

@@ -408,10 +408,8 @@ protected:
     void SetUp() override
     {
         TestContext::SetUp();
-        connection = std::make_unique<clsConnection>();
-        connection->setProvider(clsConnection::Jet);
-        connection->setServername(workingDb());
-        ASSERT_TRUE(connection->ConnectMeToDB());
+        connection = connectWorking();
+        ASSERT_EQ(connection->State(), 1);
     }
     void TearDown() override
     {

@@ -44,3 +44,12 @@ QString TestContext::tempPath(const QString& name) const
 {
     return m_dir.filePath(name);
 }
+
+std::unique_ptr<clsConnection> TestContext::connectWorking()
+{
+    auto connection = std::make_unique<clsConnection>();
+    connection->setProvider(clsConnection::Jet);
+    connection->setServername(workingDb());
+    EXPECT_TRUE(connection->ConnectMeToDB());
+    return connection;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/clsConnection.h"
 #include "platform/DataProtection.h"
 #include "platform/Settings.h"
 #include "tests/support/ScriptedMessages.h"
@@ -47,6 +48,8 @@ protected:
     QString workingDb() const;
     QString oldDb() const;
     QString tempPath(const QString& name) const;
+    // A connection object of the test's own on the working database, connected as start-up connects one.
+    std::unique_ptr<clsConnection> connectWorking();
 
     ScriptedMessages messages;
     std::unique_ptr<Settings> settings;
