@@ -1,0 +1,329 @@
+#include "masterdata/frmPay.h"
+
+#include "controls/FrmGridSearch.h"
+#include "controls/VGrid.h"
+#include "controls/mdlSearch.h"
+#include "core/AppContext.h"
+#include "core/FormHelpers.h"
+#include "core/InputBehaviour.h"
+#include "core/clsConnection.h"
+#include "core/clsNumber.h"
+#include "platform/MessageService.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Caption = u"دستمزد و مزاياي مستمر"_s;
+const QString Rial = u"ريال"_s;
+const QString LblYear = u"سال"_s;
+const QString LblMonth = u"ماه"_s;
+const QString LblWage = u"دستمزد روزانه"_s;
+const QString LblRMaz = u"جمع مزاياي مستمر"_s;
+const QString HdrWage = u"دستمزدروزانه"_s;
+const QString HdrRMaz = u"مزاياي مستمر"_s;
+const QString TipActions = u"(CTRL+اقدامات    (ا"_s;
+const QString TipClaim = u"(CTRL+مطالبه    (م"_s;
+const QString TipCost = u"(CTRL+هزينه    (ه"_s;
+const QString TipHistory = u"(F8)    سابقه"_s;
+const QString TipUsers = u"(F9)    كاربران ثبت كننده"_s;
+const QString CapExit = u" خروج"_s;
+const QString TipExit = u"(F12)    خروج"_s;
+const QString MonthMessage = u"لطفا رقم ماه را صحيح وارد کنيد"_s;
+const QString NewNotice = u".مشخصات دستمزد و مزاياي مستمر جديد ثبت شد "_s;
+const QString DeleteQuestion = u"آيا دستمزد و مزاياي مستمر مذكور حذف شود؟"_s;
+const QString DeleteNotice = u".دستمزد و مزاياي مستمر مذكور حذف شد"_s;
+const QString TipSearch = u"(F11)    جستجو"_s;
+const QString CapSearch = u"جستجو"_s;
+const QString MissingYear = u".سال را وارد کنيد"_s;
+const QString MissingMonth = u".ماه را وارد کنيد"_s;
+const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اين سال و ماه قبلا ثبت شده است"_s;
+const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
+
+enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
+enum Column { ColYear = 2, ColMonth = 3, ColWage = 4, ColRMaz = 5 };
+constexpr int PeriodWidth = 2;
+constexpr int AmountLength = 12;
+
+// From position 11 on, only Search and Exit are shown, and both act whatever their state.
+ToolbarButton ownButton(int index, const QString& tooltip, const QString& caption = {}, QKeySequence key = {},
+                        QStyle::StandardPixmap picture = QStyle::SP_CustomBase)
+{
+    ToolbarButton entry;
+    entry.index = index;
+    entry.caption = caption;
+    entry.tooltip = tooltip;
+    entry.key = key;
+    entry.shown = !caption.isEmpty();
+    entry.gated = false;
+    entry.picture = picture;
+    return entry;
+}
+
+ToolbarButton ownSeparator(int index, bool shown)
+{
+    ToolbarButton entry;
+    entry.index = index;
+    entry.separator = true;
+    entry.shown = shown;
+    return entry;
+}
+
+QVector<ToolbarButton> payToolbar()
+{
+    // Positions 1 to 10 are the shared ones; from 11 on the window has its own.
+    QVector<ToolbarButton> buttons = StandardToolbar({1, 2, 3, 4, 5, 6, 7}).mid(0, 10);
+    buttons += {
+        ownButton(11, TipActions),
+        ownButton(12, TipClaim),
+        ownButton(13, TipCost),
+        ownSeparator(14, false),
+        ownButton(15, TipHistory),
+        ownButton(16, TipUsers),
+        ownButton(17, TipSearch, CapSearch, Qt::Key_F11, QStyle::SP_FileDialogContentsView),
+        ownSeparator(18, true),
+        ownButton(19, TipExit, CapExit, Qt::Key_F12, QStyle::SP_DialogCloseButton),
+    };
+    return buttons;
+}
+
+FormDeclaration payDeclaration()
+{
+    FormDeclaration d;
+    d.caption = Caption;
+    d.widthTwips = 5010;
+    d.heightTwips = 6060;
+    d.toolbar = payToolbar();
+    d.gridQuery = u"SELECT * FROM ListBim_Wage WHERE Per_ID = ?"_s;
+    d.columns = {{0, {}}, {0, {}}, {800, LblYear}, {600, LblMonth}, {1700, HdrWage}, {1750, HdrRMaz}};
+    d.narrowColumn = ColRMaz;
+    d.narrowWidthTwips = 1500;
+    d.narrowFromRows = 13;
+    d.sortColumn = 1;
+    d.inputs = {{Year, LblYear, PeriodWidth, 480}, {Month, LblMonth, PeriodWidth, 480},
+                {Wage, LblWage, AmountLength, 1800}, {RMaz, LblRMaz, AmountLength, 1800}};
+    d.pairs = {{Year, ColYear}, {Month, ColMonth}, {Wage, ColWage}, {RMaz, ColRMaz}};
+    d.newNotice = NewNotice;
+    d.deleteQuestion = DeleteQuestion;
+    return d;
+}
+} // namespace
+
+frmPay::frmPay(QWidget* parent)
+    : RecordForm(payDeclaration(), parent)
+{
+    InputBehaviour::install(*this);
+    for (int box : {Year, Month})
+        InputBehaviour::setRule(*txt(box), {KeyFilter::DigitsStrict, PeriodWidth});
+    for (int box : {Wage, RMaz})
+        InputBehaviour::setRule(*txt(box), {KeyFilter::DigitsStrict, 0});
+
+    // Year and month share the first line; each amount has its unit beside it.
+    QGridLayout* grid = inputLayout();
+    QWidget* monthLabel = grid->itemAtPosition(Month, 0)->widget();
+    grid->removeWidget(monthLabel);
+    grid->removeWidget(txt(Month));
+    grid->addWidget(monthLabel, Year, 2);
+    grid->addWidget(txt(Month), Year, 3, Qt::AlignLeading);
+    for (int box : {Wage, RMaz})
+        grid->addWidget(new QLabel(Rial, this), box, 2);
+    grid->setColumnStretch(2, 0);
+    grid->setColumnStretch(4, 1);
+
+    // Seven buttons in a narrow window: without the spacing Exit stays in sight instead of in the overflow.
+    if (auto* toolbar = findChild<QToolBar*>()) {
+        toolbar->layout()->setSpacing(0);
+        toolbar->setContentsMargins(0, 0, 0, 0);
+        toolbar->setStyleSheet(u"QToolButton { padding: 0px; }"_s);
+    }
+
+    SetFormFont(*this);
+    DoInitObj();
+    reload();
+}
+
+void frmPay::DoInitObj()
+{
+    bindGridSearch();
+}
+
+void frmPay::reload()
+{
+    m_shownPerId = Per_ID;
+    setEntryState(false);
+    SaveType.clear();
+    LoadGrid();
+    EnableInputs(false);
+    ShowCurrentRow();
+    SetBrowseButtons();
+}
+
+void frmPay::showEvent(QShowEvent* event)
+{
+    RecordForm::showEvent(event);
+    if (!event->spontaneous())
+        applyOpener();
+}
+
+void frmPay::applyOpener()
+{
+    if (Per_ID == m_shownPerId)
+        return;
+    // Typing in progress belongs to the employee shown: it is saved for that one, or dropped, before the switch.
+    const QString handed = Per_ID;
+    if (prepareClose() == Decision::Stay) {
+        Per_ID = m_shownPerId;
+        return;
+    }
+    Per_ID = handed;
+    reload();
+}
+
+QVariant frmPay::shownId() const
+{
+    bool ok = false;
+    const qlonglong id = m_shownPerId.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant();
+}
+
+QVariantList frmPay::gridParams() const
+{
+    return {shownId()};
+}
+
+void frmPay::ButtonClick(int index)
+{
+    switch (index) {
+    case 17: MyGridSearch->Show(); break;
+    case 19: close(); break;
+    // The shared Search and Exit positions hold other buttons here.
+    case 14:
+    case 16: break;
+    default: RecordForm::ButtonClick(index); break;
+    }
+}
+
+bool frmPay::monthAccepted()
+{
+    const QString month = text(Month);
+    if (month.isEmpty() || (month != u"00"_s && month <= u"12"_s))
+        return true;
+    // The message box takes the focus from whichever box has it: that is no second leaving to check.
+    const QScopedValueRollback checking(m_checkingMonth, true);
+    refuse(MonthMessage + MonthLines);
+    txt(Month)->clear();
+    txt(Month)->setFocus();
+    return false;
+}
+
+void frmPay::leftInput(int index)
+{
+    Q_UNUSED(index);
+    // Boxes the window disables or fills itself are not left by the clerk; the earlier edition checks on saving.
+    if (!isEntryState() || m_checkingMonth || mdlSearch::EarlierEdition())
+        return;
+    monthAccepted();
+}
+
+bool frmPay::SaveRecord()
+{
+    for (int box : {Year, Month}) {
+        const QString padded = GlobalNumber.GetCod(text(box), PeriodWidth);
+        if (padded != text(box))
+            txt(box)->setText(padded);
+    }
+    if (!monthAccepted())
+        return false;
+    return RecordForm::SaveRecord();
+}
+
+void frmPay::runChecks(QStringList& reasons)
+{
+    if (text(Year).trimmed().isEmpty())
+        reasons << MissingYear;
+    if (text(Month).trimmed().isEmpty())
+        reasons << MissingMonth;
+}
+
+bool frmPay::periodFree(const QString& year, const QString& month)
+{
+    Recordset rs;
+    if (!runner().RunMySql(rs, u"SELECT count(*) FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
+                           {shownId(), year, month}))
+        return false;
+    rs.MoveFirst();
+    if (rs.Fields(0).toInt() == 0)
+        return true;
+    refuse(DuplicatePeriod);
+    return false;
+}
+
+bool frmPay::checkDuplicate()
+{
+    return periodFree(text(Year).trimmed(), text(Month).trimmed());
+}
+
+std::optional<frmPay::Amounts> frmPay::amounts()
+{
+    bool wageOk = false;
+    bool rmazOk = false;
+    const qlonglong wage = text(Wage).trimmed().toLongLong(&wageOk);
+    const qlonglong rmaz = text(RMaz).trimmed().toLongLong(&rmazOk);
+    if (wageOk && rmazOk)
+        return Amounts{wage, rmaz};
+    // A bound empty text would be stored in a number column; the clerk gets the refusal the database would give.
+    Messages().plain(clsConnection::ErrorRowMessage(1), MessageService::Buttons::Ok, MessageService::Icon::Question);
+    return std::nullopt;
+}
+
+bool frmPay::insertRecord()
+{
+    const std::optional<Amounts> values = amounts();
+    if (!values)
+        return false;
+    return runner().IDU(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES (?, ?, ?, ?, ?)"_s,
+                        {shownId(), text(Year).trimmed(), text(Month).trimmed(), values->wage, values->rmaz});
+}
+
+// The row is addressed by the period it was stored with; an edit may move it to another period.
+bool frmPay::updateRecord()
+{
+    const QString year = text(Year).trimmed();
+    const QString month = text(Month).trimmed();
+    const bool moved = year != cell(ColYear) || month != cell(ColMonth);
+    if (moved && !periodFree(year, month))
+        return false;
+    const std::optional<Amounts> values = amounts();
+    if (!values)
+        return false;
+    return runOneRow(u"UPDATE Bim_Wage SET Per_YY = ?, Per_MM = ?, Per_Wage = ?, Per_RMaz = ? "
+                     u"WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
+                     {year, month, values->wage, values->rmaz, shownId(), cell(ColYear), cell(ColMonth)});
+}
+
+bool frmPay::deleteCurrent()
+{
+    return runOneRow(u"DELETE FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
+                     {shownId(), cell(ColYear), cell(ColMonth)});
+}
+
+QString frmPay::deleteNotice() const
+{
+    return DeleteNotice;
+}
+
+void frmPay::discardChanges()
+{
+    // No closes this window without touching its Save button.
+    QAction* save = button(5);
+    const bool saveOn = save->isEnabled();
+    RecordForm::discardChanges();
+    save->setEnabled(saveOn);
+}
