@@ -1,5 +1,6 @@
 #include "core/Edition.h"
 #include "core/ProgramRun.h"
+#include "masterdata/frmBim_Spec.h"
 #include "masterdata/frmKar_Spec.h"
 
 using namespace Qt::StringLiterals;
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
 {
     Edition edition = Edition::Dursen();
     edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec(frmKar_Spec::Profile::Earlier); });
+    edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec(frmBim_Spec::Profile::Earlier); });
     return RunProgram(argc, argv, edition);
 }

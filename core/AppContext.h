@@ -6,6 +6,7 @@
 class MessageService;
 class Settings;
 class DataProtection;
+class FileChooser;
 
 // The services a program run hands to everything it builds: main() installs the real ones, tests their doubles.
 struct AppContext
@@ -13,6 +14,7 @@ struct AppContext
     MessageService* messages = nullptr;
     Settings* settings = nullptr;
     DataProtection* protection = nullptr;
+    FileChooser* files = nullptr;
     QString dataFolder;   // the DataBase folder with the working files
     QString programName;  // the executable's name: "velmora" or "dursen"
     // Ending "at once" skips every window's close handler; tests record it instead of dying.

@@ -5,6 +5,7 @@
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "platform/DataProtection.h"
+#include "platform/FileChooser.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
@@ -17,10 +18,12 @@ int RunProgram(int argc, char** argv, const Edition& edition)
     InstallProgramBox(messages);
     Settings settings(Settings::defaultPath(edition.programName));
     DataProtection protection(DataProtection::defaultKeyFile());
+    DialogFileChooser files;
     AppContext context;
     context.messages = &messages;
     context.settings = &settings;
     context.protection = &protection;
+    context.files = &files;
     context.programName = edition.programName;
     context.dataFolder = DataFolder::defaultPath();
     AppContext::install(&context);

@@ -171,15 +171,20 @@ void RecordForm::buildInputs()
         box->setMaxLength(entry.maxLength);
         box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         box->setFixedWidth(fromTwips(entry.widthTwips));
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { CheckChanged(); });
         m_inputLayout->addWidget(label, row, 0);
         m_inputLayout->addWidget(box, row, 1, Qt::AlignLeading);
         m_labels.insert(entry.index, label);
-        m_inputs.insert(entry.index, box);
+        addInput(entry.index, box);
         ++row;
     }
     m_inputLayout->setColumnStretch(2, 1);
+}
+
+void RecordForm::addInput(int index, QLineEdit* box)
+{
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textEdited, this, [this] { CheckChanged(); });
+    m_inputs.insert(index, box);
 }
 
 void RecordForm::finishLoad()
@@ -379,7 +384,7 @@ void RecordForm::EditRecord()
 
 bool RecordForm::SaveRecord()
 {
-    if (!ValidateInputs() || !CheckDuplicate())
+    if (!saveChecks())
         return false;
     if (SaveType == u"N"_s) {
         if (!insertRecord())

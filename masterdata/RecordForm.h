@@ -129,6 +129,8 @@ protected:
     virtual QVariantList gridParams() const { return {}; }
     virtual void runChecks(QStringList& reasons) { Q_UNUSED(reasons); }
     virtual bool checkDuplicate() { return true; }
+    // Everything a save checks before it writes, in the window's order.
+    virtual bool saveChecks() { return ValidateInputs() && CheckDuplicate(); }
     virtual bool insertRecord() = 0;
     virtual bool updateRecord() = 0;
     virtual bool deleteCurrent() = 0;
@@ -139,6 +141,8 @@ protected:
     // An update or delete must touch exactly the row it addresses; anything else is reported and is a failure.
     bool runOneRow(const QString& sql, const QVariantList& params);
     void refuse(const QString& lines);
+    // A box the window lays out itself joins the frame's inputs under its index.
+    void addInput(int index, QLineEdit* box);
     void setButtons(std::initializer_list<std::pair<int, bool>> states);
     void setEntryState(bool entry) { m_entry = entry; }
     void bindGridSearch();

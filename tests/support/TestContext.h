@@ -4,6 +4,7 @@
 #include "core/clsConnection.h"
 #include "platform/DataProtection.h"
 #include "platform/Settings.h"
+#include "tests/support/ScriptedFiles.h"
 #include "tests/support/ScriptedMessages.h"
 
 #include <QStringList>
@@ -52,6 +53,7 @@ protected:
     std::unique_ptr<clsConnection> connectWorking();
 
     ScriptedMessages messages;
+    ScriptedFiles files;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DataProtection> protection;
     AppContext m_context;

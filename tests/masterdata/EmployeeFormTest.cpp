@@ -1,0 +1,655 @@
+#include "controls/SearchCombo.h"
+#include "controls/VGrid.h"
+#include "controls/frmComboSearch.h"
+#include "core/clsConnection.h"
+#include "core/frmMain.h"
+#include "core/mdlMain.h"
+#include "masterdata/frmBim_Spec.h"
+#include "masterdata/frmPay.h"
+#include "tests/support/WindowTest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+using Answer = MessageService::Answer;
+
+namespace {
+const QString SaveQuestion = u"آيا تغييرات ثبت شود؟"_s;
+const QString NewNotice = u".مشخصات پرسنل جديد ثبت شد "_s;
+const QString EditNotice = u".تغييرات ثبت شد"_s;
+const QString DeleteQuestion = u"آيا مشخصات پرسنل مذكور حذف شود؟"_s;
+const QString DeleteRefused = u".شما مجاز به انجام عمل حذف نميباشيد"_s;
+const QString NothingToShow = u"اطلاعاتي براي نمايش وجود ندارد"_s;
+const QString MissingNatCod = u"  کد ملي وارد نشده  "_s;
+const QString WrongNatCod = u" کد ملي اشتباه است  "_s;
+const QString LongBim = u" ! شماره بيمه نبايد بيشتر از 8 رقم وارد شود \r\n"_s;
+const QString CRLF = u"\r\n"_s;
+
+QString deletedNotice(const QString& lastName)
+{
+    return u". پرسنل با نام "_s + lastName + u" حذف شد"_s;
+}
+
+enum Box { Bim = 0, Pers = 1, LName = 2, FName = 3, DName = 4, IdNo = 5, BDate = 6, IdPl1 = 7, NatCod = 8, Adrs = 23 };
+
+// What the clerk types for a new employee; each case changes what it is about.
+struct Typed
+{
+    QString bim = u"5566"_s;
+    QString pers = u"301"_s;
+    QString lname = u"رضايي"_s;
+    QString fname = u"مريم"_s;
+    QString dname = u"محمد"_s;
+    QString idNo = u"4455"_s;
+    QString natCod = u"1234567891"_s;
+    QString birth = u"13650215"_s;
+    QString city = u"3"_s;
+    QString job = u"2"_s;
+};
+
+QImage testPicture()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
+    return image;
+}
+} // namespace
+
+class EmployeeForm : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // Two employees with identity rows, listed by personnel number; the first one's stored job name is not
+        // the job table's.
+        exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName, Per_FName, Per_DName, Per_IdNo, "
+             u"Per_NatCod, Per_BDate, Per_IdPl1, Per_Sex, Per_Nat, Per_Job, Per_JobName) VALUES "
+             u"(1, '0012345678', '0000000101', 'احمدي', 'علي', 'حسن', '123', '0012345679', '1361/01/30', "
+             u"'تهران', 1, 1, '000001', 'كارگر ساده قديم'), "
+             u"(2, '0087654321', '0000000102', 'كريمي', 'زهرا', 'رضا', '456', '0499370899', '1370/05/12', "
+             u"'مشهد', 0, 0, '000005', 'حسابدار')"_s);
+        exec(u"INSERT INTO Support (risuID, Bim_pers, risuIDcode, BirthCityCode, bornCountry, AmountStudy, "
+             u"FieldStudy, Language1, otherLANG, risuSerial1, risuSerial2, risuIDplc, risuADRS, CFFname1, CFtel2) "
+             u"VALUES ('0012345678', '0000000101', '0001', '0006', '0001', '06', '0004', '10000000010', 'ترکي', "
+             u"'الف', '123456', 'مركزي', 'تهران، خيابان آزادي', 'مينا', '0211234567'), "
+             u"('0087654321', '0000000102', '0002', '0002', '0002', '04', '0005', '01000000001', 'اردو', "
+             u"'ب', '654321', '', '', '', '')"_s);
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        WindowTest::TearDown();
+    }
+
+    frmBim_Spec* open(frmBim_Spec::Profile profile = frmBim_Spec::Profile::Current)
+    {
+        form = new frmBim_Spec(profile);
+        activate(form);
+        return form;
+    }
+    QStringList shown() { return messages.takeTexts(); }
+    QString text(int index) const { return form->txt(index)->text(); }
+    // The clerk puts the caret into a box, clears it and types.
+    void into(QWidget* box, const QString& text)
+    {
+        box->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        if (!text.isEmpty())
+            type(text);
+    }
+    void into(int index, const QString& text) { into(form->txt(index), text); }
+    void typeEmployee(const Typed& t)
+    {
+        into(Bim, t.bim);
+        into(Pers, t.pers);
+        into(LName, t.lname);
+        into(FName, t.fname);
+        into(DName, t.dname);
+        into(IdNo, t.idNo);
+        into(NatCod, t.natCod);
+        into(BDate, t.birth);
+        into(form->cmbCity->textBox(), t.city);
+        into(form->scboPer->textBox(), t.job);
+        into(Adrs, u"كرج"_s);
+    }
+    void newEmployee(const Typed& t)
+    {
+        press(Qt::Key_F2);
+        ASSERT_TRUE(form->isEntryState());
+        typeEmployee(t);
+    }
+    // A new employee typed with one change, saved with F5: what was shown.
+    QStringList savedWith(const std::function<void(Typed&)>& change)
+    {
+        Typed typed;
+        change(typed);
+        newEmployee(typed);
+        press(Qt::Key_F5);
+        return shown();
+    }
+    void cancelEntry()
+    {
+        messages.answer(Answer::Yes);
+        press(Qt::Key_Escape);
+        shown();
+    }
+    QString pngFile()
+    {
+        const QString path = tempPath(u"face.png"_s);
+        EXPECT_TRUE(testPicture().save(path, "PNG"));
+        return path;
+    }
+
+    QPointer<frmBim_Spec> form;
+};
+
+TEST_F(EmployeeForm, ShowsTheStoredEmployeeWithIdentityRowLookupsAndChecks)
+{
+    open();
+    EXPECT_EQ(form->grid()->toolTip(), u" تعداد ركوردها : 2"_s);
+    EXPECT_FALSE(form->isEntryState());
+    EXPECT_FALSE(form->txt(Bim)->isEnabled());
+    EXPECT_EQ(form->grid()->ColWidth(12), 2300 / 15 * 15);
+    EXPECT_EQ(form->grid()->TextMatrix(0, 13), u"کد ملي"_s);
+
+    EXPECT_EQ(text(Bim), u"0012345678"_s);
+    EXPECT_EQ(text(Pers), u"0000000101"_s);
+    EXPECT_EQ(text(LName), u"احمدي"_s);
+    EXPECT_EQ(text(NatCod), u"0012345679"_s);
+    EXPECT_EQ(text(BDate), u"1361/01/30"_s);
+    EXPECT_EQ(text(12), u"الف"_s);
+    EXPECT_EQ(text(9), u"123456"_s);
+    EXPECT_EQ(text(Adrs), u"تهران، خيابان آزادي"_s);
+    EXPECT_EQ(text(18), u"مينا"_s);
+    EXPECT_EQ(text(28), u"0211234567"_s);
+    struct Shown
+    {
+        SearchCombo* box;
+        QLabel* description;
+        QString code, name;
+    };
+    for (const Shown& s : {Shown{form->cmbCity, form->lblCityID, u"0001"_s, u"تهران"_s},
+                           Shown{form->cmbBirth, form->lblBirth, u"0006"_s, u"كرج"_s},
+                           Shown{form->cmbCountry, form->lblCountry, u"0001"_s, u"ايران"_s},
+                           Shown{form->cmbEducation, form->lblEDu, u"06"_s, u"ليسانس"_s},
+                           Shown{form->cmbField, form->lblField, u"0004"_s, u"مهندسي كامپيوتر"_s},
+                           Shown{form->scboPer, form->lblDsc, u"000001"_s, u"كارگر ساده قديم"_s}}) {
+        SCOPED_TRACE(s.name.toStdString());
+        EXPECT_EQ(s.box->Text(), s.code);
+        EXPECT_EQ(s.description->text(), s.name);
+    }
+    EXPECT_TRUE(form->chkSex[0]->isChecked());
+    EXPECT_FALSE(form->chkSex[1]->isChecked());
+    EXPECT_TRUE(form->chkNat[0]->isChecked());
+    QString languages;
+    for (int i = 1; i <= 11; ++i)
+        languages += form->chkLang[i]->isChecked() ? u'1' : u'0';
+    EXPECT_EQ(languages, u"10000000010"_s);
+    EXPECT_FALSE(form->txt(13)->isVisibleTo(form));
+
+    form->grid()->setRow(2);
+    EXPECT_EQ(text(LName), u"كريمي"_s);
+    EXPECT_TRUE(form->chkSex[1]->isChecked());
+    EXPECT_FALSE(form->chkSex[0]->isChecked());
+    EXPECT_TRUE(form->chkNat[1]->isChecked());
+    EXPECT_TRUE(form->chkLang[11]->isChecked());
+    EXPECT_TRUE(form->txt(13)->isVisibleTo(form));
+    EXPECT_EQ(text(13), u"اردو"_s);
+    EXPECT_EQ(form->lblDsc->text(), u"حسابدار"_s);
+}
+
+TEST_F(EmployeeForm, EmptyListSaysSoAndLeavesOnlyNewSearchAndExit)
+{
+    exec(u"DELETE FROM Bim_Spec"_s);
+    open();
+    EXPECT_EQ(shown(), QStringList{NothingToShow});
+    for (int index : {2, 3, 5, 6, 9, 11}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(form->button(index)->isEnabled());
+    }
+    EXPECT_TRUE(form->button(1)->isEnabled());
+    EXPECT_EQ(form->grid()->TextMatrix(0, 2), u"ش. پرسنلي"_s);
+}
+
+TEST_F(EmployeeForm, NewEmployeeIsStoredWithItsIdentityRow)
+{
+    open();
+    newEmployee({});
+    form->chkSex[1]->click();
+    form->chkLang[9]->click();
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(rows(u"SELECT Per_Bim, Per_Pers, Per_LName, Per_NatCod, Per_BDate, Per_IdPl1, Per_Sex, Per_Nat, "
+                   u"Per_Job, Per_JobName FROM Bim_Spec WHERE Per_LName = ?"_s,
+                   {u"رضايي"_s}),
+              QStringList{u"0000005566|0000000301|رضايي|1234567891|1365/02/15|اصفهان|0|1|000002|كارگر فني"_s});
+    EXPECT_EQ(rows(u"SELECT risuID, Bim_pers, risuBdate, risuIDcode, SexCode, NationCode, Language1, risuADRS, "
+                   u"Photo IS NULL FROM Support WHERE risuLname = ?"_s,
+                   {u"رضايي"_s}),
+              QStringList{u"0000005566|0000000301|13650215|0003|0|1|10000000100|كرج|1"_s});
+    EXPECT_TRUE(form->isEntryState());
+    EXPECT_EQ(form->SaveType, u"N"_s);
+    EXPECT_EQ(text(Bim), QString());
+    EXPECT_EQ(form->grid()->toolTip(), u" تعداد ركوردها : 3"_s);
+}
+
+TEST_F(EmployeeForm, EachMissingFieldIsRefusedWithItsLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Typed&)> change;
+        QString lines;
+    };
+    const Case cases[] = {
+        {"job", [](Typed& t) { t.job.clear(); }, u"       عنوان شغل را انتخاب کنيد       "_s},
+        {"job not in the table", [](Typed& t) { t.job = u"999"_s; }, u"       عنوان شغل را انتخاب کنيد       "_s},
+        {"insurance number", [](Typed& t) { t.bim.clear(); }, u"      شماره  بيمه را وارد کنيد       "_s},
+        {"personnel number", [](Typed& t) { t.pers.clear(); }, u"       شماره پرسنلي را وارد کنيد       "_s},
+        {"last name", [](Typed& t) { t.lname.clear(); }, u"       نام خانوادگي را وارد کنيد       "_s},
+        {"last name of blanks", [](Typed& t) { t.lname = u"  "_s; }, u"       نام خانوادگي را وارد کنيد       "_s},
+        {"first name", [](Typed& t) { t.fname.clear(); }, u"       نام را وارد کنيد       "_s},
+        {"father's name", [](Typed& t) { t.dname.clear(); }, u"       نام پدر را وارد کنيد      "_s},
+        {"identity number", [](Typed& t) { t.idNo.clear(); }, u"       شماره شناسنامه را وارد کنيد       "_s},
+        {"birth date", [](Typed& t) { t.birth.clear(); },
+         u"       تاريخ تولد را وارد کنيد      \r\n       تاريخ را بصورت صحيح وارد کنيد: yyyy/mm/dd     "_s},
+        {"short birth date", [](Typed& t) { t.birth = u"1365021"_s; },
+         u"       تاريخ را بصورت صحيح وارد کنيد: yyyy/mm/dd     "_s},
+        {"city of issue", [](Typed& t) { t.city.clear(); }, u"       محل صدور شناسنامه را وارد کنيد         "_s},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(savedWith(c.change), QStringList{c.lines + CRLF});
+        EXPECT_TRUE(form->isEntryState());
+        cancelEntry();
+    }
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"2"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Support"_s), QStringList{u"2"_s});
+}
+
+TEST_F(EmployeeForm, CodesAreCheckedAndTheClerkMaySaveAnyway)
+{
+    struct Case
+    {
+        const char* name;
+        QString bim, natCod;
+        QString lines;
+        Answer answer;
+        QString natCodAfter;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"wrong check digit, kept", u"5566"_s, u"0012345678"_s, WrongNatCod, Answer::No, u"0012345678"_s, false},
+        {"nine digits, emptied", u"5566"_s, u"123456789"_s, WrongNatCod, Answer::Cancel, QString(), false},
+        {"no national code", u"5566"_s, QString(), MissingNatCod, Answer::Yes, QString(), true},
+        {"insurance number of nine digits", u"123456789"_s, u"0000000061"_s, LongBim, Answer::Yes, u"0000000061"_s,
+         true},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Typed typed;
+        typed.bim = c.bim;
+        typed.natCod = c.natCod;
+        newEmployee(typed);
+        messages.answer(Answer::Ok);
+        messages.answer(c.answer);
+        press(Qt::Key_F5);
+        QStringList expected{c.lines, SaveQuestion};
+        if (c.stored)
+            expected << NewNotice;
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec WHERE Per_LName = ?"_s, {typed.lname}),
+                  QStringList{c.stored ? u"1"_s : u"0"_s});
+        if (!c.stored) {
+            EXPECT_EQ(text(NatCod), c.natCodAfter);
+            EXPECT_EQ(form->button(5)->isEnabled(), c.answer == Answer::Cancel);
+        }
+        exec(u"DELETE FROM Bim_Spec WHERE Per_ID > 2"_s);
+        cancelEntry();
+    }
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Support"_s), QStringList{u"2"_s});
+}
+
+TEST_F(EmployeeForm, RepeatedNumbersAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Typed&)> change;
+        QString line;
+        int focus;
+    };
+    const Case cases[] = {
+        {"insurance number", [](Typed& t) { t.bim = u"12345678"_s; }, u"شماره بيمه تکراري است"_s, -1},
+        {"personnel number", [](Typed& t) { t.pers = u"102"_s; }, u"شماره پرسنلي تکراري است"_s, Pers},
+        {"national code", [](Typed& t) { t.natCod = u"0499370899"_s; }, u"کد ملي تکراري است"_s, NatCod},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(savedWith(c.change), QStringList{c.line + CRLF});
+        if (c.focus >= 0) {
+            EXPECT_EQ(QApplication::focusWidget(), form->txt(c.focus));
+        }
+        cancelEntry();
+    }
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"2"_s});
+}
+
+TEST_F(EmployeeForm, PersonnelNumberIsZeroFilledWhenSavedFromItsBox)
+{
+    open();
+    newEmployee({});
+    into(Pers, u"102"_s); // F5 with the caret still in the box: another employee's number once zero-filled
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{u"شماره پرسنلي تکراري است"_s + CRLF});
+
+    into(Pers, u"7"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(rows(u"SELECT Per_Pers, Bim_pers FROM Bim_Spec JOIN Support ON risuID = Per_Bim WHERE Per_Bim = ?"_s,
+                   {u"0000005566"_s}),
+              QStringList{u"0000000007|0000000007"_s});
+}
+
+TEST_F(EmployeeForm, EditIsSavedToBothRowsAndSaveFollowsRealChanges)
+{
+    open();
+    press(Qt::Key_F3);
+    ASSERT_TRUE(form->isEntryState());
+    EXPECT_FALSE(form->txt(Pers)->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->txt(Bim));
+    // Moving the caret changes nothing.
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Left, Qt::Key_Home})
+        press(key);
+    EXPECT_FALSE(form->button(5)->isEnabled());
+    into(LName, u"احمدي نژاد"_s);
+    EXPECT_TRUE(form->button(5)->isEnabled());
+    into(LName, u"احمدي"_s);
+    EXPECT_FALSE(form->button(5)->isEnabled());
+    form->chkSex[0]->click(); // the checked box stays checked
+    EXPECT_FALSE(form->button(5)->isEnabled());
+    form->chkSex[1]->click();
+    EXPECT_TRUE(form->button(5)->isEnabled());
+    into(form->cmbEducation->textBox(), QString());
+    press(Qt::Key_F4); // the lookup's list, not Delete
+    EXPECT_TRUE(form->cmbEducation->popup()->isVisible());
+    form->cmbEducation->popup()->hide();
+    activate(form);
+    into(form->cmbEducation->textBox(), u"8"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->lblEDu->text(), u"دكتري"_s);
+
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{EditNotice});
+    EXPECT_FALSE(form->isEntryState());
+    EXPECT_EQ(rows(u"SELECT Per_Sex, SexCode, AmountStudy, risuLname, CFFname1 FROM Bim_Spec JOIN Support "
+                   u"ON risuID = Per_Bim WHERE Per_ID = 1"_s),
+              QStringList{u"0|0|08|احمدي|مينا"_s});
+}
+
+TEST_F(EmployeeForm, EmployeeWithoutIdentityRowGetsOneWhenEdited)
+{
+    exec(u"DELETE FROM Support WHERE risuID = '0087654321'"_s);
+    open();
+    form->grid()->setRow(2);
+    press(Qt::Key_F3);
+    into(form->cmbCity->textBox(), u"2"_s);
+    into(Adrs, u"قم"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{EditNotice});
+    EXPECT_EQ(rows(u"SELECT risuID, Bim_pers, risuADRS FROM Support WHERE risuLname = ?"_s, {u"كريمي"_s}),
+              QStringList{u"0087654321|0000000102|قم"_s});
+}
+
+TEST_F(EmployeeForm, FailedIdentityRowLeavesNoEmployee)
+{
+    exec(u"CREATE TRIGGER refuse_identity BEFORE INSERT ON Support BEGIN SELECT RAISE(ABORT, 'identity'); END"_s);
+    open();
+    newEmployee({});
+    press(Qt::Key_F5);
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_NE(texts.constFirst(), NewNotice);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"2"_s});
+    EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
+    EXPECT_TRUE(form->isEntryState());
+    EXPECT_EQ(text(LName), u"رضايي"_s);
+}
+
+TEST_F(EmployeeForm, DeleteRefusedForAListedEmployeeAndTakesTheWagesOtherwise)
+{
+    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (1, '0000000123', '000', 'نساجي')"_s);
+    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) "
+         u"VALUES (1, 1, '000', '03', '07', '01', 0)"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (1, 1, 1)"_s);
+    exec(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES (1, '03', '01', 100, 0), "
+         u"(2, '03', '01', 200, 0), (2, '03', '06', 250, 0)"_s);
+    open();
+    messages.answer(Answer::Yes);
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown(), (QStringList{DeleteQuestion, DeleteRefused}));
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Support WHERE risuID = '0012345678'"_s), QStringList{u"1"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Wage WHERE Per_ID = 1"_s), QStringList{u"1"_s});
+
+    form->grid()->setRow(2);
+    messages.answer(Answer::Yes);
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown(), (QStringList{DeleteQuestion, deletedNotice(u"كريمي"_s)}));
+    EXPECT_EQ(rows(u"SELECT Per_ID FROM Bim_Spec"_s), QStringList{u"1"_s});
+    EXPECT_EQ(rows(u"SELECT risuID FROM Support"_s), QStringList{u"0012345678"_s});
+    EXPECT_EQ(rows(u"SELECT Per_ID FROM Bim_Wage"_s), QStringList{u"1"_s});
+    EXPECT_EQ(form->grid()->toolTip(), u" تعداد ركوردها : 1"_s);
+    EXPECT_EQ(text(LName), u"احمدي"_s);
+}
+
+TEST_F(EmployeeForm, ChosenPhotoIsStoredOnceAndShownAfterReopening)
+{
+    const QString scratch = tempPath(u"scratch"_s);
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+
+    open();
+    const QString first = form->FileGetTempName(u"TMP"_s);
+    const QString second = form->FileGetTempName(u"TMP"_s);
+    EXPECT_NE(first, second);
+    for (const QString& name : {first, second}) {
+        const QFileInfo info(name);
+        EXPECT_EQ(info.absolutePath(), QDir(scratch).absolutePath());
+        EXPECT_TRUE(info.fileName().startsWith(u"TMP"_s));
+        EXPECT_TRUE(info.exists());
+        EXPECT_EQ(info.size(), 0);
+        QFile::remove(name);
+    }
+    // A photo chosen for a new employee goes in with the first save.
+    newEmployee({});
+    files.answer(pngFile());
+    form->cmdPath->click();
+    EXPECT_EQ(files.takeTitles(), QStringList{u"مسير و نام فايل مورد نظر را انتخاب نماييد"_s});
+    EXPECT_EQ(form->txtPic->text(), tempPath(u"face.png"_s));
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    const QStringList stored = rows(u"SELECT length(Photo), PhotoSize1, substr(Photo, 1, 2) = CAST('BM' AS BLOB) "
+                                    u"FROM Support WHERE risuID = '0000005566'"_s);
+    ASSERT_EQ(stored.size(), 1);
+    const QStringList fields = stored.constFirst().split(u'|');
+    EXPECT_EQ(fields.at(0), fields.at(1));
+    EXPECT_EQ(fields.at(2), u"1"_s);
+    // The next new employee does not inherit it.
+    typeEmployee({u"7788"_s, u"302"_s, u"نوري"_s, u"سارا"_s, u"حسين"_s, u"77"_s, u"9876543210"_s});
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(rows(u"SELECT Photo IS NULL FROM Support WHERE risuID = '0000007788'"_s), QStringList{u"1"_s});
+
+    // A file that is no picture changes nothing; a picture chosen for a stored employee replaces nothing else.
+    delete form.data();
+    open();
+    press(Qt::Key_F3);
+    const QString notPicture = tempPath(u"notes.png"_s);
+    QFile bad(notPicture);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    files.answer(notPicture);
+    form->cmdPath->click();
+    EXPECT_FALSE(form->button(5)->isEnabled());
+    files.answer(pngFile());
+    form->cmdPath->click();
+    EXPECT_TRUE(form->button(5)->isEnabled());
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{EditNotice});
+    files.takeTitles();
+
+    delete form.data();
+    open();
+    EXPECT_EQ(form->picture().convertToFormat(QImage::Format_RGB32), testPicture());
+    const Recordset rs = [&] {
+        Recordset r;
+        ClsRunSql runner;
+        runner.setCnn(&GlobalConnection());
+        EXPECT_TRUE(runner.RunMySql(r, u"SELECT Photo, PhotoSize1 FROM Support WHERE risuID = '0012345678'"_s));
+        return r;
+    }();
+    const QByteArray bytes = rs.value(0, 0).toByteArray();
+    EXPECT_EQ(rs.value(0, 1).toLongLong(), bytes.size());
+    EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32), testPicture());
+    // Scratch files are gone once read.
+    EXPECT_EQ(QDir(scratch).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(EmployeeForm, BirthDateIsCheckedAsItIsTyped)
+{
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        QStringList messages;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"year 15..", u"1561"_s, {u"تاريخ وارد شده اشتباه است"_s}, QString()},
+        {"month 13",
+         u"136113"_s,
+         {u"لطفا رقم ماه را صحيح وارد کنيد\r\n01\r\n02\r\n...\r\n11\r\n12\r\nبعنوان مثال : 1361/01/30"_s},
+         QString()},
+        {"whole date", u"13610130"_s, {}, u"1361/01/30"_s},
+        {"day 32", u"13610132"_s, {u"لطفا رقم روز را صحيح وارد کنيد"_s}, u"1361/01/32"_s},
+    };
+    open();
+    press(Qt::Key_F2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        into(BDate, c.typed);
+        EXPECT_EQ(shown(), c.messages);
+        EXPECT_EQ(text(BDate), c.shown);
+    }
+    // A laid-out date corrected with Backspace is digits again, and laid out again once it has eight.
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(text(BDate), u"136101"_s);
+    type(u"25"_s);
+    EXPECT_EQ(text(BDate), u"1361/01/25"_s);
+}
+
+TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)
+{
+    frmMain main(Edition::Velmora());
+    main.show();
+    form = qobject_cast<frmBim_Spec*>(main.showChild(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; }));
+    ASSERT_NE(form, nullptr);
+    const auto wageWindows = [&main] {
+        QList<frmPay*> found;
+        for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+            if (auto* pay = qobject_cast<frmPay*>(sub->widget()))
+                found << pay;
+        }
+        return found;
+    };
+    form->grid()->setRow(2);
+    form->button(11)->trigger();
+    ASSERT_EQ(wageWindows().size(), 1);
+    frmPay* pay = wageWindows().constFirst();
+    EXPECT_EQ(pay->Per_ID, u"2"_s);
+
+    // Unsaved wage input is asked about before the window turns to another employee.
+    pay->ButtonClick(1);
+    pay->txt(0)->setText(u"03"_s); // the year
+    pay->CheckChanged();
+    form->grid()->setRow(1);
+    messages.answer(Answer::Cancel);
+    form->button(11)->trigger();
+    EXPECT_EQ(shown(), QStringList{SaveQuestion});
+    EXPECT_EQ(pay->Per_ID, u"2"_s);
+    messages.answer(Answer::No);
+    form->button(11)->trigger();
+    EXPECT_EQ(shown(), QStringList{SaveQuestion});
+    EXPECT_EQ(wageWindows(), QList<frmPay*>{pay});
+    EXPECT_EQ(pay->Per_ID, u"1"_s);
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        delete sub;
+}
+
+TEST_F(EmployeeForm, EarlierEditionKeepsNoIdentityRowAndSavesWithoutChecks)
+{
+    ReleaseGlobalConnections();
+    GlobalConnection().setProvider(clsConnection::Jet);
+    GlobalConnection().setServername(oldDb());
+    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    m_context.programName = u"dursen"_s;
+    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName, Per_FName, Per_IdPl1, Per_Sex, Per_Nat, "
+         u"Per_Job, Per_JobName) VALUES (5, '0011112222', '0000000009', 'قديمي', 'رضا', 'ساري', 0, 1, '000003', "
+         u"'راننده')"_s);
+    open(frmBim_Spec::Profile::Earlier);
+    EXPECT_EQ(form->cmbCity, nullptr);
+    EXPECT_EQ(form->txtPic, nullptr);
+    EXPECT_EQ(form->txt(NatCod), nullptr);
+    EXPECT_EQ(text(IdPl1), u"ساري"_s);
+    EXPECT_EQ(form->cmbPer->currentText(), u"راننده"_s);
+    EXPECT_TRUE(form->chkSex[1]->isChecked());
+
+    press(Qt::Key_F2);
+    into(Bim, u"31"_s);
+    into(LName, u"تازه"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(
+        rows(u"SELECT Per_Bim, Per_Pers, Per_LName, Per_Sex, Per_Nat FROM Bim_Spec WHERE Per_LName = ?"_s, {u"تازه"_s}),
+        QStringList{u"0000000031||تازه|1|1"_s});
+
+    cancelEntry();
+    form->grid()->setRow(1);
+    press(Qt::Key_F3);
+    EXPECT_FALSE(form->txt(Bim)->isEnabled());
+    into(FName, u"محمد"_s);
+    form->cmbPer->setCurrentIndex(form->cmbPer->findText(u"نگهبان"_s));
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{EditNotice});
+    EXPECT_EQ(rows(u"SELECT Per_FName, Per_Job, Per_JobName FROM Bim_Spec WHERE Per_ID = 5"_s),
+              QStringList{u"محمد|000004|نگهبان"_s});
+
+    messages.answer(Answer::Yes);
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown(), (QStringList{DeleteQuestion, deletedNotice(u"قديمي"_s)}));
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec WHERE Per_ID = 5"_s), QStringList{u"0"_s});
+}
