@@ -327,7 +327,6 @@ bool RecordForm::ValidateInputs()
 {
     QStringList reasons;
     runChecks(reasons);
-    // Blanks are not a value: a required box that holds only spaces is as empty as an empty one.
     if (reasons.isEmpty())
         return true;
     QString lines;
@@ -335,6 +334,16 @@ bool RecordForm::ValidateInputs()
         lines += reason + u"\r\n"_s;
     refuse(lines);
     return false;
+}
+
+void RecordForm::requireFilled(QStringList& reasons,
+                               std::initializer_list<std::pair<int, QString>> required) const
+{
+    // Blanks are not a value: a required box that holds only spaces is as empty as an empty one.
+    for (const auto& [box, line] : required) {
+        if (text(box).trimmed().isEmpty())
+            reasons << line;
+    }
 }
 
 bool RecordForm::CheckDuplicate()
@@ -442,13 +451,13 @@ void RecordForm::DeleteRecord()
     SetBrowseButtons();
 }
 
-bool RecordForm::runOneRow(const QString& sql, const QVariantList& params)
+bool RunOneRow(ClsRunSql& runner, const QString& sql, const QVariantList& params)
 {
-    if (!m_runner.IDU(sql, params))
+    if (!runner.IDU(sql, params))
         return false;
-    if (m_runner.RecordsAffected() == 1)
+    if (runner.RecordsAffected() == 1)
         return true;
-    refuse(RowGone);
+    Messages().plain(RowGone);
     return false;
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "masterdata/EmployeePhoto.h"
 #include "masterdata/RecordForm.h"
 
-#include <QImage>
 #include <QPointer>
 
-#include <array>
-
+class CodeLookups;
+class EmployeeRecord;
+class InputGroups;
 class QCheckBox;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class SearchCombo;
@@ -38,12 +38,7 @@ public:
     bool CheckCodes();
     void ShowWageForm();
 
-    // The stored photo of the person with this insurance number, also written to a new scratch file named in
-    // file_name; empty when there is none.
-    QByteArray ExtractImage(const QString& sPicId, QString& file_name);
-    // Stores the picture the clerk chose into the person's identity row; the Base64 text of the stored bytes.
-    QString GetStringPic();
-    QString FileGetTempName(const QString& sFilePrefix);
+    QString FileGetTempName(const QString& sFilePrefix) { return m_photo.FileGetTempName(sFilePrefix); }
 
     SearchCombo* scboPer = nullptr;
     SearchCombo* cmbCity = nullptr;
@@ -68,7 +63,7 @@ public:
     melli* melli1 = nullptr;
     QString LanguageFlags;
 
-    QImage picture() const { return m_picture; }
+    QImage picture() const { return m_photo.picture(); }
 
 protected:
     void runChecks(QStringList& reasons) override;
@@ -82,34 +77,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Lookup
-    {
-        SearchCombo* box;
-        QLabel* description;
-        int column;
-    };
     void buildInputs();
-    void buildPairs(QWidget* group, QGridLayout* grid, int row);
-    void buildLanguages(QWidget* group, QGridLayout* grid);
-    void buildPhoto(QWidget* group, QGridLayout* grid, int row);
+    void buildPairs(InputGroups& groups, int row);
+    void buildLanguages(InputGroups& groups);
+    void buildPhoto(InputGroups& groups, int row);
     void DoInitObj();
     void birthDateChanged();
     void pairClicked(QCheckBox* const (&pair)[2], int index);
+    void showLanguages(const QString& flags);
     void showOtherLanguage();
-    void choosePicture();
-    void showPicture(const QImage& image);
     bool differsFromRow() const;
-    QVariantList employeeValues() const;
-    QVariantList identityValues() const;
-    bool writeIdentity(bool newRow);
-    QString personnelNumber() const;
-    void addToTabOrder(int group, int row, int slot, QWidget* widget);
+    EmployeeRecord readInputs() const;
 
     Profile m_profile;
-    QVector<Lookup> m_lookups;
-    QImage m_picture;
-    bool m_photoChosen = false;
-    QString TempFolderPath;
+    CodeLookups* m_lookups;
+    EmployeePhoto m_photo{*this};
     QPointer<frmPay> m_pay;
-    QVector<std::pair<std::array<int, 4>, QWidget*>> m_tabOrder;
 };

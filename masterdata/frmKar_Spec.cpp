@@ -97,12 +97,7 @@ void frmKar_Spec::runChecks(QStringList& reasons)
 {
     if (m_profile == Profile::Earlier)
         return;
-    const std::pair<int, QString> required[] = {{Code, MissingCode}, {Name, MissingName}, {Mang, MissingMang},
-                                                {Adrs, MissingAdrs}};
-    for (const auto& [box, line] : required) {
-        if (text(box).trimmed().isEmpty())
-            reasons << line;
-    }
+    requireFilled(reasons, {{Code, MissingCode}, {Name, MissingName}, {Mang, MissingMang}, {Adrs, MissingAdrs}});
     if (text(Rate).isEmpty())
         txt(Rate)->setText(u"0"_s);
     txt(Pym)->setText(text(Pym).isEmpty() ? u"000"_s : text(Pym).rightJustified(PymWidth, u'0'));

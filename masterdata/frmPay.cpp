@@ -8,6 +8,7 @@
 #include "core/InputBehaviour.h"
 #include "core/clsConnection.h"
 #include "core/clsNumber.h"
+#include "core/frmMain.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ const QString MissingYear = u".سال را وارد کنيد"_s;
 const QString MissingMonth = u".ماه را وارد کنيد"_s;
 const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اين سال و ماه قبلا ثبت شده است"_s;
 const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
+const QString WageWindow = u"mnuBim_Wage"_s;
 
 enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
 enum Column { ColYear = 2, ColMonth = 3, ColWage = 4, ColRMaz = 5 };
@@ -147,6 +149,26 @@ frmPay::frmPay(QWidget* parent)
     SetFormFont(*this);
     DoInitObj();
     reload();
+}
+
+void frmPay::ShowFor(QWidget* opener, QPointer<frmPay>& pay, const QString& perId)
+{
+    if (auto* main = qobject_cast<frmMain*>(opener->window())) {
+        pay = qobject_cast<frmPay*>(main->showChild(WageWindow, [perId] {
+            auto* made = new frmPay;
+            made->Per_ID = perId;
+            return made;
+        }));
+    } else if (!pay) {
+        pay = new frmPay;
+        pay->Per_ID = perId;
+    }
+    if (!pay)
+        return;
+    pay->Per_ID = perId;
+    pay->show();
+    pay->applyOpener();
+    pay->activateWindow();
 }
 
 void frmPay::DoInitObj()

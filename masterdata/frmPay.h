@@ -2,6 +2,8 @@
 
 #include "masterdata/RecordForm.h"
 
+#include <QPointer>
+
 #include <optional>
 
 // One employee's daily wage and continuing benefits, a row per year and month.
@@ -18,6 +20,10 @@ public:
     // Takes up the Per_ID the opener set and, for another employee, reloads as at load. Showing the window does
     // this; Qt sends no show event to a window that is already visible, so such a window's opener calls it.
     void applyOpener();
+
+    // The one wage window, for this employee: the main window's child where the opener stands in one, else `pay`,
+    // made on first use. Shown again, it takes up the employee handed to it.
+    static void ShowFor(QWidget* opener, QPointer<frmPay>& pay, const QString& perId);
 
     void DoInitObj();
     bool SaveRecord() override;

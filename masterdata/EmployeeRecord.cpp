@@ -1,0 +1,276 @@
+#include "masterdata/EmployeeRecord.h"
+
+#include "core/ClsRunSql.h"
+#include "core/clsConnection.h"
+#include "core/clsNumber.h"
+#include "masterdata/EmployeePhoto.h"
+#include "masterdata/EmployeeTexts.h"
+#include "masterdata/RecordForm.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+using namespace EmployeeTexts;
+
+namespace {
+// The identity row's columns in the order the window writes them; the personnel number closes the row.
+const QStringList SupportColumns = {
+    u"risuID"_s,        u"risuLname"_s,   u"risuFname"_s,   u"risuDname"_s,    u"SexCode"_s,     u"NationCode"_s,
+    u"risuBdate"_s,     u"risuIDno"_s,    u"risuSerial1"_s, u"risuSerial2"_s,  u"risuIDcode"_s,  u"risuIDplc"_s,
+    u"BirthCityCode"_s, u"risuNatCode"_s, u"risuADRS"_s,    u"risuADRSpost"_s, u"risuADRStel"_s, u"telCODE"_s,
+    u"CellPhoneNO"_s,   u"bornCountry"_s, u"emailADRS"_s,   u"Language1"_s,    u"otherLANG"_s,   u"AmountStudy"_s,
+    u"FieldStudy"_s,    u"CFFname1"_s,    u"CFLname1"_s,    u"CFFname2"_s,     u"CFLname2"_s,    u"CFcell1"_s,
+    u"CFcell2"_s,       u"CFcityCode1"_s, u"CFcityCode2"_s, u"CFtel1"_s,       u"CFtel2"_s,      u"CFadrs1"_s,
+    u"CFadrs2"_s,       u"Bim_pers"_s,
+};
+
+QString insertSupport()
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < SupportColumns.size(); ++i)
+        marks << u"?"_s;
+    return u"INSERT INTO Support ("_s + SupportColumns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+}
+
+QString updateSupport()
+{
+    return u"UPDATE Support SET "_s + SupportColumns.join(u" = ?, "_s) + u" = ? WHERE risuID = ?"_s;
+}
+
+const QString InsertEmployee =
+    u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_NatCod, Per_BDate, "
+    u"Per_IdPl1, Per_sex, Per_Nat, Per_Job, Per_JobName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString UpdateEmployee =
+    u"UPDATE Bim_Spec SET Per_bim = ?, Per_FName = ?, Per_LName = ?, Per_DName = ?, Per_IdNo = ?, Per_NatCod = ?, "
+    u"Per_IdPl1 = ?, Per_BDate = ?, Per_Sex = ?, Per_Nat = ?, Per_Job = ?, Per_JobName = ? WHERE Per_ID = ?"_s;
+const QString InsertEarlier =
+    u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, Per_BDate, "
+    u"Per_sex, Per_Nat, Per_Job, Per_JobName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString UpdateEarlier =
+    u"UPDATE Bim_Spec SET Per_Pers = ?, Per_LName = ?, Per_FName = ?, Per_DName = ?, Per_IdNo = ?, Per_IdPl1 = ?, "
+    u"Per_BDate = ?, Per_Sex = ?, Per_Nat = ?, Per_Job = ?, Per_JobName = ? WHERE Per_ID = ?"_s;
+const QString FindDuplicates = u"SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec "
+                               u"WHERE Per_Bim = ? OR Per_NatCod = ? OR Per_Pers = ?"_s;
+const QString DeleteIdentity = u"DELETE FROM Support WHERE risuID IN (SELECT Per_Bim FROM Bim_Spec WHERE Per_ID = ?)"_s;
+const QString DeleteEmployee = u"DELETE FROM Bim_Spec WHERE Per_ID = ?"_s;
+
+QString digitsOf(const QString& text)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
+int digitValue(const QString& text, int position)
+{
+    return position < text.size() && text.at(position).isDigit() ? text.at(position).digitValue() : 0;
+}
+
+// What the tenth digit of a national code must be.
+int nationalCheckDigit(const QString& code)
+{
+    int sum = 0;
+    for (int i = 1; i < code.size(); ++i)
+        sum += i * digitValue(code, i - 1);
+    const int remainder = sum % 11;
+    return remainder == 10 ? 1 : remainder;
+}
+
+// Both rows of an employee stand or fall together.
+template <typename Steps> bool inOneTransaction(clsConnection* connection, Steps steps)
+{
+    if (!connection || !connection->BeginTrans())
+        return false;
+    if (steps() && connection->CommitTrans())
+        return true;
+    connection->RollBackTrans();
+    return false;
+}
+} // namespace
+
+QString EmployeeRecord::insuranceNumber() const
+{
+    return GlobalNumber.GetCod(text(Bim).trimmed(), CodeWidth);
+}
+
+QString EmployeeRecord::personnelNumber() const
+{
+    return GlobalNumber.GetCod(text(Pers).trimmed(), CodeWidth);
+}
+
+EmployeeRecord::CodeCheck EmployeeRecord::checkCodes() const
+{
+    CodeCheck check;
+    check.bim = text(Bim);
+    while (check.bim.size() <= 9)
+        check.bim.prepend(u'0');
+    // An insurance number has at most eight significant digits.
+    if (!check.bim.startsWith(u"00"_s) && check.bim.size() > 8)
+        check.lines += LongBim + CRLF;
+    const QString code = text(NatCod);
+    if (code.isEmpty()) {
+        check.lines += MissingNatCod;
+    } else if (digitValue(code, 9) != nationalCheckDigit(code) || code.size() != 10) {
+        check.lines += WrongNatCod;
+        check.clearNatCod = code.size() != 10;
+    }
+    return check;
+}
+
+std::optional<EmployeeRecord::Repeats> EmployeeRecord::findRepeats(ClsRunSql& runner, bool editing) const
+{
+    Recordset rs;
+    if (!runner.RunMySql(rs, FindDuplicates, {text(Bim), text(NatCod), text(Pers)}))
+        return std::nullopt;
+    Repeats repeats;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        // The employee being edited is no repeat of himself.
+        if (editing && rs.Fields(0).toString() == id)
+            continue;
+        if (rs.Fields(1).toString() == text(Bim))
+            repeats.lines += DuplicateBim + CRLF;
+        if (!editing && !rs.Fields(3).isNull() && rs.Fields(3).toString() == text(Pers)) {
+            repeats.lines += DuplicatePers + CRLF;
+            repeats.focus = Pers;
+        }
+        const QString natCod = rs.Fields(2).toString();
+        if (!natCod.isEmpty() && natCod == text(NatCod)) {
+            repeats.lines += DuplicateNatCod + CRLF;
+            repeats.focus = NatCod;
+            break;
+        }
+    }
+    return repeats;
+}
+
+EmployeeRecord::DateTyping EmployeeRecord::birthDateTyped(const QString& date)
+{
+    switch (date.size()) {
+    case 4:
+        if (!QStringList{u"12"_s, u"13"_s, u"14"_s}.contains(date.left(2)))
+            return {WrongDate, true, {}};
+        break;
+    case 6: {
+        const QString month = date.mid(4, 2);
+        if (month == u"00"_s || month > u"12"_s)
+            return {MonthMessage + CRLF + u"01\r\n02\r\n...\r\n11\r\n12\r\n"_s + MonthExample, true, {}};
+        break;
+    }
+    case 8:
+        // Only the eight typed digits are a date to lay out; a shown date cut short by Backspace is not.
+        if (digitsOf(date) != date)
+            break;
+        return {date.mid(6, 2) > u"31"_s ? DayMessage : QString(), false,
+                date.left(4) + u'/' + date.mid(4, 2) + u'/' + date.mid(6, 2)};
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariantList EmployeeRecord::employeeValues(bool newRow) const
+{
+    const auto t = [this](int box) { return QVariant(text(box).trimmed()); };
+    const int sex = male ? 1 : 0;
+    const int nat = iranian ? 1 : 0;
+    const QString bim = insuranceNumber();
+    if (earlier) {
+        const QVariantList values = {t(LName), t(FName), t(DName), t(IdNo), t(IdPl1),
+                                     t(BDate), sex,      nat,      jobCode, jobName};
+        return newRow ? QVariantList{bim, personnelNumber()} + values
+                      : QVariantList{personnelNumber()} + values + QVariantList{id};
+    }
+    if (newRow) {
+        return {bim,      personnelNumber(), t(LName), t(FName), t(DName), t(IdNo), t(NatCod),
+                t(BDate), cityName,          sex,      nat,      jobCode,  jobName};
+    }
+    return {bim, t(FName), t(LName), t(DName), t(IdNo), t(NatCod), cityName, t(BDate), sex, nat, jobCode, jobName, id};
+}
+
+QVariantList EmployeeRecord::identityValues() const
+{
+    const auto t = [this](int box) { return QVariant(text(box).trimmed()); };
+    const QString birth = QString(text(BDate)).remove(u'/').left(8);
+    return {insuranceNumber(),
+            t(LName),
+            t(FName),
+            t(DName),
+            male ? u"1"_s : u"0"_s,
+            iranian ? u"1"_s : u"0"_s,
+            birth,
+            t(IdNo),
+            t(Serial1),
+            t(Serial2),
+            cityCode,
+            t(IdPlc),
+            birthCityCode,
+            t(NatCod),
+            t(Adrs),
+            t(Post),
+            t(HomeTel),
+            t(TelCode),
+            t(Cell),
+            countryCode,
+            t(Email),
+            languageFlags,
+            t(OtherLang),
+            educationCode,
+            fieldCode,
+            t(CFFName1),
+            t(CFLName1),
+            t(CFFName2),
+            t(CFLName2),
+            t(CFCell1),
+            t(CFCell2),
+            t(CFCity1),
+            t(CFCity2),
+            t(CFTel1),
+            t(CFTel2),
+            t(CFAdrs1),
+            t(CFAdrs2),
+            personnelNumber()};
+}
+
+// An employee brought in without an identity row gets one at his first save.
+bool EmployeeRecord::writeIdentity(ClsRunSql& runner, EmployeePhoto& photo, bool newRow) const
+{
+    const QVariantList values = identityValues();
+    if (!newRow) {
+        if (!runner.IDU(updateSupport(), values + QVariantList{values.constFirst()}))
+            return false;
+        newRow = runner.RecordsAffected() == 0;
+    }
+    if (newRow && !runner.IDU(insertSupport(), values))
+        return false;
+    photo.GetStringPic(runner, personnelNumber());
+    return true;
+}
+
+bool EmployeeRecord::insert(ClsRunSql& runner, EmployeePhoto& photo) const
+{
+    if (earlier)
+        return runner.IDU(InsertEarlier, employeeValues(true));
+    return inOneTransaction(runner.cnn(), [&] {
+        return runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, true);
+    });
+}
+
+bool EmployeeRecord::update(ClsRunSql& runner, EmployeePhoto& photo) const
+{
+    if (earlier)
+        return RunOneRow(runner, UpdateEarlier, employeeValues(false));
+    return inOneTransaction(runner.cnn(), [&] {
+        return RunOneRow(runner, UpdateEmployee, employeeValues(false)) && writeIdentity(runner, photo, false);
+    });
+}
+
+bool EmployeeRecord::remove(ClsRunSql& runner, const QString& id, bool earlier)
+{
+    if (earlier)
+        return RunOneRow(runner, DeleteEmployee, {id});
+    return inOneTransaction(
+        runner.cnn(), [&] { return runner.IDU(DeleteIdentity, {id}) && RunOneRow(runner, DeleteEmployee, {id}); });
+}
