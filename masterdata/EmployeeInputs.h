@@ -34,7 +34,7 @@ inline const QString Male = u"1"_s;
 enum class Group { Identity, Supplementary, Languages, Contacts };
 
 // One text box: where it stands, which list column it shows and what it takes.
-struct BoxSpec
+struct BoxEntry
 {
     int index;
     QString label; // empty: the box stands beside the one before it in the same place
@@ -47,7 +47,7 @@ struct BoxSpec
     QString tip = {};
 };
 
-inline QVector<BoxSpec> currentBoxes()
+inline QVector<BoxEntry> currentBoxes()
 {
     using G = Group;
     return {
@@ -85,17 +85,17 @@ inline QVector<BoxSpec> currentBoxes()
 }
 
 // The earlier edition has the first six boxes, types the place of issue itself and filters no key.
-inline QVector<BoxSpec> earlierBoxes()
+inline QVector<BoxEntry> earlierBoxes()
 {
-    QVector<BoxSpec> boxes = currentBoxes().mid(0, 6);
-    for (BoxSpec& box : boxes)
+    QVector<BoxEntry> boxes = currentBoxes().mid(0, 6);
+    for (BoxEntry& box : boxes)
         box.digits = false;
     boxes.append({IdPl1, LblCity, 8, 30, false, Group::Identity, 3, 0});
     boxes.append({BDate, LblBDate, 7, 10, false, Group::Identity, 3, 1});
     return boxes;
 }
 
-struct LookupSpec
+struct LookupEntry
 {
     SearchCombo* frmBim_Spec::*box;
     QLabel* frmBim_Spec::*description;
@@ -114,7 +114,7 @@ inline const QString CodeTableCode = u"Code"_s;
 inline const QString CodeTableDesc = u"Desc"_s;
 
 // In the order the window sets them up: the job first, then the code tables.
-inline QVector<LookupSpec> currentLookups()
+inline QVector<LookupEntry> currentLookups()
 {
     using G = Group;
     using W = frmBim_Spec;
@@ -153,7 +153,7 @@ inline FormDeclaration employeeDeclaration(frmBim_Spec::Profile profile)
     d.narrowColumn = ColJobName;
     d.narrowWidthTwips = 2050;
     d.narrowFromRows = 10;
-    for (const BoxSpec& box : earlier ? earlierBoxes() : currentBoxes())
+    for (const BoxEntry& box : earlier ? earlierBoxes() : currentBoxes())
         d.pairs.append({box.index, box.column});
     // The earlier edition finds the row it updates by the insurance number, so that one may not change.
     d.keyInputs = {earlier ? Bim : Pers};

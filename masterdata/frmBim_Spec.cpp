@@ -52,15 +52,15 @@ void frmBim_Spec::buildInputs()
     const bool earlier = m_profile == Profile::Earlier;
     InputGroups groups(*inputLayout(), earlier ? QStringList{FraIdentity}
                                                : QStringList{FraIdentity, FraSupplementary, FraLanguages, FraContacts});
-    for (const BoxSpec& spec : earlier ? earlierBoxes() : currentBoxes()) {
-        auto* box = new QLineEdit(groups.group(int(spec.group)));
-        box->setMaxLength(spec.maxLength);
-        box->setToolTip(spec.tip);
-        addInput(spec.index, box);
-        InputBehaviour::setRule(*box, {spec.digits ? KeyFilter::DigitsOnly : KeyFilter::Any,
-                                       spec.index == Bim || spec.index == Pers ? EmployeeRecord::CodeWidth : 0});
-        QLabel* label = groups.place(int(spec.group), spec.row, spec.slot, spec.label, box);
-        if (spec.index == OtherLang)
+    for (const BoxEntry& entry : earlier ? earlierBoxes() : currentBoxes()) {
+        auto* box = new QLineEdit(groups.group(int(entry.group)));
+        box->setMaxLength(entry.maxLength);
+        box->setToolTip(entry.tip);
+        addInput(entry.index, box);
+        InputBehaviour::setRule(*box, {entry.digits ? KeyFilter::DigitsOnly : KeyFilter::Any,
+                                       entry.index == Bim || entry.index == Pers ? EmployeeRecord::CodeWidth : 0});
+        QLabel* label = groups.place(int(entry.group), entry.row, entry.slot, entry.label, box);
+        if (entry.index == OtherLang)
             lblOtherLang = label;
     }
 
@@ -72,14 +72,14 @@ void frmBim_Spec::buildInputs()
         buildPairs(groups, 5);
     } else {
         groups.grid(0)->addWidget(new QLabel(DateHint, groups.group(0)), 6, 2);
-        for (const LookupSpec& spec : currentLookups()) {
-            const int g = int(spec.group);
+        for (const LookupEntry& entry : currentLookups()) {
+            const int g = int(entry.group);
             const CodeLookups::Lookup lookup =
-                m_lookups->add(groups.group(g), {spec.table, spec.code, spec.desc, spec.maxLength, spec.column});
-            this->*spec.box = lookup.box;
-            this->*spec.description = lookup.description;
-            groups.place(g, spec.row, spec.slot, spec.label, lookup.box);
-            groups.grid(g)->addWidget(lookup.description, spec.row, spec.slot * 3 + 2);
+                m_lookups->add(groups.group(g), {entry.table, entry.code, entry.desc, entry.maxLength, entry.column});
+            this->*entry.box = lookup.box;
+            this->*entry.description = lookup.description;
+            groups.place(g, entry.row, entry.slot, entry.label, lookup.box);
+            groups.grid(g)->addWidget(lookup.description, entry.row, entry.slot * 3 + 2);
         }
         connect(m_lookups, &CodeLookups::changed, this, [this] { CheckChanged(); });
         buildPairs(groups, 7);
