@@ -1,10 +1,14 @@
 #include "controls/VGrid.h"
 #include "core/CloseGuard.h"
+#include "core/Edition.h"
+#include "core/frmMain.h"
 #include "masterdata/frmKar_Spec.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -292,4 +296,35 @@ TEST_F(WorkshopForm, EarlierEditionSavesWithoutContractRowOrChecks)
     EXPECT_EQ(shown(), QStringList{NewNotice});
     EXPECT_EQ(rows(u"SELECT Kar_Code, Kar_pym, Kar_Name FROM Kar_Spec WHERE Kar_Code = '0000000031'"_s),
               QStringList{u"0000000031||قديمي"_s});
+}
+
+TEST_F(WorkshopForm, MainWindowExitStopsAtCancelAndGoesAheadAtNo)
+{
+    Edition edition = Edition::Velmora();
+    edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
+    auto* main = new frmMain(edition);
+    QPointer<frmMain> mainGuard(main);
+    activate(main);
+    main->menuAction(u"mnuKar_Spec"_s)->trigger();
+    form = qobject_cast<frmKar_Spec*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_FALSE(form.isNull());
+    main->menuAction(u"mnuKar_Spec"_s)->trigger();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    press(Qt::Key_F2);
+    type(u"44"_s);
+
+    messages.answer(Answer::Cancel);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(shown(), QStringList{SaveQuestion});
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->txt(Code)->text(), u"44"_s);
+
+    messages.answer(Answer::No);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(shown(), QStringList{SaveQuestion});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Spec"_s), QStringList{u"3"_s});
+    delete mainGuard.data();
 }
