@@ -43,11 +43,11 @@ protected:
     frmComboSearch* open(bool byKey)
     {
         if (byKey)
-            pressKey(box->textBox(), Qt::Key_F4);
+            QTest::keyClick(box->textBox(), Qt::Key_F4);
         else
             clickPicture(box);
         frmComboSearch* popup = box->popup();
-        EXPECT_TRUE(waitUntilActive(popup));
+        EXPECT_TRUE(WaitUntilActive(popup));
         return popup;
     }
     SearchCombo* box = nullptr;
@@ -63,15 +63,15 @@ TEST_F(PopupList, F4ListsEveryRowInPersianOrderAndEnterChoosesTheFirstOfTheNarro
               (QStringList{u"بازرگاني"_s, u"پرستاري"_s, u"تجربي"_s, u"كشاورزي"_s}));
     EXPECT_EQ(popup->flexSearch->Row(), 1);
 
-    typeText(popup->txtSearch, u"کشا"_s);
+    TypeText(popup->txtSearch, u"کشا"_s);
     EXPECT_EQ(column(popup->flexSearch, 1), QStringList{u"04"_s});
-    pressKey(popup->txtSearch, Qt::Key_Return);
+    QTest::keyClick(popup->txtSearch, Qt::Key_Return);
 
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(box->Text(), u"04"_s);
     EXPECT_EQ(box->CodeValue, u"04"_s);
     EXPECT_EQ(box->DescValue, u"كشاورزي"_s);
-    EXPECT_TRUE(waitUntilActive(host.get()));
+    EXPECT_TRUE(WaitUntilActive(host.get()));
     EXPECT_TRUE(box->textBox()->hasFocus());
     EXPECT_GE(changes.count(), 1);
 }
@@ -93,7 +93,7 @@ TEST_F(PopupList, ButtonOpensTheListAndADoubleClickChoosesTheRow)
 
 TEST_F(PopupList, EscRestoresTheTextTheBoxHadBeforeTheListOpened)
 {
-    typeText(box->textBox(), u"3"_s);
+    TypeText(box->textBox(), u"3"_s);
     ASSERT_EQ(box->CodeValue, u"03"_s);
     QSignalSpy changes(box, &SearchCombo::Change);
     frmComboSearch* popup = open(true);
@@ -101,7 +101,7 @@ TEST_F(PopupList, EscRestoresTheTextTheBoxHadBeforeTheListOpened)
     EXPECT_EQ(box->CodeValue, QString());
     EXPECT_EQ(changes.count(), 1);
 
-    pressKey(popup->flexSearch, Qt::Key_Escape);
+    QTest::keyClick(popup->flexSearch, Qt::Key_Escape);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(box->Text(), u"3"_s);
     EXPECT_EQ(box->CodeValue, u"03"_s);
@@ -112,13 +112,13 @@ TEST_F(PopupList, OnlyOneListIsOpenAndGoingElsewhereClosesIt)
 {
     SearchCombo* other = addBox(u"Education"_s, u"Code"_s, u"Desc"_s, 2);
     frmComboSearch* first = open(true);
-    pressKey(other->textBox(), Qt::Key_F4);
-    ASSERT_TRUE(waitUntilActive(other->popup()));
+    QTest::keyClick(other->textBox(), Qt::Key_F4);
+    ASSERT_TRUE(WaitUntilActive(other->popup()));
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(mdlSearch::ActiveSearchCombo.data(), other);
 
     host->activateWindow();
-    ASSERT_TRUE(waitUntilActive(host.get()));
+    ASSERT_TRUE(WaitUntilActive(host.get()));
     EXPECT_FALSE(other->popup()->isVisible());
 }
 
@@ -136,11 +136,11 @@ TEST_F(PopupList, TypingOverTheListGoesOnInTheSearchBox)
 {
     frmComboSearch* popup = open(true);
     popup->flexSearch->setFocus();
-    typeText(popup->flexSearch, u"ج"_s);
+    TypeText(popup->flexSearch, u"ج"_s);
     EXPECT_TRUE(popup->txtSearch->hasFocus());
     EXPECT_EQ(popup->txtSearch->text(), u"ج"_s);
     EXPECT_EQ(column(popup->flexSearch, 1), QStringList{u"01"_s});
-    typeText(popup->flexSearch, u"("_s);
+    TypeText(popup->flexSearch, u"("_s);
     EXPECT_EQ(popup->txtSearch->text(), u"ج"_s);
 }
 
@@ -162,7 +162,7 @@ TEST_F(PopupList, ListGoesBelowTheBoxUnlessTheScreenEndsFirst)
             EXPECT_NEAR(popup->geometry().bottom() + 1, boxBottom, 5);
         else
             EXPECT_NEAR(popup->y(), boxBottom, 5);
-        pressKey(popup->txtSearch, Qt::Key_Escape);
-        ASSERT_TRUE(waitUntilActive(host.get()));
+        QTest::keyClick(popup->txtSearch, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntilActive(host.get()));
     }
 }

@@ -63,5 +63,5 @@ void ControlsTest::showHost()
 {
     host->show();
     host->activateWindow();
-    ASSERT_TRUE(waitUntilActive(host.get()));
+    ASSERT_TRUE(WaitUntilActive(host.get()));
 }

@@ -33,17 +33,3 @@ protected:
     ClsRunSql runner;
     std::unique_ptr<QWidget> host;
 };
-
-// The shared keyboard helpers under the names these tests use.
-inline void typeText(QWidget* widget, const QString& text)
-{
-    TypeText(widget, text);
-}
-inline void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(widget, key, modifiers);
-}
-inline bool waitUntilActive(QWidget* window)
-{
-    return WaitUntilActive(window);
-}

@@ -66,7 +66,7 @@ protected:
         window->grid->setColWidth(0, 0);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(waitUntilActive(window.get()));
+        ASSERT_TRUE(WaitUntilActive(window.get()));
     }
     void TearDown() override
     {
@@ -76,7 +76,7 @@ protected:
     FrmGridSearch* openSearch(RecordWindow& record)
     {
         record.search->Show();
-        EXPECT_TRUE(waitUntilActive(record.search));
+        EXPECT_TRUE(WaitUntilActive(record.search));
         return record.search;
     }
     void typeSearchText(FrmGridSearch* dialog, const QString& text)
@@ -84,7 +84,7 @@ protected:
         dialog->Text1->setFocus();
         dialog->Text1->selectAll();
         QTest::keyClick(dialog->Text1, Qt::Key_Delete);
-        typeText(dialog->Text1, text);
+        TypeText(dialog->Text1, text);
     }
     std::unique_ptr<RecordWindow> window;
 };
@@ -135,7 +135,7 @@ TEST_F(GridSearch, MatchKindsFoldKafAndBlanksAsTheyShould)
         EXPECT_EQ(window->grid->Row(), c.row ? c.row : 2);
         click(dialog->CmdExit);
         window->activateWindow();
-        ASSERT_TRUE(waitUntilActive(window.get()));
+        ASSERT_TRUE(WaitUntilActive(window.get()));
     }
 }
 

@@ -23,7 +23,7 @@ protected:
     void typeIntoFocus(const QString& text)
     {
         for (QChar c : text) {
-            typeText(QApplication::focusWidget(), QString(c));
+            TypeText(QApplication::focusWidget(), QString(c));
             QCoreApplication::processEvents();
         }
     }
@@ -49,8 +49,8 @@ TEST_F(NationalCodeBox, BackspaceEditsWithoutMovingTheFocusBack)
     box->Text1->setFocus();
     typeIntoFocus(u"1234"_s);
     ASSERT_EQ(QApplication::focusWidget(), box->Text3);
-    pressKey(box->Text3, Qt::Key_Backspace);
-    pressKey(box->Text3, Qt::Key_Backspace);
+    QTest::keyClick(box->Text3, Qt::Key_Backspace);
+    QTest::keyClick(box->Text3, Qt::Key_Backspace);
     EXPECT_EQ(parts(), (QStringList{u"123"_s, QString(), QString()}));
     EXPECT_EQ(QApplication::focusWidget(), box->Text3);
 }

@@ -30,7 +30,7 @@ TEST_F(LookupBox, TypedCodeIsPaddedToMaxLengthOnEveryKey)
                                {u"4"_s, u"1234"_s, u"c1234"_s}};
     for (int i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(box->Text().toStdString());
-        typeText(box->textBox(), steps[i].key);
+        TypeText(box->textBox(), steps[i].key);
         EXPECT_EQ(box->CodeValue, steps[i].code);
         EXPECT_EQ(box->DescValue, steps[i].desc);
         EXPECT_EQ(changes.count(), i + 1);
@@ -44,7 +44,7 @@ TEST_F(LookupBox, BoxWithoutMaxLengthLooksTheTextUpAsTyped)
     fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0012"_s, u"c12"_s}});
     SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 0);
     showHost();
-    typeText(box->textBox(), u"12"_s);
+    TypeText(box->textBox(), u"12"_s);
     EXPECT_EQ(box->CodeValue, QString());
     box->setText(u"0012"_s);
     EXPECT_EQ(box->DescValue, u"c12"_s);
@@ -76,7 +76,7 @@ TEST_F(LookupBox, DescriptionIsFoundWhateverItsBlanksKafAndTatweel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         box->setText(QString());
-        typeText(box->textBox(), c.typed);
+        TypeText(box->textBox(), c.typed);
         EXPECT_EQ(box->CodeValue, c.code);
     }
 }
@@ -105,7 +105,7 @@ TEST_F(LookupBox, JobCodesDifferingInLetterCaseAreDifferentJobsExceptInTheEarlie
         edition(c.program);
         box->ShowValue = c.showValue;
         box->setText(QString());
-        typeText(box->textBox(), c.typed);
+        TypeText(box->textBox(), c.typed);
         EXPECT_EQ(box->CodeValue, c.code);
         EXPECT_EQ(box->DescValue, c.code.isEmpty() ? QString() : u"جوشكار"_s);
     }
@@ -119,9 +119,9 @@ TEST_F(LookupBox, CodeThatMatchesNothingEmptiesEveryValueAndLeavingEmptiesTheBox
     auto* next = new QLineEdit(host.get());
     showHost();
     box->textBox()->setFocus();
-    typeText(box->textBox(), u"1"_s);
+    TypeText(box->textBox(), u"1"_s);
     EXPECT_EQ(box->VirtualDescValue, u"c1"_s);
-    typeText(box->textBox(), u"9"_s);
+    TypeText(box->textBox(), u"9"_s);
     EXPECT_EQ(box->CodeValue, QString());
     EXPECT_EQ(box->DescValue, QString());
     EXPECT_EQ(box->VirtualDescValue, QString());
@@ -132,7 +132,7 @@ TEST_F(LookupBox, CodeThatMatchesNothingEmptiesEveryValueAndLeavingEmptiesTheBox
     EXPECT_EQ(changes.count(), 1);
 
     box->textBox()->setFocus();
-    typeText(box->textBox(), u"1"_s);
+    TypeText(box->textBox(), u"1"_s);
     next->setFocus();
     EXPECT_EQ(box->Text(), u"0001"_s);
 }
@@ -142,10 +142,10 @@ TEST_F(LookupBox, FailedLookupLeavesNoValueOfAnotherRow)
     fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
     SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
     showHost();
-    typeText(box->textBox(), u"1"_s);
+    TypeText(box->textBox(), u"1"_s);
     ASSERT_EQ(box->CodeValue, u"0001"_s);
     box->TableName = u"NoSuchTable"_s;
-    typeText(box->textBox(), u"2"_s);
+    TypeText(box->textBox(), u"2"_s);
     EXPECT_EQ(messages.takeTexts().size(), 1);
     EXPECT_EQ(box->CodeValue, QString());
     EXPECT_EQ(box->DescValue, QString());
@@ -159,7 +159,7 @@ TEST_F(LookupBox, F4WithAModifierOrTakenByTheHostOpensNothing)
     int keys = 0;
     QObject::connect(box, &SearchCombo::KeyDown, box, [&keys](int& code, Qt::KeyboardModifiers&) { keys += code == Qt::Key_F4; });
     for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
-        pressKey(box->textBox(), Qt::Key_F4, modifier);
+        QTest::keyClick(box->textBox(), Qt::Key_F4, modifier);
         EXPECT_FALSE(box->popup()->isVisible());
     }
     EXPECT_EQ(keys, 3);
@@ -168,7 +168,7 @@ TEST_F(LookupBox, F4WithAModifierOrTakenByTheHostOpensNothing)
         if (code == Qt::Key_F4)
             code = 0;
     });
-    pressKey(box->textBox(), Qt::Key_F4);
+    QTest::keyClick(box->textBox(), Qt::Key_F4);
     EXPECT_FALSE(box->popup()->isVisible());
 }
 
