@@ -64,10 +64,8 @@ private:
 // The shared instance, made on first use.
 clsTime& GlobalTime();
 
-// Globals of the start-up module, kept here until it owns them. The print actions still set NowruzSuffix
-// ("/20/03" or "/03/20") before ShamsiYMD; the calendar no longer needs a 20 March anchor, so the value
-// does not change the result.
-inline QString NowruzSuffix;
+// The print actions still set NowruzSuffix (mdlMain) before calling this; the calendar no longer needs a
+// 20 March anchor, so the value does not change the result.
 QString ShamsiYMD(QDate d);
 
 // The reading of a date text that ConvertMToSh accepts: year, month and day separated by "/" or "-".

@@ -20,6 +20,7 @@
 using namespace Qt::StringLiterals;
 
 QString TodayShamsi;
+QString NowruzSuffix;
 QString KeyboardLayoutId;
 QString WindowsProductName;
 

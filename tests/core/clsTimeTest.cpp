@@ -1,4 +1,5 @@
 #include "core/clsTime.h"
+#include "core/mdlMain.h"
 #include "core/clsConnection.h"
 #include "tests/support/TestContext.h"
 
