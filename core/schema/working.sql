@@ -7,14 +7,6 @@ CREATE UNIQUE INDEX Kar_Spec_Code_Pym ON Kar_Spec (Kar_Code, Kar_pym);
 
 ALTER TABLE Kar_Work ADD COLUMN Wor_Pym TEXT;
 
--- The 1403 columns have no default: rows written without them leave them empty.
-ALTER TABLE Kar_Work ADD COLUMN Wor_INC REAL;
-ALTER TABLE Kar_Work ADD COLUMN Wor_SPOUSE REAL;
-ALTER TABLE Kar_Work ADD COLUMN Wor_INC_DD REAL;
-ALTER TABLE Kar_Mon ADD COLUMN Mon_INC REAL;
-ALTER TABLE Kar_Mon ADD COLUMN Mon_SPOUSE REAL;
-ALTER TABLE Kar_Mon ADD COLUMN Mon_DSK_INC REAL;
-
 -- One identity row per employee, written and deleted together with its Bim_Spec row. It follows the insurance
 -- number when the employee's is changed and goes when the employee goes, whichever of the two rows the employee
 -- window deletes first.

@@ -1,3 +1,5 @@
+#include "core/ListPeriod.h"
+#include "core/ListSchema.h"
 #include "tests/support/TestContext.h"
 
 #include <QSqlDatabase>
@@ -291,7 +293,7 @@ TEST_F(Schema, RowSumsCountAndAddUpEachListThatHasRows)
     EXPECT_TRUE(working->rows(u"SELECT * FROM QSumOfKar_Work WHERE ID = ?"_s, {empty}).isEmpty());
 }
 
-TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsAsText)
+TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsWithTheCentury)
 {
     const qlonglong w1 = working->workshop(u"0000000001"_s, u"000"_s);
     working->workshop(u"0000000002"_s, u"000"_s);
@@ -302,25 +304,31 @@ TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsAsText)
     const qlonglong l0307b = working->list(w1, u"000"_s, u"03"_s, u"07"_s, u"02"_s);
     const qlonglong l0306 = working->list(w1, u"000"_s, u"03"_s, u"06"_s, u"01"_s);
     const qlonglong l9912 = working->list(w1, u"000"_s, u"99"_s, u"12"_s, u"01"_s);
+    const qlonglong l0001 = working->list(w1, u"000"_s, u"00"_s, u"01"_s, u"01"_s);
+    const qlonglong imported140212 = working->list(w1, u"000"_s, u"1402"_s, u"12"_s, u"01"_s);
     const qlonglong noWorkshopHasItsRow = working->list(w1, u"002"_s, u"03"_s, u"08"_s, u"01"_s);
     const qlonglong notItsWorkshopsRow = working->list(w3, u"000"_s, u"03"_s, u"05"_s, u"01"_s);
     working->row(l0307a, per1, 1, 30);
     working->row(l0307b, per1, 1, 30, u"000001"_s);
     working->row(l0307b, per2, 2, 30, u"000002"_s);
     working->row(notItsWorkshopsRow, per1, 1, 30);
+    working->row(l9912, per1, 1, 30);
+    working->row(l0001, per1, 1, 30);
     ASSERT_TRUE(working->run(u"UPDATE Kar_Work SET Wor_INC = 2 WHERE ID = ?"_s, {l0307a}));
 
-    // Newest first as text: 99 before 03, within a period the higher list number first; each list once even
-    // though two workshop rows share its contract row.
+    // Newest first with the century put back: 1403 before 1402 before 1400 before 1399; within a period the
+    // higher list number first; each list once even though two workshop rows share its contract row.
     const QList<QVariantList> found = working->rows(u"SELECT * FROM QFindKar_Mon"_s);
     QList<std::pair<QString, qlonglong>> order;
     for (const QVariantList& row : found)
         order.append({row.value(0).toString(), row.value(1).toLongLong()});
-    const QList<std::pair<QString, qlonglong>> expected = {{u"9912"_s, l9912},
-                                                           {u"0307"_s, l0307b},
+    const QList<std::pair<QString, qlonglong>> expected = {{u"0307"_s, l0307b},
                                                            {u"0307"_s, l0307a},
                                                            {u"0306"_s, l0306},
-                                                           {u"0305"_s, notItsWorkshopsRow}};
+                                                           {u"0305"_s, notItsWorkshopsRow},
+                                                           {u"140212"_s, imported140212},
+                                                           {u"0001"_s, l0001},
+                                                           {u"9912"_s, l9912}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(found.value(1).value(0).typeId(), QMetaType::QString);
     EXPECT_TRUE(working->rows(u"SELECT * FROM QFindKar_Mon WHERE ID = ?"_s, {noWorkshopHasItsRow}).isEmpty());
@@ -330,7 +338,8 @@ TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsAsText)
     for (const QVariantList& row : working->rows(u"SELECT * FROM QFindKar_Work"_s))
         withRows.append({row.value(0).toString(), row.value(1).toLongLong()});
     const QList<std::pair<QString, qlonglong>> expectedWithRows = {
-        {u"0307"_s, l0307b}, {u"0307"_s, l0307b}, {u"0307"_s, l0307a}, {u"0305"_s, notItsWorkshopsRow}};
+        {u"0307"_s, l0307b},           {u"0307"_s, l0307b}, {u"0307"_s, l0307a},
+        {u"0305"_s, notItsWorkshopsRow}, {u"0001"_s, l0001},  {u"9912"_s, l9912}};
     EXPECT_EQ(withRows, expectedWithRows);
 
     // A list joins only the workshop row of its own contract row.
@@ -340,7 +349,7 @@ TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsAsText)
         for (const QVariantList& row :
              working->rows(u"SELECT DISTINCT ID FROM %1 ORDER BY ID"_s.arg(QLatin1StringView(view))))
             lists << row.value(0).toLongLong();
-        EXPECT_EQ(lists, QList<qlonglong>({l0307a, l0307b, l0306, l9912}));
+        EXPECT_EQ(lists, QList<qlonglong>({l0307a, l0307b, l0306, l9912, l0001, imported140212}));
     }
     EXPECT_EQ(working->value(u"SELECT karCode FROM QKar_Mon WHERE ID = ?"_s, {l0307a}).toString(),
               u"000"_s + KarCodeLabel + u"0000000001"_s);
@@ -529,4 +538,78 @@ TEST_F(Schema, CodeTablesHoldCodesAtTheirLookupWidth)
     EXPECT_EQ(working->value(u"SELECT count(*) FROM City WHERE Code = '0012'"_s).toInt(), 1);
     EXPECT_EQ(old->rows(u"SELECT * FROM Tab_Job ORDER BY Job_Code"_s),
               working->rows(u"SELECT * FROM Tab_Job ORDER BY Job_Code"_s));
+}
+
+TEST_F(Schema, PeriodKeyIsTheSameInTheProgramAndInSql)
+{
+    struct Case
+    {
+        const char* yy;
+        const char* mm;
+        const char* key;
+    };
+    const Case cases[] = {{"99", "12", "139912"}, {"00", "01", "140001"}, {"49", "12", "144912"},
+                          {"50", "01", "135001"}, {"03", "07", "140307"}, {"1403", "07", "140307"},
+                          {"1399", "12", "139912"}};
+    const QString sql = u"SELECT "_s + ListPeriod::PeriodKeySql(u"?"_s, u"?"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yy);
+        const QString yy = QString::fromLatin1(c.yy);
+        const QString mm = QString::fromLatin1(c.mm);
+        EXPECT_EQ(ListPeriod::PeriodKey(yy, mm), QString::fromLatin1(c.key));
+        EXPECT_EQ(working->value(sql, {yy, yy, yy, mm}).toString(), QString::fromLatin1(c.key));
+    }
+    // The saved queries order by this very expression.
+    const QString viewsText = ListSchema::ListViewStatements().join(u' ').simplified();
+    EXPECT_EQ(viewsText.count(ListPeriod::PeriodKeySql(u"Kar_Mon.Mon_YY"_s, u"Kar_Mon.Mon_MM"_s)), 2);
+}
+
+// A working database of the previous version: the old structure with one of the six columns already added by
+// hand, and the older forms of the list queries.
+TEST_F(Schema, UpgradeAddsOnlyTheMissingListColumnsAndDefinesTheQueriesAnew)
+{
+    const qlonglong kar = old->workshop(u"0000000001"_s, u"000"_s);
+    const qlonglong per = old->employee(u"0000000001"_s, u"0000000001"_s);
+    const qlonglong mon = old->list(kar, u"000"_s, u"03"_s, u"07"_s, u"01"_s);
+    old->row(mon, per, 1, 30);
+    ASSERT_TRUE(old->run(u"ALTER TABLE Kar_Work ADD COLUMN Wor_INC REAL"_s));
+    ASSERT_TRUE(old->run(u"UPDATE Kar_Work SET Wor_INC = 2"_s));
+
+    const ListSchema::ColumnsResult first = ListSchema::EnsureListColumns(old->db());
+    ASSERT_TRUE(first.outcome.ok) << first.outcome.error.text().toStdString();
+    EXPECT_EQ(first.added, QStringList({u"Kar_Work.Wor_SPOUSE"_s, u"Kar_Work.Wor_INC_DD"_s, u"Kar_Mon.Mon_INC"_s,
+                                        u"Kar_Mon.Mon_SPOUSE"_s, u"Kar_Mon.Mon_DSK_INC"_s}));
+    EXPECT_EQ(old->value(u"SELECT quote(Wor_INC) || quote(Wor_SPOUSE) || quote(Wor_INC_DD) FROM Kar_Work"_s).toString(),
+              u"2.00.00.0"_s);
+    EXPECT_EQ(old->value(u"SELECT quote(Mon_INC) || quote(Mon_SPOUSE) || quote(Mon_DSK_INC) FROM Kar_Mon"_s).toString(),
+              u"0.00.00.0"_s);
+
+    const ListSchema::ColumnsResult again = ListSchema::EnsureListColumns(old->db());
+    EXPECT_TRUE(again.outcome.ok);
+    EXPECT_TRUE(again.added.isEmpty());
+
+    ASSERT_TRUE(ListSchema::DefineListViews(old->db()).ok);
+    for (const ViewColumns& v : WorkingViews.mid(0, 5)) {
+        SCOPED_TRACE(v.view);
+        EXPECT_EQ(old->columns(QString::fromLatin1(v.view)), names(v.columns));
+    }
+    EXPECT_EQ(old->value(u"SELECT DSK_INC FROM QKar_Work WHERE ID = ?"_s, {mon}).toDouble(), 60.0);
+    EXPECT_TRUE(ListSchema::DefineListViews(old->db()).ok) << "a second run finds the new forms and replaces them";
+}
+
+TEST_F(Schema, AFailingListStepChangesNothing)
+{
+    // A table where a query should stand: creating the query fails, and the removals before it come back.
+    ASSERT_TRUE(old->run(u"DROP VIEW QFindKar_Work"_s));
+    ASSERT_TRUE(old->run(u"CREATE TABLE QFindKar_Work (x)"_s));
+    EXPECT_FALSE(ListSchema::DefineListViews(old->db()).ok);
+    EXPECT_EQ(old->columns(u"QKar_Work"_s).size(), 32) << "the older form is still there";
+
+    ASSERT_TRUE(old->run(u"CREATE TRIGGER no_update BEFORE UPDATE ON Kar_Mon BEGIN SELECT RAISE(ABORT, 'no'); END"_s));
+    const qlonglong kar = old->workshop(u"0000000001"_s, u"000"_s);
+    old->list(kar, u"000"_s, u"03"_s, u"07"_s, u"01"_s);
+    const ListSchema::ColumnsResult result = ListSchema::EnsureListColumns(old->db());
+    EXPECT_FALSE(result.outcome.ok);
+    EXPECT_TRUE(result.added.isEmpty());
+    EXPECT_FALSE(old->columns(u"Kar_Work"_s).contains(u"wor_spouse"_s)) << "the Kar_Work columns were undone too";
 }

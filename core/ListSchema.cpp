@@ -1,0 +1,109 @@
+#include "core/ListSchema.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace ListSchema {
+
+namespace {
+
+QStringList statementsOf(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (!line.trimmed().startsWith(u"--"_s))
+            lines << line;
+    }
+    QStringList statements;
+    for (const QString& statement : lines.join(u'\n').split(u';')) {
+        if (!statement.trimmed().isEmpty())
+            statements << statement.trimmed();
+    }
+    return statements;
+}
+
+bool hasColumn(QSqlDatabase db, const QString& table, const QString& column)
+{
+    return db.record(table).contains(column);
+}
+
+// Runs the steps inside a savepoint; the first failure undoes them all.
+template <typename Steps>
+SqlOutcome inSavepoint(QSqlDatabase db, const QString& name, Steps steps)
+{
+    SqlOutcome outcome = ExecuteStatement(db, u"SAVEPOINT "_s + name);
+    if (!outcome.ok)
+        return outcome;
+    outcome = steps();
+    if (outcome.ok)
+        return ExecuteStatement(db, u"RELEASE "_s + name);
+    ExecuteStatement(db, u"ROLLBACK TO "_s + name);
+    ExecuteStatement(db, u"RELEASE "_s + name);
+    return outcome;
+}
+
+} // namespace
+
+QStringList ListColumnStatements()
+{
+    return statementsOf(u":/schema/list_columns.sql"_s);
+}
+
+QStringList ListViewStatements()
+{
+    return statementsOf(u":/schema/list_views.sql"_s);
+}
+
+ColumnsResult EnsureListColumns(QSqlDatabase db)
+{
+    static const QRegularExpression addColumn(u"^ALTER TABLE (\\w+) ADD COLUMN (\\w+)"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    ColumnsResult result;
+    const QStringList statements = ListColumnStatements();
+    result.outcome = inSavepoint(db, u"list_columns"_s, [&] {
+        SqlOutcome step;
+        step.ok = !statements.isEmpty();
+        for (const QString& statement : statements) {
+            const QRegularExpressionMatch match = addColumn.match(statement);
+            if (!match.hasMatch())
+                continue;
+            const QString table = match.captured(1);
+            const QString column = match.captured(2);
+            if (hasColumn(db, table, column))
+                continue;
+            step = ExecuteStatement(db, statement);
+            if (step.ok)
+                step = ExecuteStatement(db, u"UPDATE %1 SET %2 = 0"_s.arg(table, column));
+            if (!step.ok)
+                return step;
+            result.added << table + u'.' + column;
+        }
+        return step;
+    });
+    if (!result.outcome.ok)
+        result.added.clear();
+    return result;
+}
+
+SqlOutcome DefineListViews(QSqlDatabase db)
+{
+    const QStringList statements = ListViewStatements();
+    return inSavepoint(db, u"list_views"_s, [&] {
+        SqlOutcome step;
+        step.ok = !statements.isEmpty();
+        for (const QString& statement : statements) {
+            step = ExecuteStatement(db, statement);
+            if (!step.ok)
+                break;
+        }
+        return step;
+    });
+}
+
+} // namespace ListSchema

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/SqlExecutor.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+// The monthly lists' part of the working database in its 1403 form: six columns and five saved queries. The
+// delivered database is built from the same two scripts, so an upgraded database and a fresh one look alike.
+// Each step runs inside a savepoint of its own: it changes all it should or nothing, within or without the
+// caller's transaction.
+namespace ListSchema {
+
+struct ColumnsResult
+{
+    SqlOutcome outcome;
+    QStringList added;  // "Table.Column" of each column this run added
+};
+
+// Adds those of the six columns that the database lacks and sets each added column to 0 in the rows that exist;
+// columns already there keep their values.
+ColumnsResult EnsureListColumns(QSqlDatabase db);
+// Removes the five queries in whatever form they have and defines them anew.
+SqlOutcome DefineListViews(QSqlDatabase db);
+
+// The statements of the two scripts, for whoever has to show or run them one by one.
+QStringList ListColumnStatements();
+QStringList ListViewStatements();
+
+} // namespace ListSchema
