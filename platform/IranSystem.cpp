@@ -4,10 +4,14 @@
 #include <vector>
 
 // What the code page lacks, and what win2ira writes instead (decoding gives the right-hand side back):
-//   أ إ -> ا      ؤ -> و      ة ھ ہ -> ه      ى ی ے -> ي      ک -> ك      ں -> ن      ٹ -> ت      ڈ -> د      ڑ -> ر
+//   أ إ ٱ -> ا      ؤ -> و      ة ھ ہ ۀ -> ه      ى ی ے -> ي      ک -> ك      ں -> ن      ٹ -> ت      ڈ -> د      ڑ -> ر
 //   Persian and Arabic-Indic digits -> the code page's digits, read back as 0-9
 //   ، ؟ -> the code page's comma and question mark (8A, 8C), read back as , ?      ؛ -> ;
-//   vowel marks, tatweel, ZWJ, LRM, RLM, soft hyphen -> nothing (tatweel and ZWJ still join their neighbours)
+//   Persian decimal and thousands separators, ٪ -> . , %
+//   Arabic presentation forms (ﻋﻠﻲ, ﻻ) -> the letters they show, shaped anew
+//   vowel marks, hamza above and other combining marks, tatweel, ZWJ, LRM, RLM, ALM, soft hyphen -> nothing
+//          (tatweel and ZWJ still join their neighbours)
+//   zero-width space and no-break space -> nothing; like ZWNJ they break a join
 //   ZWNJ -> nothing, but its neighbours keep the forms it gave them, so KeepShapes decoding restores it where
 //          it broke a join; after a right-joining letter, or after ط ظ ئ whose forms share one byte, it is lost
 //   accented Latin letters and other compatibility forms -> their plain letters (é -> e, … -> ..., NBSP -> space)
@@ -94,6 +98,8 @@ constexpr Fold Folds[] = {
     {u'\u061B', u';'},      {u'\u00AB', u'"'},      {u'\u00BB', u'"'},      {u'\u2018', u'\''},
     {u'\u2019', u'\''},     {u'\u201A', u','},      {u'\u201C', u'"'},      {u'\u201D', u'"'},
     {u'\u201E', u'"'},      {u'\u2013', u'-'},      {u'\u2014', u'-'},      {u'\u00D7', u'x'},
+    {u'\u06C0', u'\u0647'}, {u'\u0671', u'\u0627'}, {u'\u066B', u'.'},      {u'\u066C', u','},
+    {u'\u066A', u'%'},
 };
 
 constexpr char16_t Alef = u'\u0627';
@@ -160,6 +166,13 @@ QByteArray plainLatin(QChar ch)
     return asciiBytes(ascii ? QStringView(plain) : QStringView(u" "));
 }
 
+// Shaped letter forms and ligatures stand for the letters they show; their decompositions carry no blanks
+// worth keeping (the isolated vowel forms decompose to a blank and the mark).
+bool isPresentationForm(char16_t c)
+{
+    return (c >= u'\uFB50' && c <= u'\uFDFF') || (c >= u'\uFE70' && c <= u'\uFEFE');
+}
+
 // One character of the text as the shaper sees it.
 struct Item
 {
@@ -175,9 +188,10 @@ Item itemFor(char16_t original)
         return {letter->joining, letter, {}};
     if (c == u'\u0640' || c == u'\u200D')
         return {Joining::Causing, nullptr, {}};
-    if (c == Zwnj)
+    if (c == Zwnj || c == u'\u200B' || c == u'\uFEFF')
         return {Joining::None, nullptr, {}};
-    if ((c >= u'\u064B' && c <= u'\u0652') || c == u'\u0670' || c == u'\u200E' || c == u'\u200F' || c == u'\u00AD')
+    if (QChar::category(c) == QChar::Mark_NonSpacing || c == u'\u200E' || c == u'\u200F' || c == u'\u061C' ||
+        c == u'\u00AD')
         return {Joining::Transparent, nullptr, {}};
     if (c < 0x80)
         return {Joining::None, nullptr, asciiBytes(QStringView(&c, 1))};
@@ -244,30 +258,88 @@ char mirrored(char c)
     return pairs[at ^ 1];
 }
 
+bool isBracket(char c)
+{
+    return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' || c == '>';
+}
+
+// Whether the run holds a bracket of the given kind without its partner.
+bool unpaired(QByteArrayView run, char bracket)
+{
+    // Reversed text: the closing bracket of a pair comes first.
+    const char open = std::max(bracket, mirrored(bracket));
+    const char close = mirrored(open);
+    int depth = 0;
+    bool stray = false;
+    for (char c : run) {
+        if (c == open)
+            ++depth;
+        else if (c == close && --depth < 0) {
+            stray = true;
+            depth = 0;
+        }
+    }
+    return stray || depth > 0;
+}
+
+struct Run
+{
+    qsizetype begin, end;
+};
+
+// Latin letters and digits with the signs and blanks between them. A bracket touching a run goes with it when
+// the run holds its partner, so "(021) 8812" keeps both brackets. The rule looks only at the bracket's kind, its
+// side and the run, which a second pass sees alike (mirrored and on the other side where it was left out).
+std::vector<Run> readingOrderRuns(const QByteArray& text)
+{
+    std::vector<Run> runs;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (kindOf(uchar(text[i])) != Kind::ReadingOrder) {
+            ++i;
+            continue;
+        }
+        Run run{i, i + 1};
+        for (qsizetype k = i + 1; k < text.size(); ++k) {
+            const Kind kind = kindOf(uchar(text[k]));
+            if (kind == Kind::ReadingOrder)
+                run.end = k + 1;
+            else if (kind == Kind::RightToLeft)
+                break;
+        }
+        const QByteArrayView inside(text.constData() + run.begin, run.end - run.begin);
+        // In the reversed text a pair stands as ")...(": a run's left neighbour must open that way, its right close.
+        const bool takeLeft = run.begin > 0 && isBracket(text[run.begin - 1]) &&
+                              mirrored(text[run.begin - 1]) < text[run.begin - 1] &&
+                              unpaired(inside, text[run.begin - 1]);
+        const bool takeRight = run.end < text.size() && isBracket(text[run.end]) &&
+                               mirrored(text[run.end]) > text[run.end] && unpaired(inside, text[run.end]);
+        if (takeLeft)
+            --run.begin;
+        if (takeRight)
+            ++run.end;
+        runs.push_back(run);
+        i = run.end;
+    }
+    return runs;
+}
+
 // Logical to visual order and back: the same steps undo themselves, because the runs are found from
 // neighbouring bytes alone.
 QByteArray reorder(QByteArrayView text)
 {
     QByteArray out = text.toByteArray();
     std::reverse(out.begin(), out.end());
-    qsizetype i = 0;
-    while (i < out.size()) {
-        if (kindOf(uchar(out[i])) != Kind::ReadingOrder) {
-            out[i] = mirrored(out[i]);
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        for (qsizetype k = i + 1; k < out.size(); ++k) {
-            const Kind kind = kindOf(uchar(out[k]));
-            if (kind == Kind::ReadingOrder)
-                end = k + 1;
-            else if (kind == Kind::RightToLeft)
-                break;
-        }
-        std::reverse(out.begin() + i, out.begin() + end);
-        i = end;
+    const std::vector<Run> runs = readingOrderRuns(out);
+    qsizetype at = 0;
+    for (const Run& run : runs) {
+        for (; at < run.begin; ++at)
+            out[at] = mirrored(out[at]);
+        std::reverse(out.begin() + run.begin, out.begin() + run.end);
+        at = run.end;
     }
+    for (; at < out.size(); ++at)
+        out[at] = mirrored(out[at]);
     return out;
 }
 
@@ -290,6 +362,12 @@ QByteArray win2ira(QStringView text)
     for (QChar ch : text) {
         if (ch.isNull())
             break;
+        if (isPresentationForm(ch.unicode())) {
+            for (QChar part : QString(ch).normalized(QString::NormalizationForm_KD))
+                if (part != u' ')
+                    items.push_back(itemFor(part.unicode()));
+            continue;
+        }
         items.push_back(itemFor(ch.unicode()));
     }
     return reorder(shape(items));

@@ -127,6 +127,12 @@ TEST(IranSystemEncoding, KeepsDigitsAndLatinInReadingOrder)
         {u"(علي)"_s, bytes({'(', 0xFC, 0xF3, 0xE4, ')'})},
         {u"شركت ABC (B) Ltd"_s, QByteArray("ABC (B) Ltd") + bytes({0x20, 0x96, 0xEE, 0xA4, 0xAA})},
         {u"قم, تهران"_s, bytes({0xF6, 0x90, 0xA4, 0xFA, 0x97, 0x20, 0x8A, 0xF4, 0xEC})},
+        // A bracket touching a digit run whose partner is inside it stays with the run, unmirrored.
+        {u"(021) 8812"_s, bytes({'(', 0x80, 0x82, 0x81, ')', 0x20, 0x88, 0x88, 0x81, 0x82})},
+        {u"تلفن (021) 8812"_s,
+         bytes({'(', 0x80, 0x82, 0x81, ')', 0x20, 0x88, 0x88, 0x81, 0x82, 0x20, 0xF6, 0xEA, 0xF3, 0x97})},
+        {u"8812 (021)"_s, bytes({0x88, 0x88, 0x81, 0x82, 0x20, '(', 0x80, 0x82, 0x81, ')'})},
+        {u"(12 ب"_s, bytes({0x92, 0x20, 0x81, 0x82, ')'})},
     });
 }
 
@@ -176,6 +182,13 @@ TEST(IranSystemEncoding, FoldsWhatTheCodePageLacks)
         {u"Café Œuvre…"_s, u"Cafe OEuvre..."_s},
         {u"«سلام» ‘x’ – ×"_s, u"\"سلام\" 'x' - x"_s},
         {u"a\u00A0b € ©"_s, u"a b    "_s},
+        // Never a blank inside a word for what the table folds.
+        {u"خانۀ"_s, u"خانه"_s},
+        {u"ﻋﻠﻲ ﻻ"_s, u"علي لا"_s},
+        {u"ا\u0654حمد ٱلله"_s, u"احمد الله"_s},
+        {u"\u061Cعلي\u200B\uFEFF"_s, u"علي"_s},
+        {u"كار\u200Bها"_s, u"كارها"_s},
+        {u"۱٬۲۰۰٫۵٪"_s, u"1,200.5%"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
