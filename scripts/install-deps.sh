@@ -7,6 +7,7 @@ packages=(
     libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-farsiweb fonts-dejavu-core
+    python3-dbfread file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/DbfTable.h"
+
+#include <QVariant>
+#include <optional>
+
+// How a value becomes the bytes of a dBASE field and back. A value that does not fit its field, or a text that
+// is no number for a numeric field, gives nothing: nothing is ever cut or lost silently.
+namespace DbfValue {
+
+// Halves go up, also below zero (-2.5 gives -2).
+double roundHalfUp(double value);
+
+// A character field takes bytes as they are, ASCII text, or a number's decimal text, left-aligned; a numeric
+// field takes a number or a text that is one, rounded to its decimals and right-aligned; a date field
+// "YYYYMMDD" or a date; a logical field a Boolean. A null value leaves the field blank. Never locale-dependent.
+std::optional<QByteArray> encode(const DbfField& field, const QVariant& value);
+
+// A character field gives its bytes with their padding; a numeric one a number (blank is 0); a date its
+// "YYYYMMDD" text; a logical one a Boolean; other types their bytes. Nothing for a numeric field holding no number.
+std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes);
+
+} // namespace DbfValue

@@ -1,0 +1,366 @@
+#include "export/ListFileFormat.h"
+
+#include "core/IranSystemText.h"
+#include "export/DbfValue.h"
+#include "export/ListFileLayout.h"
+#include "export/clsDbfRecordset.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Reason = ListFileFailure::Reason;
+
+const QString Male = u"مرد"_s;
+const QString Female = u"زن"_s;
+const QString Iranian = u"ايراني"_s;
+const QString NonIranian = u"غيرايراني"_s;
+// The dBASE form carries these words as their code page bytes.
+const QByteArray MaleBytes = QByteArray::fromHex("a2a4f5");
+const QByteArray FemaleBytes = QByteArray::fromHex("f6a5");
+const QByteArray IranianBytes = QByteArray::fromHex("fcf790a4fe90");
+const QByteArray NonIranianBytes = QByteArray::fromHex("fcf790a4fe90a4fee8");
+const QString NoContract = u"000"_s;
+
+constexpr int NameCut = 30;
+constexpr int EmployerCut = 30;
+constexpr int AddressCut = 40;
+constexpr int PlaceCut = 30;
+constexpr int JobNameCut = 50;
+
+// Separators of the text form that carry a blank before the comma, after these line positions.
+const std::set<int> HeaderBlankBefore = {1, 6, 7, 8, 17};
+const std::set<int> RowBlankBefore = {4, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27};
+
+QString withoutBlanksAround(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Builds one record's values, keeping the first failure.
+class Record
+{
+public:
+    Record(QString person, bool textForm) : m_person(std::move(person)), m_textForm(textForm) {}
+
+    std::optional<ListFileFailure> failure;
+
+    // W(x), cut to n characters of the logical text where n > 0; a cut that still encodes too long loses
+    // more characters from the logical end.
+    QByteArray converted(const ListText& value, const char* field, int cut = 0)
+    {
+        if (!value)
+            return refuse(Reason::Missing, field);
+        QString text = cut > 0 ? value->left(cut) : *value;
+        std::optional<QByteArray> bytes = WindowsToIranSystem(text);
+        while (cut > 0 && bytes && bytes->size() > cut) {
+            text.chop(1);
+            bytes = WindowsToIranSystem(text);
+        }
+        return bytes ? *bytes : refuse(Reason::DoesNotFit, field);
+    }
+
+    // A value written as it is stored: ASCII only; in the text form no comma or line break either.
+    QByteArray plain(const ListText& value, const char* field, bool required = false)
+    {
+        if (!value || (required && value->trimmed().isEmpty()))
+            return required ? refuse(Reason::Missing, field) : QByteArray();
+        if (std::any_of(value->begin(), value->end(), [](QChar c) { return c.unicode() > 0x7F; }))
+            return refuse(Reason::NotAscii, field);
+        if (m_textForm && (value->contains(u',') || value->contains(u'\r') || value->contains(u'\n')))
+            return refuse(Reason::LineBreaker, field);
+        return value->toLatin1();
+    }
+
+    ListFileFailure failureAt(Reason reason, const char* field) const
+    {
+        return {reason, QString::fromLatin1(field), m_person};
+    }
+
+private:
+    QByteArray refuse(Reason reason, const char* field)
+    {
+        if (!failure)
+            failure = failureAt(reason, field);
+        return {};
+    }
+
+    QString m_person;
+    bool m_textForm;
+};
+
+// The year of the dBASE form: two characters as stored, else from the third character on (1403 gives 03).
+QByteArray dbfYear(const QByteArray& stored)
+{
+    return stored.size() == 2 ? stored : stored.mid(2);
+}
+
+QByteArray dbfDate(const QByteArray& stored)
+{
+    return stored.size() == 10 ? stored.mid(2) : stored;
+}
+
+QByteArray textDate(const QByteArray& stored)
+{
+    return stored.size() > 8 ? stored.mid(2) : stored;
+}
+
+QVariant amount(const ListAmount& value)
+{
+    return value.value_or(0.0);
+}
+
+// A number of the text form: its sign or a blank, its whole-rial digits, a blank.
+QByteArray textNumber(const ListAmount& value)
+{
+    const qint64 whole = qint64(DbfValue::roundHalfUp(value.value_or(0.0)));
+    return (whole < 0 ? "-" : " ") + QByteArray::number(whole < 0 ? -whole : whole) + ' ';
+}
+
+QByteArray textLine(const std::vector<QByteArray>& values, const std::set<int>& blankBefore)
+{
+    QByteArray line;
+    for (int i = 0; i < int(values.size()); ++i) {
+        if (i > 0)
+            line += blankBefore.count(i - 1) ? " ," : ",";
+        line += values[i];
+    }
+    return line + "\r\n";
+}
+
+bool isMale(const ListText& sex)
+{
+    return sex && *sex == u"1"_s;
+}
+
+bool isIranian(const ListText& nationality)
+{
+    return nationality && *nationality == u"1"_s;
+}
+
+QByteArray contractRow(const QByteArray& monPym)
+{
+    return monPym == NoContract.toLatin1() ? QByteArray() : monPym;
+}
+
+// Every value must fit its field before the first record is written.
+std::optional<ListFileFailure> checkFits(const std::vector<DbfFieldDef>& fields, const std::vector<QVariant>& values,
+                                         const QString& person)
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        DbfField field;
+        field.name = fields[i].name;
+        field.type = fields[i].type;
+        field.length = fields[i].length;
+        field.decimals = fields[i].decimals;
+        if (!DbfValue::encode(field, values[i]))
+            return ListFileFailure{Reason::DoesNotFit, QString::fromLatin1(field.name), person};
+    }
+    return std::nullopt;
+}
+
+std::vector<QVariant> dbfHeader(const ListHeader& h, Record& r)
+{
+    const QByteArray year = r.plain(h.Mon_YY, "DSK_YY");
+    return {
+        r.plain(h.Kar_Code, "DSK_ID", true),
+        r.converted(h.Kar_Name, "DSK_NAME", NameCut),
+        r.converted(h.Kar_Mang, "DSK_FARM", EmployerCut),
+        r.converted(h.Kar_Adrs, "DSK_ADRS", AddressCut),
+        qlonglong(0),
+        dbfYear(year),
+        r.plain(h.Mon_MM, "DSK_MM"),
+        r.plain(h.Mon_Seq, "DSK_LISTNO"),
+        amount(h.Mon_Disk),
+        amount(h.Mon_Bimeh),
+        amount(h.Mon_Tdd),
+        amount(h.Mon_TRooz),
+        amount(h.Mon_TMah),
+        amount(h.Mon_TMaz),
+        amount(h.Mon_TMash),
+        amount(h.Mon_TTotl),
+        amount(h.Mon_BimK),
+        amount(h.Mon_BimF),
+        amount(h.Mon_BimB),
+        qlonglong(0),
+        qlonglong(0),
+        amount(h.Mon_BimH),
+        contractRow(r.plain(h.MonPym, "MON_PYM")),
+        amount(h.Mon_DSK_INC),
+        amount(h.Mon_SPOUSE),
+    };
+}
+
+std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
+{
+    const ListText firstName = w.Per_FName ? ListText(withoutBlanksAround(*w.Per_FName)) : std::nullopt;
+    return {
+        r.plain(w.Kar_Code, "DSW_ID", true),
+        dbfYear(r.plain(w.Mon_YY, "DSW_YY")),
+        r.plain(w.Mon_MM, "DSW_MM"),
+        r.plain(w.Mon_Seq, "DSW_LISTNO"),
+        r.plain(w.Per_Bim, "DSW_ID1", true).mid(2),
+        r.converted(firstName, "DSW_FNAME"),
+        r.converted(w.Per_LName, "DSW_LNAME"),
+        r.converted(w.Per_DName, "DSW_DNAME"),
+        r.plain(w.Per_IdNo, "DSW_IDNO"),
+        r.converted(w.Per_IdPl1, "DSW_IDPLC", PlaceCut),
+        qlonglong(0),
+        dbfDate(r.plain(w.Per_BDate, "DSW_BDATE")),
+        isMale(w.Per_Sex) ? MaleBytes : FemaleBytes,
+        isIranian(w.Per_Nat) ? IranianBytes : NonIranianBytes,
+        r.converted(w.Wor_JobName, "DSW_OCP", JobNameCut),
+        dbfDate(r.plain(w.Wor_SDate, "DSW_SDATE")),
+        dbfDate(r.plain(w.Wor_EDate, "DSW_EDATE")),
+        amount(w.Wor_Days),
+        amount(w.Wor_Wage),
+        amount(w.Wor_TotW),
+        amount(w.Wor_RMaz),
+        amount(w.Wor_TotM),
+        amount(w.Wor_TotH),
+        amount(w.Wor_BimK),
+        qlonglong(0),
+        r.plain(w.Wor_JobCod, "DSW_JOB"),
+        r.plain(w.Per_NatCod, "PER_NATCOD"),
+        amount(w.Wor_INC),
+        amount(w.Wor_SPOUSE),
+    };
+}
+
+QByteArray textHeader(const ListHeader& h, Record& r)
+{
+    return textLine(
+        {
+            r.plain(h.Kar_Code, "DSK_ID", true),
+            r.converted(h.Kar_Name, "DSK_NAME"),
+            r.converted(h.Kar_Mang, "DSK_FARM"),
+            r.converted(h.Kar_Adrs, "DSK_ADRS"),
+            textNumber(0),
+            r.plain(h.Mon_YY, "DSK_YY"),
+            r.plain(h.Mon_MM, "DSK_MM"),
+            r.plain(h.Mon_Seq, "DSK_LISTNO"),
+            textNumber(h.Mon_Disk),
+            textNumber(h.Mon_Bimeh),
+            textNumber(h.Mon_Tdd),
+            textNumber(h.Mon_TRooz),
+            textNumber(h.Mon_TMah),
+            textNumber(h.Mon_TMaz),
+            textNumber(h.Mon_TMash),
+            textNumber(h.Mon_TTotl),
+            textNumber(h.Mon_BimK),
+            textNumber(h.Mon_BimF),
+            textNumber(h.Mon_BimB),
+            textNumber(23),
+            textNumber(0),
+            textNumber(h.Mon_BimH),
+            textNumber(h.Mon_DSK_INC),
+            textNumber(h.Mon_SPOUSE),
+        },
+        HeaderBlankBefore);
+}
+
+QByteArray textRow(const ListRow& w, Record& r)
+{
+    return textLine(
+        {
+            r.plain(w.Kar_Code, "DSW_ID", true),
+            r.plain(w.Mon_YY, "DSW_YY"),
+            r.plain(w.Mon_MM, "DSW_MM"),
+            r.plain(w.Mon_Seq, "DSW_LISTNO"),
+            r.plain(w.Per_Bim, "DSW_ID1", true).mid(2),
+            r.converted(w.Per_FName, "DSW_FNAME"),
+            r.converted(w.Per_LName, "DSW_LNAME"),
+            r.converted(w.Per_DName, "DSW_DNAME"),
+            r.plain(w.Per_IdNo, "DSW_IDNO"),
+            r.converted(w.Per_IdPl1, "DSW_IDPLC"),
+            textNumber(0),
+            r.converted(isMale(w.Per_Sex) ? Male : Female, "DSW_SEX"),
+            r.converted(isIranian(w.Per_Nat) ? Iranian : NonIranian, "DSW_NAT"),
+            r.converted(w.Wor_JobName, "DSW_OCP"),
+            textDate(r.plain(w.Wor_SDate, "DSW_SDATE")),
+            textDate(r.plain(w.Wor_EDate, "DSW_EDATE")),
+            textNumber(w.Wor_Days),
+            textNumber(w.Wor_Wage),
+            textNumber(w.Wor_TotW),
+            textNumber(w.Wor_RMaz),
+            textNumber(w.Wor_TotM),
+            textNumber(w.Wor_TotH),
+            textNumber(w.Wor_BimK),
+            textNumber(0),
+            r.plain(w.Wor_JobCod, "DSW_JOB"),
+            dbfDate(r.plain(w.Per_BDate, "DSW_BDATE")),
+            r.plain(w.Per_NatCod, "PER_NATCOD"),
+            textNumber(w.Wor_INC),
+            textNumber(w.Wor_SPOUSE),
+        },
+        RowBlankBefore);
+}
+
+} // namespace
+
+QString personOf(const ListRow& row)
+{
+    const QString name = withoutBlanksAround(row.Per_FName.value_or(QString()) + u' ' +
+                                             row.Per_LName.value_or(QString()));
+    return row.Per_Bim ? name + u" ("_s + *row.Per_Bim + u')' : name;
+}
+
+ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std::vector<ListRow>& rows)
+{
+    ListFileResult<DbfListRecords> result;
+    Record headerRecord({}, false);
+    result.files.header = dbfHeader(header, headerRecord);
+    result.failure = headerRecord.failure;
+    if (!result.failure)
+        result.failure = checkFits(ListFileLayout::DskKarFields(), result.files.header, {});
+    for (const ListRow& row : rows) {
+        if (result.failure)
+            break;
+        Record record(personOf(row), false);
+        result.files.rows.push_back(dbfRow(row, record));
+        result.failure = record.failure;
+        if (!result.failure)
+            result.failure = checkFits(ListFileLayout::DskWorFields(), result.files.rows.back(), personOf(row));
+    }
+    return result;
+}
+
+ListFileResult<TextListFiles> formatTextList(const ListHeader& header, const std::vector<ListRow>& rows)
+{
+    ListFileResult<TextListFiles> result;
+    Record headerRecord({}, true);
+    result.files.header = textHeader(header, headerRecord);
+    result.failure = headerRecord.failure;
+    for (const ListRow& row : rows) {
+        if (result.failure)
+            break;
+        Record record(personOf(row), true);
+        result.files.rows += textRow(row, record);
+        result.failure = record.failure;
+    }
+    return result;
+}
+
+std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std::vector<QVariant>& values,
+                                               std::span<const int> order, const QString& person)
+{
+    table.addnew();
+    for (int position : order) {
+        if (!table.setFieldValue(qint16(position), values.at(position)).isValid())
+            return ListFileFailure{Reason::DoesNotFit, withoutBlanksAround(table.getFieldName(qint16(position))
+                                                                                .remove(QChar(0))),
+                                   person};
+    }
+    if (!table.Update())
+        return ListFileFailure{Reason::NotWritten, {}, person};
+    return std::nullopt;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <span>
+#include <vector>
+
+class clsDbfRecordset;
+
+// One monthly list turned into the records of DSKKAR00 and DSKWOR00, in the dBASE form (values by field
+// position, for clsDbfRecordset) or the text form (the files' bytes). Everything is formatted, and every value
+// checked, before anything is written: a list that cannot be written whole is refused with the field and person.
+
+using ListText = std::optional<QString>;  // nullopt: missing in the database
+using ListAmount = std::optional<double>; // nullopt: missing, written as 0
+
+// The list's row of QKar_Mon.
+struct ListHeader
+{
+    ListText Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym;
+    ListAmount Mon_Disk, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF,
+        Mon_BimB, Mon_BimH, Mon_DSK_INC, Mon_SPOUSE;
+};
+
+// One row of QKar_Work as the files take it; Wor_RMaz is the row's benefits with Wor_TotE added.
+struct ListRow
+{
+    ListText Kar_Code, Mon_YY, Mon_MM, Mon_Seq, Per_Bim, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1,
+        Per_BDate, Per_Sex, Per_Nat, Wor_JobName, Wor_SDate, Wor_EDate, Wor_JobCod, Per_NatCod;
+    ListAmount Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotM, Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE;
+};
+
+struct ListFileFailure
+{
+    enum class Reason {
+        Missing,        // a code, an insurance number or a text to convert has no value
+        NotAscii,       // an unconverted value holds a character outside ASCII
+        LineBreaker,    // an unconverted value of the text form holds a comma, CR or LF
+        DoesNotFit,     // too wide for its field, or no number for a numeric field
+        NotWritten,     // the table refused the record
+    };
+    Reason reason = Reason::Missing;
+    QString field;  // the dBASE field's name, also for the text form
+    QString person; // first and last name and insurance number; empty for the header record
+};
+
+struct DbfListRecords
+{
+    std::vector<QVariant> header;            // by field position, 25 values
+    std::vector<std::vector<QVariant>> rows; // by field position, 29 values each
+};
+
+struct TextListFiles
+{
+    QByteArray header; // one line, CR LF
+    QByteArray rows;   // one line per row, CR LF each
+};
+
+template <typename Files> struct ListFileResult
+{
+    Files files;
+    std::optional<ListFileFailure> failure;
+};
+
+ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std::vector<ListRow>& rows);
+ListFileResult<TextListFiles> formatTextList(const ListHeader& header, const std::vector<ListRow>& rows);
+
+// addnew, the values in the given order of positions, Update. person names the row in a failure.
+std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std::vector<QVariant>& values,
+                                               std::span<const int> order, const QString& person = {});
+// The name a failure gives the person of a row.
+QString personOf(const ListRow& row);
