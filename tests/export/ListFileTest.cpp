@@ -3,6 +3,7 @@
 #include "export/ListFileLayout.h"
 #include "export/ListFileSource.h"
 #include "export/clsDbfRecordset.h"
+#include "tests/support/ByteCompare.h"
 #include "tests/support/TestContext.h"
 
 #include <QFile>
@@ -49,24 +50,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Where two byte strings first differ, -1 when they are equal.
-qsizetype firstDifference(const QByteArray& a, const QByteArray& b)
-{
-    const auto common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i)
-        if (a[i] != b[i])
-            return i;
-    return a.size() == b.size() ? -1 : common;
-}
-
-void expectSameBytes(const QByteArray& actual, const QByteArray& expected)
-{
-    const qsizetype at = firstDifference(actual, expected);
-    EXPECT_EQ(at, -1) << "first difference at offset " << at << ": actual "
-                      << actual.mid(at, 16).toHex(' ').constData() << ", expected "
-                      << expected.mid(at, 16).toHex(' ').constData();
 }
 
 // The file header as dBASE III writes it for the injected date 2026-12-17.

@@ -1,4 +1,5 @@
 #include "platform/DbfTable.h"
+#include "tests/support/ByteCompare.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,16 +25,6 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Where two byte strings first differ, so a failure names the offset.
-qsizetype firstDifference(const QByteArray& a, const QByteArray& b)
-{
-    const auto n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return i;
-    return a.size() == b.size() ? -1 : n;
 }
 
 // A table made byte by byte, the way an earlier program may have left it.
@@ -99,8 +90,7 @@ TEST_F(DbfTableTest, CreateWritesTheDbaseIIIHeaderByteForByte)
                                     "4e414d4500000000000000 43 00000000 05 00 0000000000000000000000000000"
                                     "414d5400000000000000 00 4e 00000000 04 00 0000000000000000000000000000"
                                     "0d 1a");
-    const QByteArray actual = readAll(file);
-    EXPECT_EQ(firstDifference(actual, expected), -1) << actual.toHex().constData();
+    expectSameBytes(readAll(file), expected);
 }
 
 TEST_F(DbfTableTest, AppendedRecordsAreCountedStampedAndEndMarked)
