@@ -13,8 +13,8 @@ QString PeriodKey(const QString& yy, const QString& mm)
 
 QString PeriodKeySql(const QString& yyColumn, const QString& mmColumn)
 {
-    return u"CASE WHEN length(%1) = 2 THEN CASE WHEN %1 >= '50' THEN '13' ELSE '14' END ELSE '' END || %1 || %2"_s
-        .arg(yyColumn, mmColumn);
+    return u"CASE WHEN length(%1) = 2 THEN CASE WHEN %1 >= '50' THEN '13' ELSE '14' END ELSE '' END || %1 || %2"_s.arg(
+        yyColumn, mmColumn);
 }
 
 } // namespace ListPeriod

@@ -34,8 +34,7 @@ bool hasColumn(QSqlDatabase db, const QString& table, const QString& column)
 }
 
 // Runs the steps inside a savepoint; the first failure undoes them all.
-template <typename Steps>
-SqlOutcome inSavepoint(QSqlDatabase db, const QString& name, Steps steps)
+template <typename Steps> SqlOutcome inSavepoint(QSqlDatabase db, const QString& name, Steps steps)
 {
     SqlOutcome outcome = ExecuteStatement(db, u"SAVEPOINT "_s + name);
     if (!outcome.ok)

@@ -14,7 +14,7 @@ namespace ListSchema {
 struct ColumnsResult
 {
     SqlOutcome outcome;
-    QStringList added;  // "Table.Column" of each column this run added
+    QStringList added; // "Table.Column" of each column this run added
 };
 
 // Adds those of the six columns that the database lacks and sets each added column to 0 in the rows that exist;

@@ -1,0 +1,116 @@
+#include "lists/ListTotals.h"
+
+#include "core/ClsRunSql.h"
+#include "core/NumberText.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString HintTail = u"     در ريز عملكرد بيمه شدگان    "_s;
+const QString EarlierHintTail = u" ريز عملکرد "_s;
+
+const QString SumsSql =
+    u"SELECT Count(*), total(Wor_Days), total(Wor_Wage), total(Wor_TotW), total(Wor_RMaz), total(Wor_TotE), "
+    "total(Wor_TotM), total(Wor_TotH), total(Wor_BimK), total(Wor_INC), total(Wor_SPOUSE), total(Wor_INC_DD) "
+    "FROM Kar_Work WHERE ID = ?"_s;
+
+const QString UpdateSql =
+    u"UPDATE Kar_Mon SET Mon_Bimeh = ?, Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, Mon_TMash = ?, "
+    "Mon_TTotl = ?, Mon_BimK = ?, Mon_BimF = ?, Mon_BimB = ?, Mon_SPOUSE = ?, Mon_DSK_INC = ? WHERE ID = ?"_s;
+
+} // namespace
+
+double RoundHalfUp(double x)
+{
+    const double whole = std::floor(x);
+    return x >= whole + 0.5 ? whole + 1 : whole;
+}
+
+QString RoundToNearest(double x)
+{
+    return PlainNumberText(RoundHalfUp(x));
+}
+
+ListRowSums LoadListRowSums(ClsRunSql& run, double listId)
+{
+    ListRowSums sums;
+    Recordset rs;
+    if (!run.RunMySql(rs, SumsSql, {listId}) || rs.RecordCount() == 0)
+        return sums;
+    sums.ok = true;
+    double* const fields[] = {&sums.count, &sums.days, &sums.wage, &sums.totW, &sums.rMaz,   &sums.totE,
+                              &sums.totM,  &sums.totH, &sums.bimK, &sums.inc,  &sums.spouse, &sums.incDD};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        *fields[i] = rs.Fields(i).toDouble();
+    sums.hasRows = sums.count > 0;
+    return sums;
+}
+
+bool UpdateListTotals(ClsRunSql& run, double listId)
+{
+    const ListRowSums sums = LoadListRowSums(run, listId);
+    if (!sums.ok)
+        return false;
+    if (!sums.hasRows)
+        return true;
+    const double s = sums.totM;
+    const bool written =
+        run.IDU(UpdateSql, {sums.count, sums.days, sums.wage, sums.totW, sums.benefits(), s, sums.totH, sums.bimK,
+                            RoundHalfUp(s * 0.2), RoundHalfUp(s * 0.03), sums.spouse, sums.incDD, listId});
+    return written && run.RecordsAffected() == 1;
+}
+
+std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums, ListRules rules)
+{
+    if (!sums.hasRows)
+        return std::nullopt;
+    const bool earlier = rules == ListRules::Earlier;
+    std::optional<double> value;
+    switch (box) {
+    case 4:
+        value = sums.count;
+        break;
+    case 5:
+        value = sums.days;
+        break;
+    case 6:
+        value = sums.wage;
+        break;
+    case 7:
+        value = sums.totW;
+        break;
+    // The earlier edition's sums stand in another order, and its box 8 is hinted from the subject total.
+    case 8:
+        value = earlier ? sums.totM : sums.benefits();
+        break;
+    case 9:
+        value = sums.totM;
+        break;
+    case 10:
+        value = sums.totH;
+        break;
+    case 11:
+        value = sums.bimK;
+        break;
+    case 15:
+        if (!earlier)
+            value = sums.incDD;
+        break;
+    case 18:
+        if (!earlier)
+            value = sums.spouse;
+        break;
+    default:
+        break;
+    }
+    RowSumHint hint;
+    if (!value)
+        return hint;
+    hint.visible = true;
+    hint.panel1 = QString(19, u' ') + PlainNumberText(*value) + QString(7, u' ');
+    hint.panel2 = QString(7, u' ') + caption + (earlier ? EarlierHintTail : HintTail);
+    return hint;
+}

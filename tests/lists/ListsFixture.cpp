@@ -1,0 +1,83 @@
+#include "tests/lists/ListsFixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+void ListsFixture::SetUp()
+{
+    TestContext::SetUp();
+    connection = connectWorking();
+    run = std::make_unique<ClsRunSql>();
+    run->setCnn(connection.get());
+}
+
+void ListsFixture::TearDown()
+{
+    run.reset();
+    connection.reset();
+    TestContext::TearDown();
+}
+
+namespace {
+QSqlQuery execute(QSqlDatabase db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    q.exec();
+    return q;
+}
+} // namespace
+
+qlonglong ListsFixture::insert(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = execute(connection->cnn(), sql, params);
+    EXPECT_TRUE(q.isActive()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return q.lastInsertId().toLongLong();
+}
+
+bool ListsFixture::exec(const QString& sql, const QVariantList& params)
+{
+    return execute(connection->cnn(), sql, params).isActive();
+}
+
+QVariant ListsFixture::value(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = execute(connection->cnn(), sql, params);
+    EXPECT_TRUE(q.isActive()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+qlonglong ListsFixture::workshop(const QString& code, const QString& pym)
+{
+    return insert(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES (?, ?, ?)"_s, {code, pym, code});
+}
+
+qlonglong ListsFixture::person(const QString& bim)
+{
+    return insert(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName) VALUES (?, ?)"_s, {bim, bim});
+}
+
+qlonglong ListsFixture::list(qlonglong karId, const QString& pym, const QString& yy, const QString& mm,
+                             const QString& seq)
+{
+    return insert(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (?, ?, ?, ?, ?)"_s,
+                  {karId, pym, yy, mm, seq});
+}
+
+void ListsFixture::row(qlonglong listId, qlonglong perId, int radif, const Row& a)
+{
+    insert(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
+           "Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+           {listId, perId, radif, a.days, a.wage, a.totW, a.rMaz, a.totE, a.totM, a.totH, a.bimK, a.inc, a.spouse,
+            a.incDD});
+}
+
+void ListsFixture::wage(qlonglong perId, const QString& yy, const QString& mm, int dailyWage)
+{
+    insert(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES (?, ?, ?, ?, ?)"_s,
+           {perId, yy, mm, dailyWage, dailyWage / 10});
+}
