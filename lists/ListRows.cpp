@@ -1,0 +1,39 @@
+#include "lists/ListRows.h"
+
+#include "core/ClsRunSql.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString NextRowSql = u"SELECT MAX(Wor_Radif) + 1 AS MaxRadif FROM Kar_Work WHERE ID = ?"_s;
+const QString DeleteSql = u"DELETE FROM Kar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
+// Imported lists may repeat or skip numbers, so the new numbers come from the rows' order, not from a shift.
+const QString RenumberSql =
+    u"UPDATE Kar_Work SET Wor_Radif = r.n FROM (SELECT rowid AS rid, row_number() OVER (ORDER BY Wor_Radif, rowid) "
+    "AS n FROM Kar_Work WHERE ID = ?) AS r WHERE Kar_Work.rowid = r.rid AND Kar_Work.Wor_Radif IS NOT r.n"_s;
+
+} // namespace
+
+double NextRowNumber(ClsRunSql& run, double listId)
+{
+    Recordset rs;
+    if (!run.RunMySql(rs, NextRowSql, {listId}) || rs.RecordCount() == 0)
+        return 0;
+    const QVariant next = rs.Fields(0);
+    return next.isNull() ? 1 : next.toDouble();
+}
+
+RowOutcome DeleteListRow(ClsRunSql& run, double listId, double perId, double radif)
+{
+    if (!run.IDU(DeleteSql, {listId, perId, radif}))
+        return RowOutcome::Failed;
+    if (run.RecordsAffected() == 0)
+        return RowOutcome::NotFound;
+    return RenumberListRows(run, listId) ? RowOutcome::Done : RowOutcome::Failed;
+}
+
+bool RenumberListRows(ClsRunSql& run, double listId)
+{
+    return run.IDU(RenumberSql, {listId});
+}
