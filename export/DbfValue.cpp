@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -29,14 +30,18 @@ bool isText(const QVariant& value)
     return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
 }
 
-std::optional<QByteArray> asciiText(const QVariant& value)
+bool isAscii(QStringView text)
 {
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray();
-    const QString text = value.toString();
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; }))
-        return std::nullopt;
-    return text.toLatin1();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x7F; });
+}
+
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
 }
 
 std::optional<double> numberOf(const QVariant& value)
@@ -45,10 +50,48 @@ std::optional<double> numberOf(const QVariant& value)
         return value.toDouble();
     bool ok = false;
     const double number = value.typeId() == QMetaType::QByteArray ? value.toByteArray().trimmed().toDouble(&ok)
-                                                                   : value.toString().trimmed().toDouble(&ok);
+                                                                  : value.toString().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     return number;
+}
+
+// Writes bytes into the field's width, blank-padded on the other side; false when they do not fit.
+bool place(QByteArray& out, int width, QByteArrayView bytes, bool rightAligned)
+{
+    if (bytes.size() > width)
+        return false;
+    out.resize(width);
+    out.fill(' ');
+    std::copy(bytes.begin(), bytes.end(), out.begin() + (rightAligned ? width - bytes.size() : 0));
+    return true;
+}
+
+// The number rounded to its decimals, sign and point included.
+bool placeNumber(QByteArray& out, int width, double number, int decimals)
+{
+    const double scaled = roundHalfUp(decimals == 0 ? number : number * std::pow(10.0, decimals));
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e18)
+        return false;
+    const qint64 whole = qint64(scaled);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole).ptr;
+    char text[48];
+    char* at = text;
+    if (whole < 0)
+        *at++ = '-';
+    if (decimals > 0) {
+        const qsizetype count = end - digits;
+        const qsizetype intDigits = std::max<qsizetype>(1, count - decimals);
+        for (qsizetype i = 0; i < intDigits; ++i)
+            *at++ = i < count - decimals ? digits[i] : '0';
+        *at++ = '.';
+        for (qsizetype i = count - decimals; i < count; ++i)
+            *at++ = i < 0 ? '0' : digits[i];
+    } else {
+        at = std::copy(digits, end, at);
+    }
+    return place(out, width, QByteArrayView(text, at - text), true);
 }
 
 // The number in its shortest decimal form of at most 15 significant digits.
@@ -59,25 +102,12 @@ QByteArray plainNumber(const QVariant& value)
     return value.toString().toLatin1();
 }
 
-std::optional<QByteArray> numeric(double number, int decimals)
+bool placeText(QByteArray& out, int width, const QVariant& value)
 {
-    const double scaled = roundHalfUp(number * std::pow(10.0, decimals));
-    if (std::fabs(scaled) >= 1e18)
-        return std::nullopt;
-    const qint64 whole = qint64(scaled);
-    QByteArray digits = QByteArray::number(whole < 0 ? -whole : whole);
-    if (decimals > 0) {
-        digits = digits.rightJustified(decimals + 1, '0');
-        digits.insert(digits.size() - decimals, '.');
-    }
-    return whole < 0 ? '-' + digits : digits;
-}
-
-std::optional<QByteArray> fitted(std::optional<QByteArray> bytes, const DbfField& field, bool rightAligned)
-{
-    if (!bytes || bytes->size() > field.length)
-        return std::nullopt;
-    return rightAligned ? bytes->rightJustified(field.length, ' ') : bytes->leftJustified(field.length, ' ');
+    if (value.typeId() == QMetaType::QByteArray)
+        return place(out, width, value.toByteArray(), false);
+    const QString text = value.toString();
+    return isAscii(text) && place(out, width, text.toLatin1(), false);
 }
 
 } // namespace
@@ -88,39 +118,47 @@ double roundHalfUp(double value)
     return value >= whole + 0.5 ? whole + 1 : whole;
 }
 
-std::optional<QByteArray> encode(const DbfField& field, const QVariant& value)
+bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out)
 {
     if (value.isNull())
-        return QByteArray(field.length, ' ');
+        return place(out, field.length, {}, false);
     switch (field.type) {
     case 'C':
         if (isNumber(value))
-            return fitted(plainNumber(value), field, false);
-        return isText(value) ? fitted(asciiText(value), field, false) : std::nullopt;
+            return place(out, field.length, plainNumber(value), false);
+        return isText(value) && placeText(out, field.length, value);
     case 'N':
     case 'F': {
-        if (!isNumber(value) && !isText(value))
-            return std::nullopt;
-        if (isText(value) && value.toString().trimmed().isEmpty())
-            return QByteArray(field.length, ' ');
+        if (isNumber(value))
+            return placeNumber(out, field.length, value.toDouble(), field.decimals);
+        if (!isText(value))
+            return false;
+        if (value.toString().trimmed().isEmpty())
+            return place(out, field.length, {}, false);
         const auto number = numberOf(value);
-        return number ? fitted(numeric(*number, field.decimals), field, true) : std::nullopt;
+        return number && placeNumber(out, field.length, *number, field.decimals);
     }
     case 'D': {
-        if (value.typeId() == QMetaType::QDate)
-            return fitted(value.toDate().toString(u"yyyyMMdd"_s).toLatin1(), field, false);
-        const auto text = isText(value) ? asciiText(value) : std::nullopt;
-        if (!text || text->size() != 8 || !QDate::fromString(QString::fromLatin1(*text), u"yyyyMMdd"_s).isValid())
-            return std::nullopt;
-        return text;
+        const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(u"yyyyMMdd"_s)
+                             : isText(value)                    ? value.toString()
+                                                                : QString();
+        if (text.size() != 8 || !QDate::fromString(text, u"yyyyMMdd"_s).isValid())
+            return false;
+        return place(out, field.length, text.toLatin1(), false);
     }
     case 'L':
-        if (value.typeId() != QMetaType::Bool)
-            return std::nullopt;
-        return fitted(QByteArray(value.toBool() ? "T" : "F"), field, false);
+        return value.typeId() == QMetaType::Bool && place(out, field.length, value.toBool() ? "T" : "F", false);
     default:
-        return value.typeId() == QMetaType::QByteArray ? fitted(value.toByteArray(), field, false) : std::nullopt;
+        return value.typeId() == QMetaType::QByteArray && place(out, field.length, value.toByteArray(), false);
     }
+}
+
+std::optional<QByteArray> encode(const DbfField& field, const QVariant& value)
+{
+    QByteArray out;
+    if (!encodeInto(field, value, out))
+        return std::nullopt;
+    return out;
 }
 
 std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes)
@@ -130,18 +168,20 @@ std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes)
         return QVariant(bytes.toByteArray());
     case 'N':
     case 'F': {
-        const QByteArray text = bytes.toByteArray().trimmed();
+        const QByteArrayView text = trimmed(bytes);
         if (text.isEmpty())
             return QVariant(qlonglong(0));
-        bool ok = false;
-        if (const qlonglong whole = text.toLongLong(&ok); ok)
+        qlonglong whole = 0;
+        const auto [end, error] = std::from_chars(text.begin(), text.end(), whole);
+        if (error == std::errc() && end == text.end())
             return QVariant(whole);
-        if (const double number = text.toDouble(&ok); ok)
+        bool ok = false;
+        if (const double number = text.toByteArray().toDouble(&ok); ok)
             return QVariant(number);
         return std::nullopt;
     }
     case 'D':
-        return QVariant(QString::fromLatin1(bytes.toByteArray().trimmed()));
+        return QVariant(QString::fromLatin1(trimmed(bytes)));
     case 'L':
         return QVariant(!bytes.isEmpty() && QByteArrayView("TtYy").contains(bytes.front()));
     default:

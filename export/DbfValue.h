@@ -16,6 +16,8 @@ double roundHalfUp(double value);
 // field takes a number or a text that is one, rounded to its decimals and right-aligned; a date field
 // "YYYYMMDD" or a date; a logical field a Boolean. A null value leaves the field blank. Never locale-dependent.
 std::optional<QByteArray> encode(const DbfField& field, const QVariant& value);
+// The same into a buffer that keeps its allocation from field to field; false where encode gives nothing.
+bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out);
 
 // A character field gives its bytes with their padding; a numeric one a number (blank is 0); a date its
 // "YYYYMMDD" text; a logical one a Boolean; other types their bytes. Nothing for a numeric field holding no number.

@@ -309,8 +309,8 @@ QByteArray textRow(const ListRow& w, Record& r)
 
 QString personOf(const ListRow& row)
 {
-    const QString name = withoutBlanksAround(row.Per_FName.value_or(QString()) + u' ' +
-                                             row.Per_LName.value_or(QString()));
+    const QString name =
+        withoutBlanksAround(row.Per_FName.value_or(QString()) + u' ' + row.Per_LName.value_or(QString()));
     return row.Per_Bim ? name + u" ("_s + *row.Per_Bim + u')' : name;
 }
 
@@ -356,9 +356,8 @@ std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std
     table.addnew();
     for (int position : order) {
         if (!table.setFieldValue(qint16(position), values.at(position)).isValid())
-            return ListFileFailure{Reason::DoesNotFit, withoutBlanksAround(table.getFieldName(qint16(position))
-                                                                                .remove(QChar(0))),
-                                   person};
+            return ListFileFailure{Reason::DoesNotFit,
+                                   withoutBlanksAround(table.getFieldName(qint16(position)).remove(QChar(0))), person};
     }
     if (!table.Update())
         return ListFileFailure{Reason::NotWritten, {}, person};

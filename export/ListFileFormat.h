@@ -35,11 +35,11 @@ struct ListRow
 struct ListFileFailure
 {
     enum class Reason {
-        Missing,        // a code, an insurance number or a text to convert has no value
-        NotAscii,       // an unconverted value holds a character outside ASCII
-        LineBreaker,    // an unconverted value of the text form holds a comma, CR or LF
-        DoesNotFit,     // too wide for its field, or no number for a numeric field
-        NotWritten,     // the table refused the record
+        Missing,     // a code, an insurance number or a text to convert has no value
+        NotAscii,    // an unconverted value holds a character outside ASCII
+        LineBreaker, // an unconverted value of the text form holds a comma, CR or LF
+        DoesNotFit,  // too wide for its field, or no number for a numeric field
+        NotWritten,  // the table refused the record
     };
     Reason reason = Reason::Missing;
     QString field;  // the dBASE field's name, also for the text form

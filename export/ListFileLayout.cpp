@@ -17,6 +17,7 @@ DbfFieldDef n(const char* name, int length)
 
 const std::vector<DbfFieldDef>& DskKarFields()
 {
+    // clang-format off
     static const std::vector<DbfFieldDef> fields = {
         c("DSK_ID", 10),     c("DSK_NAME", 100),  c("DSK_FARM", 100),  c("DSK_ADRS", 100), n("DSK_KIND", 1),
         n("DSK_YY", 2),      n("DSK_MM", 2),      c("DSK_LISTNO", 12), c("DSK_DISC", 100), n("DSK_NUM", 5),
@@ -24,11 +25,13 @@ const std::vector<DbfFieldDef>& DskKarFields()
         n("DSK_TTOTL", 12),  n("DSK_TBIME", 12),  n("DSK_TKOSO", 12),  n("DSK_BIC", 12),   n("DSK_RATE", 5),
         n("DSK_PRATE", 2),   n("DSK_BIMH", 12),   c("MON_PYM", 3),     n("DSK_INC", 12),   n("DSK_SPOUSE", 12),
     };
+    // clang-format on
     return fields;
 }
 
 const std::vector<DbfFieldDef>& DskWorFields()
 {
+    // clang-format off
     static const std::vector<DbfFieldDef> fields = {
         c("DSW_ID", 10),    n("DSW_YY", 2),     n("DSW_MM", 2),      c("DSW_LISTNO", 12), c("DSW_ID1", 10),
         c("DSW_FNAME", 100), c("DSW_LNAME", 100), c("DSW_DNAME", 100), c("DSW_IDNO", 15),  c("DSW_IDPLC", 100),
@@ -37,6 +40,7 @@ const std::vector<DbfFieldDef>& DskWorFields()
         n("DSW_MAZ", 12),   n("DSW_MASH", 12),  n("DSW_TOTL", 12),   n("DSW_BIME", 12),   n("DSW_PRATE", 2),
         c("DSW_JOB", 6),    c("PER_NATCOD", 10), n("DSW_INC", 12),   n("DSW_SPOUSE", 12),
     };
+    // clang-format on
     return fields;
 }
 

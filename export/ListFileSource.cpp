@@ -35,16 +35,29 @@ bool readListFileSource(ClsRunSql& runner, double id, ListFileSource& into)
     if (!runner.RunMySql(rs, HeaderSql, {id}) || rs.RecordCount() == 0)
         return false;
     ListHeader& h = into.header;
-    for (auto [field, name] : {std::pair{&h.Kar_Code, u"Kar_Code"}, {&h.Kar_Name, u"Kar_Name"},
-                               {&h.Kar_Mang, u"Kar_Mang"}, {&h.Kar_Adrs, u"Kar_Adrs"}, {&h.Mon_YY, u"Mon_YY"},
-                               {&h.Mon_MM, u"Mon_MM"}, {&h.Mon_Seq, u"Mon_Seq"}, {&h.MonPym, u"MonPym"}})
+    for (auto [field, name] : {std::pair{&h.Kar_Code, u"Kar_Code"},
+                               {&h.Kar_Name, u"Kar_Name"},
+                               {&h.Kar_Mang, u"Kar_Mang"},
+                               {&h.Kar_Adrs, u"Kar_Adrs"},
+                               {&h.Mon_YY, u"Mon_YY"},
+                               {&h.Mon_MM, u"Mon_MM"},
+                               {&h.Mon_Seq, u"Mon_Seq"},
+                               {&h.MonPym, u"MonPym"}})
         *field = text(rs, QString::fromUtf16(name));
-    for (auto [field, name] :
-         {std::pair{&h.Mon_Disk, u"Mon_Disk"}, {&h.Mon_Bimeh, u"Mon_Bimeh"}, {&h.Mon_Tdd, u"Mon_Tdd"},
-          {&h.Mon_TRooz, u"Mon_TRooz"}, {&h.Mon_TMah, u"Mon_TMah"}, {&h.Mon_TMaz, u"Mon_TMaz"},
-          {&h.Mon_TMash, u"Mon_TMash"}, {&h.Mon_TTotl, u"Mon_TTotl"}, {&h.Mon_BimK, u"Mon_BimK"},
-          {&h.Mon_BimF, u"Mon_BimF"}, {&h.Mon_BimB, u"Mon_BimB"}, {&h.Mon_BimH, u"Mon_BimH"},
-          {&h.Mon_DSK_INC, u"Mon_DSK_INC"}, {&h.Mon_SPOUSE, u"Mon_SPOUSE"}})
+    for (auto [field, name] : {std::pair{&h.Mon_Disk, u"Mon_Disk"},
+                               {&h.Mon_Bimeh, u"Mon_Bimeh"},
+                               {&h.Mon_Tdd, u"Mon_Tdd"},
+                               {&h.Mon_TRooz, u"Mon_TRooz"},
+                               {&h.Mon_TMah, u"Mon_TMah"},
+                               {&h.Mon_TMaz, u"Mon_TMaz"},
+                               {&h.Mon_TMash, u"Mon_TMash"},
+                               {&h.Mon_TTotl, u"Mon_TTotl"},
+                               {&h.Mon_BimK, u"Mon_BimK"},
+                               {&h.Mon_BimF, u"Mon_BimF"},
+                               {&h.Mon_BimB, u"Mon_BimB"},
+                               {&h.Mon_BimH, u"Mon_BimH"},
+                               {&h.Mon_DSK_INC, u"Mon_DSK_INC"},
+                               {&h.Mon_SPOUSE, u"Mon_SPOUSE"}})
         *field = number(rs, QString::fromUtf16(name));
 
     if (!runner.RunMySql(rs, RowsSql, {id}))
@@ -52,18 +65,34 @@ bool readListFileSource(ClsRunSql& runner, double id, ListFileSource& into)
     into.rows.clear();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         ListRow w;
-        for (auto [field, name] :
-             {std::pair{&w.Kar_Code, u"Kar_Code"}, {&w.Mon_YY, u"Mon_YY"}, {&w.Mon_MM, u"Mon_MM"},
-              {&w.Mon_Seq, u"Mon_Seq"}, {&w.Per_Bim, u"Per_Bim"}, {&w.Per_FName, u"Per_FName"},
-              {&w.Per_LName, u"Per_LName"}, {&w.Per_DName, u"Per_DName"}, {&w.Per_IdNo, u"Per_IdNo"},
-              {&w.Per_IdPl1, u"Per_IdPl1"}, {&w.Per_BDate, u"Per_BDate"}, {&w.Per_Sex, u"Per_Sex"},
-              {&w.Per_Nat, u"Per_Nat"}, {&w.Wor_JobName, u"wor_JobName"}, {&w.Wor_SDate, u"Wor_SDate"},
-              {&w.Wor_EDate, u"Wor_EDate"}, {&w.Wor_JobCod, u"Wor_Jobcod"}, {&w.Per_NatCod, u"Per_NatCod"}})
+        for (auto [field, name] : {std::pair{&w.Kar_Code, u"Kar_Code"},
+                                   {&w.Mon_YY, u"Mon_YY"},
+                                   {&w.Mon_MM, u"Mon_MM"},
+                                   {&w.Mon_Seq, u"Mon_Seq"},
+                                   {&w.Per_Bim, u"Per_Bim"},
+                                   {&w.Per_FName, u"Per_FName"},
+                                   {&w.Per_LName, u"Per_LName"},
+                                   {&w.Per_DName, u"Per_DName"},
+                                   {&w.Per_IdNo, u"Per_IdNo"},
+                                   {&w.Per_IdPl1, u"Per_IdPl1"},
+                                   {&w.Per_BDate, u"Per_BDate"},
+                                   {&w.Per_Sex, u"Per_Sex"},
+                                   {&w.Per_Nat, u"Per_Nat"},
+                                   {&w.Wor_JobName, u"wor_JobName"},
+                                   {&w.Wor_SDate, u"Wor_SDate"},
+                                   {&w.Wor_EDate, u"Wor_EDate"},
+                                   {&w.Wor_JobCod, u"Wor_Jobcod"},
+                                   {&w.Per_NatCod, u"Per_NatCod"}})
             *field = text(rs, QString::fromUtf16(name));
-        for (auto [field, name] :
-             {std::pair{&w.Wor_Days, u"Wor_Days"}, {&w.Wor_Wage, u"Wor_Wage"}, {&w.Wor_TotW, u"Wor_TotW"},
-              {&w.Wor_RMaz, u"Wor_Rmaz"}, {&w.Wor_TotM, u"Wor_TotM"}, {&w.Wor_TotH, u"Wor_TotH"},
-              {&w.Wor_BimK, u"Wor_BimK"}, {&w.Wor_INC, u"Wor_INC"}, {&w.Wor_SPOUSE, u"Wor_SPOUSE"}})
+        for (auto [field, name] : {std::pair{&w.Wor_Days, u"Wor_Days"},
+                                   {&w.Wor_Wage, u"Wor_Wage"},
+                                   {&w.Wor_TotW, u"Wor_TotW"},
+                                   {&w.Wor_RMaz, u"Wor_Rmaz"},
+                                   {&w.Wor_TotM, u"Wor_TotM"},
+                                   {&w.Wor_TotH, u"Wor_TotH"},
+                                   {&w.Wor_BimK, u"Wor_BimK"},
+                                   {&w.Wor_INC, u"Wor_INC"},
+                                   {&w.Wor_SPOUSE, u"Wor_SPOUSE"}})
             *field = number(rs, QString::fromUtf16(name));
         into.rows.push_back(std::move(w));
     }

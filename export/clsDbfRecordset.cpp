@@ -100,8 +100,8 @@ QVariant clsDbfRecordset::setFieldValue(qint16 nFieldIndex, const QVariant& oVal
         return true;
     if (!hasField(nFieldIndex))
         return {};
-    const auto bytes = DbfValue::encode(m_table.field(nFieldIndex), oValue);
-    if (!bytes || !m_table.setFieldBytes(nFieldIndex, *bytes))
+    if (!DbfValue::encodeInto(m_table.field(nFieldIndex), oValue, m_encoded) ||
+        !m_table.setFieldBytes(nFieldIndex, m_encoded))
         return {};
     return oValue;
 }

@@ -55,4 +55,5 @@ private:
 
     DbfTable m_table;
     QString m_fileName;
+    QByteArray m_encoded;
 };

@@ -140,8 +140,7 @@ bool DbfTable::readHeader()
     m_headerLength = le16(fixed.data() + 8);
     m_recordLength = le16(fixed.data() + 10);
     if (m_headerLength < FileHeaderSize + 1 || m_headerLength > m_file.size() || m_recordLength < 1)
-        return fail(u"not a dBASE table: header length %1, record length %2"_s.arg(m_headerLength)
-                        .arg(m_recordLength));
+        return fail(u"not a dBASE table: header length %1, record length %2"_s.arg(m_headerLength).arg(m_recordLength));
 
     const QByteArray header = fixed + m_file.read(m_headerLength - FileHeaderSize);
     if (header.size() != m_headerLength)
@@ -202,14 +201,21 @@ bool DbfTable::loadRecord(qint64 record)
             return fail(m_file.errorString());
         }
     }
-    m_record = m_block.mid((record - m_blockFirst) * m_recordLength, m_recordLength);
+    m_record = QByteArrayView(m_block).sliced((record - m_blockFirst) * m_recordLength, m_recordLength);
     return true;
+}
+
+void DbfTable::makeEditable()
+{
+    if (m_record.data() != m_edit.constData())
+        m_edit = m_record.toByteArray();
+    m_record = QByteArrayView(m_edit.data(), m_edit.size());
 }
 
 void DbfTable::moveTo(qint64 record)
 {
     m_isNew = false;
-    m_record.clear();
+    m_record = {};
     m_position = std::clamp<qint64>(record, -1, m_count);
     if (m_position >= 0 && m_position < m_count)
         loadRecord(m_position);
@@ -220,29 +226,35 @@ QByteArrayView DbfTable::fieldBytes(int index) const
     if (!hasRecord() || index < 0 || index >= fieldCount())
         return {};
     const DbfField& f = m_fields[index];
-    return QByteArrayView(m_record).sliced(f.offset, f.length);
+    return m_record.sliced(f.offset, f.length);
 }
 
 void DbfTable::addNew()
 {
     m_isNew = true;
-    m_record = QByteArray(m_recordLength, ' ');
+    m_edit.resize(m_recordLength);
+    m_edit.fill(' ');
+    m_record = QByteArrayView(m_edit.data(), m_edit.size());
 }
 
 bool DbfTable::setFieldBytes(int index, QByteArrayView bytes)
 {
     if (!hasRecord() || index < 0 || index >= fieldCount() || bytes.size() > m_fields[index].length)
         return false;
+    makeEditable();
     const DbfField& f = m_fields[index];
-    std::copy(bytes.begin(), bytes.end(), m_record.begin() + f.offset);
-    std::fill(m_record.begin() + f.offset + bytes.size(), m_record.begin() + f.offset + f.length, ' ');
+    char* field = m_edit.data() + f.offset;
+    std::copy(bytes.begin(), bytes.end(), field);
+    std::fill(field + bytes.size(), field + f.length, ' ');
     return true;
 }
 
 void DbfTable::setDeleted(bool deleted)
 {
-    if (hasRecord())
-        m_record[0] = deleted ? '*' : ' ';
+    if (!hasRecord())
+        return;
+    makeEditable();
+    m_edit[0] = deleted ? '*' : ' ';
 }
 
 bool DbfTable::update()
@@ -254,8 +266,9 @@ bool DbfTable::update()
     if (m_count >= qint64(0xFFFFFFFF))
         return fail(u"the table holds as many records as dBASE can count"_s);
     m_changed = true;
+    makeEditable();
     if (m_isNew) {
-        m_pending += m_record;
+        m_pending.append(QByteArrayView(m_edit));
         ++m_pendingRecords;
         m_position = m_count++;
         m_isNew = false;
@@ -264,7 +277,7 @@ bool DbfTable::update()
     m_block.clear();
     if (!flushAppends())
         return false;
-    if (!m_file.seek(recordOffset(m_position)) || m_file.write(m_record) != m_record.size())
+    if (!m_file.seek(recordOffset(m_position)) || m_file.write(m_edit) != m_edit.size())
         return fail(m_file.errorString());
     return true;
 }
@@ -275,7 +288,8 @@ bool DbfTable::flushAppends()
         return true;
     const qint64 at = recordOffset(m_count - m_pendingRecords);
     const bool written = m_file.seek(at) && m_file.write(m_pending) == m_pending.size();
-    m_pending.clear();
+    // Kept allocated: a fresh block would cost new pages at every flush.
+    m_pending.resize(0);
     m_pendingRecords = 0;
     return written || fail(m_file.errorString());
 }
@@ -298,7 +312,9 @@ bool DbfTable::close()
     m_file.close();
     m_fields.clear();
     m_block.clear();
-    m_record.clear();
+    m_pending.clear();
+    m_record = {};
+    m_edit.clear();
     m_count = 0;
     m_position = 0;
     m_changed = false;

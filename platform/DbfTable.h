@@ -102,6 +102,7 @@ private:
     bool readHeader();
     void countRecords(qint64 headerCount);
     bool loadRecord(qint64 record);
+    void makeEditable();
     bool flushAppends();
     qint64 recordOffset(qint64 record) const { return m_headerLength + record * m_recordLength; }
 
@@ -119,7 +120,9 @@ private:
 
     qint64 m_position = 0;
     bool m_isNew = false;
-    QByteArray m_record;
+    // The current record: a view into the block read ahead, or into m_edit once it is new or changed.
+    QByteArrayView m_record;
+    QByteArray m_edit;
 
     // Records read ahead, first at m_blockFirst.
     QByteArray m_block;
