@@ -20,11 +20,11 @@ using Reason = ListFileFailure::Reason;
 namespace {
 
 // Iran System bytes of the fixture's words, worked out by hand from the code page's letter forms.
-const QByteArray Daru = QByteArray::fromHex("f8a490a2");  // دارو
-const QByteArray Zarin = QByteArray::fromHex("f6fea4a5"); // زرين
-const QByteArray Ali = QByteArray::fromHex("fcf3e4");     // علي
-const QByteArray Reza = QByteArray::fromHex("91aea4");    // رضا
-const QByteArray Qom = QByteArray::fromHex("f4ec");       // قم
+const QByteArray Daru = QByteArray::fromHex("f8a490a2");                // دارو
+const QByteArray Zarin = QByteArray::fromHex("f6fea4a5");               // زرين
+const QByteArray Ali = QByteArray::fromHex("fcf3e4");                   // علي
+const QByteArray Reza = QByteArray::fromHex("91aea4");                  // رضا
+const QByteArray Qom = QByteArray::fromHex("f4ec");                     // قم
 const QByteArray QomTehran = QByteArray::fromHex("f690a4fa97208af4ec"); // قم, تهران
 const QByteArray Male = QByteArray::fromHex("a2a4f5");
 const QByteArray Female = QByteArray::fromHex("f6a5");
@@ -75,21 +75,20 @@ const QByteArray KarRecord = " " + c("1234567890", 10) + c(Long30, 100) + c(Zari
 // Its rows in order of last name: دارو, رضا, زرين.
 const QByteArray RowStart = " " + c("1234567890", 10) + " 3" + " 7" + c("01", 12);
 const QByteArray WorRecords =
-    RowStart + c("87654321", 10) + c(Reza, 100) + c(Daru, 100) + c(Ali, 100) + c("", 15) + c(Long30, 100) +
-    c("0", 8) + c("13700115", 8) + c(Female, 3) + c(NonIranian, 10) + c(Qom, 100) + c("03/07/01", 8) +
-    c("14030715", 8) + n("15", 2) + n("0", 12) + n("-5000", 12) + n("300", 12) + n("0", 12) + n("0", 12) +
-    n("0", 12) + n("0", 2) + c("", 6) + c("", 10) + n("0", 12) + n("0", 12) +
+    RowStart + c("87654321", 10) + c(Reza, 100) + c(Daru, 100) + c(Ali, 100) + c("", 15) + c(Long30, 100) + c("0", 8) +
+    c("13700115", 8) + c(Female, 3) + c(NonIranian, 10) + c(Qom, 100) + c("03/07/01", 8) + c("14030715", 8) +
+    n("15", 2) + n("0", 12) + n("-5000", 12) + n("300", 12) + n("0", 12) + n("0", 12) + n("0", 12) + n("0", 2) +
+    c("", 6) + c("", 10) + n("0", 12) + n("0", 12) +
     //
-    RowStart + c("11112222", 10) + c(Zarin, 100) + c(Reza, 100) + c(Daru, 100) + c("9", 15) + c(Qom, 100) +
-    c("0", 8) + c("", 8) + c(Female, 3) + c(NonIranian, 10) + c(Daru, 100) + c("14030701", 8) +
-    c("14030730", 8) + n("30", 2) + n("100", 12) + n("3000", 12) + n("0", 12) + n("3000", 12) +
-    n("3000", 12) + n("210", 12) + n("0", 2) + c("654321", 6) + c("1234567890", 10) + n("0", 12) + n("0", 12) +
+    RowStart + c("11112222", 10) + c(Zarin, 100) + c(Reza, 100) + c(Daru, 100) + c("9", 15) + c(Qom, 100) + c("0", 8) +
+    c("", 8) + c(Female, 3) + c(NonIranian, 10) + c(Daru, 100) + c("14030701", 8) + c("14030730", 8) + n("30", 2) +
+    n("100", 12) + n("3000", 12) + n("0", 12) + n("3000", 12) + n("3000", 12) + n("210", 12) + n("0", 2) +
+    c("654321", 6) + c("1234567890", 10) + n("0", 12) + n("0", 12) +
     //
-    RowStart + c("12345678", 10) + c(Ali, 100) + c(Zarin, 100) + c(Reza, 100) + c("123", 15) + c(Qom, 100) +
-    c("0", 8) + c("70/01/15", 8) + c(Male, 3) + c(Iranian, 10) + c(Daru, 100) + c("14030701", 8) +
-    c("03/07/30", 8) + n("30", 2) + n("500000", 12) + n("15000000", 12) + n("1200000", 12) +
-    n("16000000", 12) + n("16000000", 12) + n("1120000", 12) + n("0", 2) + c("123456", 6) +
-    c("0012345678", 10) + n("10000", 12) + n("500000", 12);
+    RowStart + c("12345678", 10) + c(Ali, 100) + c(Zarin, 100) + c(Reza, 100) + c("123", 15) + c(Qom, 100) + c("0", 8) +
+    c("70/01/15", 8) + c(Male, 3) + c(Iranian, 10) + c(Daru, 100) + c("14030701", 8) + c("03/07/30", 8) + n("30", 2) +
+    n("500000", 12) + n("15000000", 12) + n("1200000", 12) + n("16000000", 12) + n("16000000", 12) + n("1120000", 12) +
+    n("0", 2) + c("123456", 6) + c("0012345678", 10) + n("10000", 12) + n("500000", 12);
 
 const QByteArray KarLine = "1234567890," + Long34 + " ," + Zarin + "," + QomTehran +
                            ", 0 ,1403,07 ,01 , 0  , 3 , 75 , 500200 , 14998000 , 1000000 , 16003000 , 16003000 ,"
@@ -97,13 +96,17 @@ const QByteArray KarLine = "1234567890," + Long34 + " ," + Zarin + "," + QomTehr
 
 const QByteArray WorLines =
     "1234567890,1403,07,01,87654321 ," + Reza + "," + Daru + "," + Ali + ", ," + Long34 + ", 0 ," + Female + " ," +
-    NonIranian + " ," + Qom + " ,03/07/01 ,14030715 , 15  , 0  ,-5000  , 300  , 0  , 0  , 0  , 0 ,,13700115 , ,"
+    NonIranian + " ," + Qom +
+    " ,03/07/01 ,14030715 , 15  , 0  ,-5000  , 300  , 0  , 0  , 0  , 0 ,,13700115 , ,"
     " 0  , 0 \r\n"
-    "1234567890,1403,07,01,11112222 ," + Zarin + "," + Reza + "," + Daru + ",9 ," + Qom + ", 0 ," + Female + " ," +
-    NonIranian + " ," + Daru + " ,14030701 ,14030730 , 30  , 100  , 3000  , 0  , 3000  , 3000  , 210  , 0 ,654321,"
+    "1234567890,1403,07,01,11112222 ," +
+    Zarin + "," + Reza + "," + Daru + ",9 ," + Qom + ", 0 ," + Female + " ," + NonIranian + " ," + Daru +
+    " ,14030701 ,14030730 , 30  , 100  , 3000  , 0  , 3000  , 3000  , 210  , 0 ,654321,"
     " ,1234567890 , 0  , 0 \r\n"
-    "1234567890,1403,07,01,12345678 ," + QByteArray::fromHex("20fcf3e420") + "," + Zarin + "," + Reza + ",123 ," +
-    Qom + ", 0 ," + Male + " ," + Iranian + " ," + Daru + " ,14030701 ,03/07/30 , 30  , 500000  , 15000000  ,"
+    "1234567890,1403,07,01,12345678 ," +
+    QByteArray::fromHex("20fcf3e420") + "," + Zarin + "," + Reza + ",123 ," + Qom + ", 0 ," + Male + " ," + Iranian +
+    " ," + Daru +
+    " ,14030701 ,03/07/30 , 30  , 500000  , 15000000  ,"
     " 1200000  , 16000000  , 16000000  , 1120000  , 0 ,123456,70/01/15 ,0012345678 , 10000  , 500000 \r\n";
 
 // The templates' fields as the list file layouts give them.
@@ -132,8 +135,7 @@ QJsonArray readWithDbfread(const QStringList& paths)
     QProcess python;
     python.start(u"/usr/bin/python3"_s, QStringList{u"-c"_s, script} + paths);
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "python3-dbfread could not read the tables: "
-                      << python.readAllStandardError().toStdString();
+        ADD_FAILURE() << "python3-dbfread could not read the tables: " << python.readAllStandardError().toStdString();
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
@@ -215,8 +217,8 @@ protected:
             QVariantList work;
         };
         const Person people[] = {
-            {{u"0012345678"_s, u"زرين"_s, u" علي "_s, u"رضا"_s, u"123"_s, u"0012345678"_s, u"1370/01/15"_s,
-              u"قم"_s, 1, 1},
+            {{u"0012345678"_s, u"زرين"_s, u" علي "_s, u"رضا"_s, u"123"_s, u"0012345678"_s, u"1370/01/15"_s, u"قم"_s, 1,
+              1},
              {30, 500000, 15000000, 1000000, 200000, 16000000, 16000000, 1120000, u"14030701"_s, u"1403/07/30"_s,
               u"123456"_s, u"دارو"_s, 10000, 500000}},
             {{u"0087654321"_s, u"دارو"_s, u"رضا"_s, u"علي"_s, none, none, u"13700115"_s, Long, 0, 0},
@@ -283,8 +285,8 @@ TEST_F(ListFiles, DbfPairMatchesItsGoldenBytesAndReadsBackElsewhere)
     expectSameBytes(readAll(kar), fileHeader(1, 833, 581) + karTemplate.mid(32, 833 - 32) + KarRecord + "\x1A");
     expectSameBytes(readAll(wor), fileHeader(3, 961, 713) + worTemplate.mid(32, 961 - 32) + WorRecords + "\x1A");
 
-    const QJsonArray tables = readWithDbfread({dataFolder() + u"/DSKKAR00.DBF"_s, dataFolder() + u"/DSKWOR00.DBF"_s,
-                                               kar, wor});
+    const QJsonArray tables =
+        readWithDbfread({dataFolder() + u"/DSKKAR00.DBF"_s, dataFolder() + u"/DSKWOR00.DBF"_s, kar, wor});
     ASSERT_EQ(tables.size(), 4);
     EXPECT_EQ(tables[0][u"fields"_s].toString(), QString::fromLatin1(KarFields));
     EXPECT_EQ(tables[1][u"fields"_s].toString(), QString::fromLatin1(WorFields));
@@ -428,7 +430,7 @@ TEST(ListFileFormat, MissingOptionalValuesAreEmptyOrZeroNeverNull)
     ASSERT_EQ(text.failure, std::nullopt);
     EXPECT_FALSE(text.files.rows.contains("Null"));
     const QList<QByteArray> values = text.files.rows.split(',');
-    EXPECT_EQ(values.at(8), " ");      // identity number, then " ,"
+    EXPECT_EQ(values.at(8), " ");     // identity number, then " ,"
     EXPECT_EQ(values.at(17), " 0  "); // daily wage
     EXPECT_EQ(values.at(24), "");     // job code
     EXPECT_EQ(values.at(25), " ");    // birth date

@@ -210,7 +210,7 @@ TEST_F(DbfTableTest, ReadsEarlierProgramsFilesLeniently)
     {
         RawTable t = base(0x30, QByteArray("CODE\0\0\0\0\0\0\0", 11), "NAME");
         t.afterDescriptors = QByteArray("\x0D") + QByteArray(263, '\0'); // the backlink
-        t.extraRecordBytes = 3;                                           // more than the fields need
+        t.extraRecordBytes = 3;                                          // more than the fields need
         cases.push_back({"0x30 with a backlink", t, 2});
     }
     cases.push_back({"blank-padded names", base(0x03, "CODE       ", "NAME   \0\0\0\0"), 2});
@@ -299,7 +299,8 @@ TEST_F(DbfTableTest, RefusesWhatIsNoTable)
     };
     const Case cases[] = {
         {"too short", QByteArray("\x03\x01\x02")},
-        {"unknown version", [] {
+        {"unknown version",
+         [] {
              RawTable t;
              t.version = 0x02;
              t.descriptors = {RawTable::descriptor("NAME", 'C', 5)};
