@@ -1,5 +1,7 @@
 #include "export/DbfValue.h"
 
+#include "lists/ListTotals.h"
+
 #include <QDate>
 #include <algorithm>
 #include <charconv>
@@ -70,7 +72,7 @@ bool place(QByteArray& out, int width, QByteArrayView bytes, bool rightAligned)
 // The number rounded to its decimals, sign and point included.
 bool placeNumber(QByteArray& out, int width, double number, int decimals)
 {
-    const double scaled = roundHalfUp(decimals == 0 ? number : number * std::pow(10.0, decimals));
+    const double scaled = RoundHalfUp(decimals == 0 ? number : number * std::pow(10.0, decimals));
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e18)
         return false;
     const qint64 whole = qint64(scaled);
@@ -111,12 +113,6 @@ bool placeText(QByteArray& out, int width, const QVariant& value)
 }
 
 } // namespace
-
-double roundHalfUp(double value)
-{
-    const double whole = std::floor(value);
-    return value >= whole + 0.5 ? whole + 1 : whole;
-}
 
 bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out)
 {

@@ -9,9 +9,6 @@
 // is no number for a numeric field, gives nothing: nothing is ever cut or lost silently.
 namespace DbfValue {
 
-// Halves go up, also below zero (-2.5 gives -2).
-double roundHalfUp(double value);
-
 // A character field takes bytes as they are, ASCII text, or a number's decimal text, left-aligned; a numeric
 // field takes a number or a text that is one, rounded to its decimals and right-aligned; a date field
 // "YYYYMMDD" or a date; a logical field a Boolean. A null value leaves the field blank. Never locale-dependent.

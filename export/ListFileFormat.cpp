@@ -4,6 +4,7 @@
 #include "export/DbfValue.h"
 #include "export/ListFileLayout.h"
 #include "export/clsDbfRecordset.h"
+#include "lists/ListTotals.h"
 
 #include <algorithm>
 #include <set>
@@ -122,7 +123,7 @@ QVariant amount(const ListAmount& value)
 // A number of the text form: its sign or a blank, its whole-rial digits, a blank.
 QByteArray textNumber(const ListAmount& value)
 {
-    const qint64 whole = qint64(DbfValue::roundHalfUp(value.value_or(0.0)));
+    const qint64 whole = qint64(RoundHalfUp(value.value_or(0.0)));
     return (whole < 0 ? "-" : " ") + QByteArray::number(whole < 0 ? -whole : whole) + ' ';
 }
 
