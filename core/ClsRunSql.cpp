@@ -15,6 +15,7 @@ const QString MsgCannotConnect = u".متاسفانه امكان برقراري �
 const QString MsgBadQuery = u" Query مقداردهي اشتباه در تعريف "_s;
 const QString MsgServerLost = u"متاسفانه ارتباط با سرويس دهنده بانك اطلاعاتي برقرار نيست"_s;
 const QString MsgNoConnectionObject = u"Please New FROM AdoDb For Your Variables "_s;
+const QString MsgRowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
 
 // SQLite's words for a faulty query, beside the server's.
 const QStringList FaultyQueryPhrases = {u"Incorrect syntax near"_s, u"Invalid column name"_s, u"syntax error"_s,
@@ -34,6 +35,16 @@ bool ClsRunSql::IDU(const QString& SqlString, const QVariantList& params, bool N
 bool ClsRunSql::IDU2(const QString& SqlString, const QVariantList& params, bool NotMessage)
 {
     return idu(true, SqlString, params, NotMessage);
+}
+
+bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
+{
+    if (!IDU(SqlString, params))
+        return false;
+    if (m_affected == 1)
+        return true;
+    Messages().plain(MsgRowGone);
+    return false;
 }
 
 bool ClsRunSql::RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)

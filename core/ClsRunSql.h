@@ -28,8 +28,11 @@ public:
     bool RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params = {});
     bool RunMySql2(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params = {});
 
-    // Rows the last IDU changed: an update or delete that matched nothing is the caller's failure to report.
+    // Rows the last IDU changed.
     int RecordsAffected() const { return m_affected; }
+    // An update or delete that must touch exactly the row it addresses: any other count is reported and fails,
+    // so that a row another window changed or removed meanwhile is never taken as saved.
+    bool IDUOneRow(const QString& SqlString, const QVariantList& params);
 
 Q_SIGNALS:
     void ErrorSql(int ErrorNumber, const QString& errorstring);

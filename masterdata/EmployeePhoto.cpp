@@ -3,10 +3,13 @@
 #include "core/AppContext.h"
 #include "core/BASE64.h"
 #include "core/ClsRunSql.h"
+#include "core/ErrorRows.h"
+#include "core/clsConnection.h"
 #include "core/WaitCursor.h"
 #include "masterdata/EmployeeTexts.h"
 #include "masterdata/InputGroups.h"
 #include "platform/FileChooser.h"
+#include "platform/MessageService.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,13 +149,18 @@ QByteArray EmployeePhoto::ExtractImage(ClsRunSql& runner, const QString& sPicId,
     return photo;
 }
 
-QString EmployeePhoto::GetStringPic(ClsRunSql& runner, const QString& personnelNumber)
+EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QString& personnelNumber)
 {
     if (!m_chosen || m_picture.isNull())
         return {};
+    const auto notStored = [] {
+        Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), MessageService::Buttons::Ok,
+                         MessageService::Icon::Question);
+        return Stored{false, {}};
+    };
     const QString path = FileGetTempName(PhotoPrefix);
     if (path.isEmpty())
-        return {};
+        return notStored();
     QByteArray bytes;
     if (m_picture.save(path, "BMP")) {
         QFile file(path);
@@ -161,8 +169,10 @@ QString EmployeePhoto::GetStringPic(ClsRunSql& runner, const QString& personnelN
     }
     QFile::remove(path);
     if (bytes.isEmpty())
-        return {};
-    if (!runner.IDU(StorePhoto, {bytes, qlonglong(bytes.size()), personnelNumber}) || runner.RecordsAffected() == 0)
-        return {};
-    return BASE64().EncodeByteArray(bytes);
+        return notStored();
+    if (!runner.IDU(StorePhoto, {bytes, qlonglong(bytes.size()), personnelNumber}))
+        return {false, {}};
+    if (runner.RecordsAffected() == 0)
+        return notStored();
+    return {true, BASE64().EncodeByteArray(bytes)};
 }

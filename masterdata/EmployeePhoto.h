@@ -38,8 +38,13 @@ public:
     // The stored photo of the person with this insurance number, also written to a new scratch file named in
     // file_name; empty when there is none.
     QByteArray ExtractImage(ClsRunSql& runner, const QString& sPicId, QString& file_name);
-    // Stores the chosen picture into the identity row of this personnel number; the Base64 text of the stored bytes.
-    QString GetStringPic(ClsRunSql& runner, const QString& personnelNumber);
+    struct Stored
+    {
+        bool ok = true;  // false: a chosen picture did not reach the database, and the clerk has been told
+        QString base64;  // the stored bytes; empty when nothing was chosen
+    };
+    // Stores the chosen picture into the identity row of this personnel number.
+    Stored GetStringPic(ClsRunSql& runner, const QString& personnelNumber);
     QString FileGetTempName(const QString& sFilePrefix);
 
 private:

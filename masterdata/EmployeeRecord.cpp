@@ -3,9 +3,9 @@
 #include "core/ClsRunSql.h"
 #include "core/clsConnection.h"
 #include "core/clsNumber.h"
+#include "core/Transaction.h"
 #include "masterdata/EmployeePhoto.h"
 #include "masterdata/EmployeeTexts.h"
-#include "masterdata/RecordForm.h"
 
 #include <QStringList>
 
@@ -79,16 +79,6 @@ int nationalCheckDigit(const QString& code)
     return remainder == 10 ? 1 : remainder;
 }
 
-// Both rows of an employee stand or fall together.
-template <typename Steps> bool inOneTransaction(clsConnection* connection, Steps steps)
-{
-    if (!connection || !connection->BeginTrans())
-        return false;
-    if (steps() && connection->CommitTrans())
-        return true;
-    connection->RollBackTrans();
-    return false;
-}
 } // namespace
 
 QString EmployeeRecord::insuranceNumber() const
@@ -245,32 +235,32 @@ bool EmployeeRecord::writeIdentity(ClsRunSql& runner, EmployeePhoto& photo, bool
     }
     if (newRow && !runner.IDU(insertSupport(), values))
         return false;
-    photo.GetStringPic(runner, personnelNumber());
-    return true;
+    return photo.GetStringPic(runner, personnelNumber()).ok;
 }
 
 bool EmployeeRecord::insert(ClsRunSql& runner, EmployeePhoto& photo) const
 {
     if (earlier)
         return runner.IDU(InsertEarlier, employeeValues(true));
-    return inOneTransaction(runner.cnn(), [&] {
-        return runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, true);
-    });
+    // Both rows of an employee, and his photo, stand or fall together.
+    Transaction t(runner.cnn());
+    return t.began() && runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, true)
+        && t.commit();
 }
 
 bool EmployeeRecord::update(ClsRunSql& runner, EmployeePhoto& photo) const
 {
     if (earlier)
-        return RunOneRow(runner, UpdateEarlier, employeeValues(false));
-    return inOneTransaction(runner.cnn(), [&] {
-        return RunOneRow(runner, UpdateEmployee, employeeValues(false)) && writeIdentity(runner, photo, false);
-    });
+        return runner.IDUOneRow(UpdateEarlier, employeeValues(false));
+    Transaction t(runner.cnn());
+    return t.began() && runner.IDUOneRow(UpdateEmployee, employeeValues(false))
+        && writeIdentity(runner, photo, false) && t.commit();
 }
 
 bool EmployeeRecord::remove(ClsRunSql& runner, const QString& id, bool earlier)
 {
     if (earlier)
-        return RunOneRow(runner, DeleteEmployee, {id});
-    return inOneTransaction(
-        runner.cnn(), [&] { return runner.IDU(DeleteIdentity, {id}) && RunOneRow(runner, DeleteEmployee, {id}); });
+        return runner.IDUOneRow(DeleteEmployee, {id});
+    Transaction t(runner.cnn());
+    return t.began() && runner.IDU(DeleteIdentity, {id}) && runner.IDUOneRow(DeleteEmployee, {id}) && t.commit();
 }

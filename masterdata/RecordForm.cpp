@@ -27,8 +27,6 @@ const QString SaveQuestion = u"آيا تغييرات ثبت شود؟"_s;
 const QString CancelQuestion = u"آيا عمليات لغو شود؟"_s;
 const QString EditNotice = u".تغييرات ثبت شد"_s;
 const QString RecordCountPrefix = u" تعداد ركوردها : "_s;
-// A row that another window changed or removed meanwhile: the statement found nothing to change.
-const QString RowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
 
 int fromTwips(int twips)
 {
@@ -446,16 +444,6 @@ void RecordForm::DeleteRecord()
     ShowCurrentRow();
     EnableInputs(false);
     SetBrowseButtons();
-}
-
-bool RunOneRow(ClsRunSql& runner, const QString& sql, const QVariantList& params)
-{
-    if (!runner.IDU(sql, params))
-        return false;
-    if (runner.RecordsAffected() == 1)
-        return true;
-    Messages().plain(RowGone);
-    return false;
 }
 
 CloseGuard::Decision RecordForm::prepareClose()

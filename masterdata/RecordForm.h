@@ -49,9 +49,6 @@ struct InputRow
 // The 16 positions every record window shares; `shown` lists the visible ones.
 QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown);
 
-// An update or delete must touch exactly the row it addresses; anything else is reported and is a failure.
-bool RunOneRow(ClsRunSql& runner, const QString& sql, const QVariantList& params);
-
 // What a record window declares; the frame does the rest.
 struct FormDeclaration
 {
@@ -141,7 +138,7 @@ protected:
     virtual void leftInput(int index) { Q_UNUSED(index); }
     virtual QWidget* firstEditable() const;
 
-    bool runOneRow(const QString& sql, const QVariantList& params) { return RunOneRow(m_runner, sql, params); }
+    bool runOneRow(const QString& sql, const QVariantList& params) { return m_runner.IDUOneRow(sql, params); }
     // One reason for each box that is empty or holds only blanks, in the order given.
     void requireFilled(QStringList& reasons, std::initializer_list<std::pair<int, QString>> required) const;
     void refuse(const QString& lines);
