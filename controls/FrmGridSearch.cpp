@@ -7,6 +7,7 @@
 #include "core/FormHelpers.h"
 #include "core/InputBehaviour.h"
 #include "core/WaitCursor.h"
+#include "core/Twips.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
@@ -192,7 +193,7 @@ void FrmGridSearch::search()
 void FrmGridSearch::found(int row)
 {
     VGrid& grid = *m_grid;
-    const bool employeeWindow = !EarlierEdition() && hostName() == EmployeeWindow;
+    const bool employeeWindow = Features().searchSelectionStopsAtJob && hostName() == EmployeeWindow;
     grid.setTopRow(row);
     grid.selectRowCells(row, employeeWindow ? EmployeeLastColumn : grid.Cols() - 1);
     Pb1->setValue(row);

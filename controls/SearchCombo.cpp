@@ -1,12 +1,14 @@
 #include "controls/SearchCombo.h"
 
-#include "controls/ColumnSize.h"
 #include "controls/FoldingValidator.h"
 #include "controls/frmComboSearch.h"
 #include "controls/mdlSearch.h"
-#include "core/ClsRunSql.h"
+#include "core/AppContext.h"
 #include "core/clsConnection.h"
 #include "core/clsNumber.h"
+#include "core/ClsRunSql.h"
+#include "core/ColumnSize.h"
+#include "core/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -181,7 +183,7 @@ void SearchCombo::SetValue()
 SearchCombo::Lookup SearchCombo::lookupStatement() const
 {
     // The job codes are told apart by letter case, unlike every other lookup of the program.
-    if (!EarlierEdition() && m_connection->Provider() == clsConnection::Jet && TableName == JobTable)
+    if (Features().exactJobCodeLookup && m_connection->Provider() == clsConnection::Jet && TableName == JobTable)
         return {JobLookup + SearchKeySql(u"job_code"_s) + u"=?"_s, JobTable, JobCodeColumn};
     // Every other lookup ignores letter case, as the file database the program was made for does.
     const QString column = ShowValue == 1 ? DescName : CodeName;

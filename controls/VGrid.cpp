@@ -3,6 +3,7 @@
 #include "controls/GridSortModel.h"
 #include "controls/mdlSearch.h"
 #include "core/RecordsetModel.h"
+#include "core/Twips.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -83,14 +84,14 @@ QString VGrid::TextMatrix(int row, int column) const
 
 int VGrid::ColWidth(int column) const
 {
-    return isColumnHidden(column) ? 0 : mdlSearch::Twips(columnWidth(column));
+    return isColumnHidden(column) ? 0 : Twips(columnWidth(column));
 }
 
 void VGrid::setColWidth(int column, int twips)
 {
     setColumnHidden(column, twips <= 0);
     if (twips > 0)
-        setColumnWidth(column, mdlSearch::Px(twips));
+        setColumnWidth(column, Px(twips));
 }
 
 int VGrid::TopRow() const

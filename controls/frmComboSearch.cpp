@@ -1,10 +1,11 @@
 #include "controls/frmComboSearch.h"
 
-#include "controls/ColumnSize.h"
 #include "controls/FoldingValidator.h"
+#include "controls/mdlSearch.h"
 #include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
-#include "controls/mdlSearch.h"
+#include "core/ColumnSize.h"
+#include "core/Twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -2,7 +2,6 @@
 
 #include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
-#include "core/AppContext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +14,6 @@ namespace {
 const QChar PersianKaf(0x06A9);
 const QChar ArabicKaf(0x0643);
 const QChar Tatweel(0x0640);
-const QString EarlierProgramName = u"dursen"_s;
 } // namespace
 
 void SortGrid(VGrid& grid, int order, int column)
@@ -32,11 +30,6 @@ void SetSortIcon(VGrid& grid, int order, int row, int column)
 {
     grid.setSortIcon(column, order == Descending ? Descending : Ascending);
     grid.selectRowCells(row, grid.Cols() - 1);
-}
-
-bool EarlierEdition()
-{
-    return AppContext::current().programName == EarlierProgramName;
 }
 
 QString SearchKey(const QString& text)

@@ -18,15 +18,9 @@ enum SortOrder { Ascending = 1, Descending = 2 };
 void SortGrid(VGrid& grid, int order, int column);
 void SetSortIcon(VGrid& grid, int order, int row, int column);
 
-// The earlier edition differs here and there; which program runs is known at run time only.
-bool EarlierEdition();
-
 // A search text as the comparison sees it: no blanks, no tatweel, the Arabic kaf for the Persian one.
 QString SearchKey(const QString& text);
 // The same folding applied to a column inside a statement, so both sides of a comparison match.
 QString SearchKeySql(const QString& column);
-
-constexpr int Px(int twips) { return twips / 15; }
-constexpr int Twips(int px) { return px * 15; }
 
 } // namespace mdlSearch

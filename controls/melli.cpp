@@ -2,13 +2,13 @@
 
 #include "controls/mdlSearch.h"
 #include "core/InputBehaviour.h"
+#include "core/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
-using mdlSearch::Px;
 
 namespace {
 const QString Dash = u"-"_s;

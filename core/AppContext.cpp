@@ -22,6 +22,11 @@ MessageService& Messages()
     return service ? *service : silent;
 }
 
+const EditionFeatures& Features()
+{
+    return AppContext::current().features;
+}
+
 AppContext& AppContext::current()
 {
     return g_context ? *g_context : g_empty;

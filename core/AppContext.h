@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EditionFeatures.h"
+
 #include <QString>
 #include <functional>
 
@@ -17,12 +19,16 @@ struct AppContext
     FileChooser* files = nullptr;
     QString dataFolder;   // the DataBase folder with the working files
     QString programName;  // the executable's name: "velmora" or "dursen"
+    EditionFeatures features;
     // Ending "at once" skips every window's close handler; tests record it instead of dying.
     std::function<void(int)> endProgram;
 
     static AppContext& current();
     static void install(AppContext* context);
 };
+
+// The switches of the edition that runs.
+const EditionFeatures& Features();
 
 // The installed message service; before one is installed, messages go nowhere and answer nothing.
 MessageService& Messages();

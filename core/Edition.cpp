@@ -60,6 +60,7 @@ Edition Edition::Dursen()
     edition.workingDatabase = DataFolder::oldDatabase;
     edition.withOldDatabase = false;
     edition.loadChecks = false;
+    edition.features = EditionFeatures::Earlier();
     edition.menus = baseMenus();
     edition.menus += WindowList;
     return edition;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EditionFeatures.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -36,6 +38,7 @@ struct Edition
     QString (*workingDatabase)(const QString& dataFolder) = nullptr;
     bool withOldDatabase = true;   // a second connection object on the old-structure database
     bool loadChecks = true;        // the main window checks the language setting and the 1403 columns
+    EditionFeatures features;
     QList<MenuEntry> menus;
     QHash<QString, WindowFactory> windows;  // by menu name
 

@@ -1,5 +1,7 @@
 #include "core/FrmAbout.h"
 
+#include "core/Twips.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -31,7 +33,7 @@ FrmAbout::FrmAbout(QWidget* parent)
 {
     setWindowTitle(Caption);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(6930 / 15, 2220 / 15);
+    setFixedSize(Px(6930), Px(2220));
     m_title = line(this, QGuiApplication::applicationDisplayName(), 9.75, 22, 28);
     m_version = line(this, {}, 9.75, 56, 28);
     m_rights = line(this, Rights, 6.75, 100, 22);

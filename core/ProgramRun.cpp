@@ -25,6 +25,7 @@ int RunProgram(int argc, char** argv, const Edition& edition)
     context.protection = &protection;
     context.files = &files;
     context.programName = edition.programName;
+    context.features = edition.features;
     context.dataFolder = DataFolder::defaultPath();
     AppContext::install(&context);
 

@@ -15,6 +15,8 @@ class PubMessageClass : public QObject
 
 public:
     enum AnswerCode : quint8 { NoAnswer = 0, AnsOk = 1, AnsYes = 2, AnsNo = 3, AnsCancel = 4 };
+    // The button codes the windows pass: a button set, with the information icon for notices.
+    enum ButtonCode : qint32 { BtnOk = 0, BtnYesNo = 1, BtnYesNoCancel = 2, BtnNotice = 8 };
 
     QString MsgFont;
     qint32 MsgLanguage = 0;

@@ -1,5 +1,7 @@
 #include "core/frmHelp.h"
 
+#include "core/Twips.h"
+
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -31,5 +33,5 @@ QUrl frmHelp::HelpPage()
 
 QSize frmHelp::sizeHint() const
 {
-    return {10095 / 15, 8235 / 15};
+    return {Px(10095), Px(8235)};
 }

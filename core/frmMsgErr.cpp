@@ -1,5 +1,7 @@
 #include "core/frmMsgErr.h"
 
+#include "core/Twips.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,8 +20,8 @@ const QString Command = u"sudo apt-get install fonts-farsiweb"_s;
 const QString SampleCaption = u"نمونه‌ی نوشته پس از نصب قلم:"_s;
 const QString Sample = u"مشخصات كارگاه - ليست ماهانه"_s;
 
-constexpr int Width = 12825 / 15;
-constexpr int Height = 10050 / 15;
+constexpr int Width = Px(12825);
+constexpr int Height = Px(10050);
 } // namespace
 
 frmMsgErr::frmMsgErr(QWidget* parent)

@@ -1,5 +1,7 @@
 #include "core/frmMsgWin.h"
 
+#include "core/Twips.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,12 +19,12 @@ using Reply = MessageService::Answer;
 namespace {
 enum Index { OkButton = 0, YesButton = 1, NoButton = 2, CancelButton = 3 };
 
-// The design sizes, in twips divided by 15.
-constexpr double ButtonWidth = 1005 / 15.0;
-constexpr int ButtonHeight = 360 / 15;
-constexpr int IconLeft = 210 / 15;
-constexpr int IconTop = 285 / 15;
-constexpr int IconSize = 480 / 15;
+// The design sizes in twips.
+constexpr double ButtonWidth = Px(1005);
+constexpr int ButtonHeight = Px(360);
+constexpr int IconLeft = Px(210);
+constexpr int IconTop = Px(285);
+constexpr int IconSize = Px(480);
 constexpr double GapShare = 0.07;  // each gap between buttons, of a button's width
 
 // Answer keys by language: OK, Yes, No, Cancel; 0 where no key answers.

@@ -4,6 +4,7 @@
 #include "controls/VGrid.h"
 #include "controls/mdlSearch.h"
 #include "core/AppContext.h"
+#include "core/ErrorRows.h"
 #include "core/FormHelpers.h"
 #include "core/InputBehaviour.h"
 #include "core/clsConnection.h"
@@ -249,7 +250,7 @@ void frmPay::leftInput(int index)
 {
     Q_UNUSED(index);
     // Boxes the window disables or fills itself are not left by the clerk; the earlier edition checks on saving.
-    if (!isEntryState() || m_checkingMonth || mdlSearch::EarlierEdition())
+    if (!isEntryState() || m_checkingMonth || !Features().monthCheckedOnLeaving)
         return;
     monthAccepted();
 }
@@ -301,7 +302,7 @@ std::optional<frmPay::Amounts> frmPay::amounts()
     if (wageOk && rmazOk)
         return Amounts{wage, rmaz};
     // A bound empty text would be stored in a number column; the clerk gets the refusal the database would give.
-    Messages().plain(clsConnection::ErrorRowMessage(1), MessageService::Buttons::Ok, MessageService::Icon::Question);
+    Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), MessageService::Buttons::Ok, MessageService::Icon::Question);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Edition.h"
 #include "core/ClsRunSql.h"
 #include "core/clsConnection.h"
 #include "tests/support/TestContext.h"
@@ -27,7 +28,12 @@ protected:
     SearchCombo* addBox(const QString& table, const QString& codeColumn, const QString& descColumn, int maxLength,
                         int showValue = 2);
     void showHost();
-    void edition(const QString& programName) { m_context.programName = programName; }
+    // The switches of the program so named.
+    void edition(const QString& programName)
+    {
+        const bool earlier = programName == Edition::Dursen().programName;
+        m_context.features = (earlier ? Edition::Dursen() : Edition::Velmora()).features;
+    }
 
     std::unique_ptr<clsConnection> connection;
     ClsRunSql runner;

@@ -616,7 +616,7 @@ TEST_F(EmployeeForm, EarlierEditionKeepsNoIdentityRowAndSavesWithoutChecks)
     GlobalConnection().setProvider(clsConnection::Jet);
     GlobalConnection().setServername(oldDb());
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
-    m_context.programName = u"dursen"_s;
+    m_context.features = EditionFeatures::Earlier();
     exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName, Per_FName, Per_IdPl1, Per_Sex, Per_Nat, "
          u"Per_Job, Per_JobName) VALUES (5, '0011112222', '0000000009', 'قديمي', 'رضا', 'ساري', 0, 1, '000003', "
          u"'راننده')"_s);

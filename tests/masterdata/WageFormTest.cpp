@@ -147,7 +147,7 @@ TEST_F(WageForm, MonthIsPaddedAndOutOfRangeMonthsAreRefused)
 
 TEST_F(WageForm, EarlierEditionChecksTheMonthOnlyWhenSaving)
 {
-    m_context.programName = u"dursen"_s;
+    m_context.features = EditionFeatures::Earlier();
     open(u"1"_s);
     press(Qt::Key_F2);
     typeRow({u"04"_s, u"13"_s, u"100"_s, u"5"_s});

@@ -1,4 +1,4 @@
-#include "controls/ColumnSize.h"
+#include "core/ColumnSize.h"
 
 #include <QHash>
 

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the earlier edition does differently, each difference by name. The program's edition sets them once;
+// windows ask a switch, never which program runs. The defaults are the current edition's.
+struct EditionFeatures
+{
+    bool contractRow = true;          // a workshop has a contract row beside its code
+    bool identityRow = true;          // an employee has an identity row: photo, national code, languages, code lookups
+    bool checksBeforeSaving = true;   // the workshop and employee windows check their input before a save
+    bool monthCheckedOnLeaving = true; // the wage month is checked as its box is left, not only when saving
+    bool exactJobCodeLookup = true;   // the job lookup compares codes letter by letter and case by case
+    bool searchSelectionStopsAtJob = true; // a match in the employee list selects up to its job column
+
+    static EditionFeatures Earlier()
+    {
+        return {false, false, false, false, false, false};
+    }
+};
