@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char** argv)
 {
     Edition edition = Edition::Dursen();
-    edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec(frmKar_Spec::Profile::Earlier); });
-    edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec(frmBim_Spec::Profile::Earlier); });
+    edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
+    edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; });
     return RunProgram(argc, argv, edition);
 }

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/CloseGuard.h"
 #include "core/DataFolder.h"
+#include "core/HandedWindow.h"
 #include "core/Mdl_CheckLangNonUniCodePrg.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageService.h"
@@ -132,6 +133,8 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
                 sub->showNormal();
             m_area->setActiveSubWindow(sub);
         }
+        if (auto* handed = dynamic_cast<HandedWindow*>(open))
+            handed->applyOpener();
         return open;
     }
     QWidget* window = make();
@@ -154,6 +157,8 @@ QWidget* frmMain::showOwnWindow(const QString& key, const WindowFactory& make)
         open->showNormal();
         open->raise();
         open->activateWindow();
+        if (auto* handed = dynamic_cast<HandedWindow*>(open))
+            handed->applyOpener();
         return open;
     }
     QWidget* window = make();

@@ -27,8 +27,9 @@ public:
 
     // The window of a menu item: made on the first choice, brought to the front on every later one.
     QWidget* showMenuWindow(const QString& menuName);
-    // A child window kept once under its key.
+    // A child window kept once under its key; shown again, it applies what its opener handed it.
     QWidget* showChild(const QString& key, const WindowFactory& make);
+    QWidget* openWindow(const QString& key) const { return m_open.value(key); }
 
     QMdiArea* mdiArea() const { return m_area; }
     QAction* menuAction(const QString& menuName) const { return m_actions.value(menuName); }

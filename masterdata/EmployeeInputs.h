@@ -1,20 +1,21 @@
 #pragma once
 
+#include "core/AppContext.h"
+#include "core/ColumnSize.h"
 #include "masterdata/EmployeeRecord.h"
 #include "masterdata/EmployeeTexts.h"
-#include "masterdata/RecordForm.h"
-#include "masterdata/frmBim_Spec.h"
+#include "masterdata/FormDeclaration.h"
 
 #include <QVector>
 
-// The employee window as data: its text boxes and lookups with their places, the list's columns, and what it
-// declares to the record-form frame.
+// The employee window as data: its text boxes, lookups and check pairs with their places, the list's columns,
+// and what it declares to the record-form frame.
 namespace EmployeeInputs {
 using namespace Qt::StringLiterals;
 using namespace EmployeeTexts;
 using enum EmployeeRecord::Box;
 
-// Columns of the employee list that the window reads besides those of its text boxes.
+// Columns of the employee list that the window reads besides those of its inputs.
 enum Column {
     ColID = 0,
     ColLName = 3,
@@ -25,139 +26,129 @@ enum Column {
     ColNatCod = 13,
     ColLanguages = 36
 };
+// The lookups and check pairs, in the index space of the text boxes.
+enum Input { JobLookup = 40, CityLookup, CountryLookup, EducationLookup, FieldLookup, BirthLookup, SexPair, NatPair };
 inline constexpr int LanguageCount = 11;
 inline constexpr int OtherLanguage = 11;
 inline constexpr int IdentityColumns = 52; // a list of the earlier structure ends before the identity row's columns
+inline constexpr int WageButton = 11;
 
-inline const QString Male = u"1"_s;
+enum Group { Identity, Supplementary, Languages, Contacts };
 
-enum class Group { Identity, Supplementary, Languages, Contacts };
-
-// One text box: where it stands, which list column it shows and what it takes.
-struct BoxEntry
+inline InputSpec box(int index, const QString& label, int column, int maxLength, bool digits, Group group, int row,
+                     int slot, const QString& tip = {})
 {
-    int index;
-    QString label; // empty: the box stands beside the one before it in the same place
-    int column;
-    int maxLength;
-    bool digits;
-    Group group;
-    int row;
-    int slot;
-    QString tip = {};
-};
+    const int padTo = index == Bim || index == Pers ? DefinedSize(u"Bim_Spec"_s, u"Per_Bim"_s) : 0;
+    return TextBox(index, label, column, maxLength)
+        .keys(digits ? KeyFilter::DigitsOnly : KeyFilter::Any, padTo)
+        .at(group, row, slot)
+        .tip(tip);
+}
 
-inline QVector<BoxEntry> currentBoxes()
+inline InputSpec codeLookup(int index, const QString& label, const QString& table, int maxLength, int column,
+                            Group group, int row, int slot)
+{
+    const bool job = index == JobLookup;
+    return LookupBox(index, label, column,
+                     {table, job ? u"Job_Code"_s : u"Code"_s, job ? u"Job_Desc"_s : u"Desc"_s, {}, 2, maxLength})
+        .at(group, row, slot);
+}
+
+inline QVector<InputSpec> currentInputs()
 {
     using G = Group;
     return {
-        {Bim, LblBim, 1, 10, true, G::Identity, 0, 0},
-        {Pers, LblPers, 2, 10, true, G::Identity, 0, 1},
-        {FName, LblFName, 4, 40, false, G::Identity, 1, 0},
-        {LName, LblLName, 3, 40, false, G::Identity, 1, 1},
-        {DName, LblDName, 5, 40, false, G::Identity, 2, 0},
-        {IdNo, LblIdNo, 6, 15, true, G::Identity, 2, 1},
-        {Serial1, LblSerial, 23, 4, false, G::Identity, 3, 0},
-        {Serial2, {}, 24, 6, true, G::Identity, 3, 0},
-        {IdPlc, LblIdPlc, 26, 50, false, G::Identity, 4, 1},
-        {NatCod, LblNatCod, 13, 10, true, G::Identity, 5, 1},
-        {BDate, LblBDate, 7, 10, true, G::Identity, 6, 0},
-        {Post, LblPost, 30, 15, true, G::Supplementary, 1, 0, TipPost},
-        {Email, LblEmail, 35, 50, false, G::Supplementary, 1, 1, TipEmail},
-        {HomeTel, LblHomeTel, 31, 20, true, G::Supplementary, 2, 1},
-        {TelCode, LblTelCode, 32, 7, true, G::Supplementary, 3, 0, TipTelCode},
-        {Cell, LblCell, 33, 11, true, G::Supplementary, 3, 1},
-        {Adrs, LblAdrs, 29, 199, false, G::Supplementary, 4, 0},
-        {OtherLang, LblOtherLang, 37, 50, false, G::Languages, 2, 2},
-        {CFFName1, LblFName, 40, 50, false, G::Contacts, 0, 0},
-        {CFLName1, LblCFLName, 41, 100, false, G::Contacts, 0, 1},
-        {CFTel1, LblCFTel, 48, 20, true, G::Contacts, 1, 0},
-        {CFCity1, LblTelCode, 46, 7, true, G::Contacts, 1, 1},
-        {CFCell1, LblCell, 44, 11, true, G::Contacts, 2, 0},
-        {CFAdrs1, LblCFAdrs, 50, 190, false, G::Contacts, 2, 1},
-        {CFFName2, LblFName, 42, 50, false, G::Contacts, 4, 0},
-        {CFLName2, LblCFLName, 43, 100, false, G::Contacts, 4, 1},
-        {CFTel2, LblCFTel, 49, 20, true, G::Contacts, 5, 0},
-        {CFCity2, LblTelCode, 47, 7, true, G::Contacts, 5, 1},
-        {CFCell2, LblCell, 45, 11, true, G::Contacts, 6, 0},
-        {CFAdrs2, LblCFAdrs, 51, 190, false, G::Contacts, 6, 1},
+        box(Bim, LblBim, 1, 10, true, G::Identity, 0, 0),
+        box(Pers, LblPers, 2, 10, true, G::Identity, 0, 1).locked(),
+        box(FName, LblFName, 4, 40, false, G::Identity, 1, 0),
+        box(LName, LblLName, 3, 40, false, G::Identity, 1, 1),
+        box(DName, LblDName, 5, 40, false, G::Identity, 2, 0),
+        box(IdNo, LblIdNo, 6, 15, true, G::Identity, 2, 1),
+        box(Serial1, LblSerial, 23, 4, false, G::Identity, 3, 0),
+        box(Serial2, {}, 24, 6, true, G::Identity, 3, 0),
+        box(IdPlc, LblIdPlc, 26, 50, false, G::Identity, 4, 1),
+        box(NatCod, LblNatCod, 13, 10, true, G::Identity, 5, 1),
+        box(BDate, LblBDate, 7, 10, true, G::Identity, 6, 0).beside(DateHint),
+        box(Post, LblPost, 30, 15, true, G::Supplementary, 1, 0, TipPost),
+        box(Email, LblEmail, 35, 50, false, G::Supplementary, 1, 1, TipEmail),
+        box(HomeTel, LblHomeTel, 31, 20, true, G::Supplementary, 2, 1),
+        box(TelCode, LblTelCode, 32, 7, true, G::Supplementary, 3, 0, TipTelCode),
+        box(Cell, LblCell, 33, 11, true, G::Supplementary, 3, 1),
+        box(Adrs, LblAdrs, 29, 199, false, G::Supplementary, 4, 0),
+        box(OtherLang, LblOtherLang, 37, 50, false, G::Languages, 2, 2),
+        box(CFFName1, LblFName, 40, 50, false, G::Contacts, 0, 0),
+        box(CFLName1, LblCFLName, 41, 100, false, G::Contacts, 0, 1),
+        box(CFTel1, LblCFTel, 48, 20, true, G::Contacts, 1, 0),
+        box(CFCity1, LblTelCode, 46, 7, true, G::Contacts, 1, 1),
+        box(CFCell1, LblCell, 44, 11, true, G::Contacts, 2, 0),
+        box(CFAdrs1, LblCFAdrs, 50, 190, false, G::Contacts, 2, 1),
+        box(CFFName2, LblFName, 42, 50, false, G::Contacts, 4, 0),
+        box(CFLName2, LblCFLName, 43, 100, false, G::Contacts, 4, 1),
+        box(CFTel2, LblCFTel, 49, 20, true, G::Contacts, 5, 0),
+        box(CFCity2, LblTelCode, 47, 7, true, G::Contacts, 5, 1),
+        box(CFCell2, LblCell, 45, 11, true, G::Contacts, 6, 0),
+        box(CFAdrs2, LblCFAdrs, 51, 190, false, G::Contacts, 6, 1),
+        // In the order the window sets them up: the job first, then the code tables.
+        codeLookup(JobLookup, LblJob, u"Tab_Job"_s, 6, ColJob, G::Identity, 6, 1),
+        codeLookup(CityLookup, LblCity, u"City"_s, 4, 25, G::Identity, 4, 0),
+        codeLookup(CountryLookup, LblCountry, u"Country"_s, 4, 34, G::Supplementary, 2, 0),
+        codeLookup(EducationLookup, LblEducation, u"Education"_s, 2, 38, G::Supplementary, 0, 0),
+        codeLookup(FieldLookup, LblField, u"Field"_s, 4, 39, G::Supplementary, 0, 1),
+        codeLookup(BirthLookup, LblBirth, u"City"_s, 4, 27, G::Identity, 5, 0),
+        CheckPair(SexPair, FraSex, ColSex, ChkMale, ChkFemale).at(G::Identity, 7, 0),
+        CheckPair(NatPair, FraNat, ColNat, ChkIranian, ChkForeign).at(G::Identity, 7, 1),
     };
 }
 
-// The earlier edition has the first six boxes, types the place of issue itself and filters no key.
-inline QVector<BoxEntry> earlierBoxes()
+// The earlier edition has the first six boxes, types the place of issue itself and filters no key; the insurance
+// number finds the row it updates, so that one may not change.
+inline QVector<InputSpec> earlierInputs()
 {
-    QVector<BoxEntry> boxes = currentBoxes().mid(0, 6);
-    for (BoxEntry& box : boxes)
-        box.digits = false;
-    boxes.append({IdPl1, LblCity, 8, 30, false, Group::Identity, 3, 0});
-    boxes.append({BDate, LblBDate, 7, 10, false, Group::Identity, 3, 1});
-    return boxes;
-}
-
-struct LookupEntry
-{
-    SearchCombo* frmBim_Spec::*box;
-    QLabel* frmBim_Spec::*description;
-    QString label;
-    QString table;
-    QString code;
-    QString desc;
-    int maxLength;
-    int column;
-    Group group;
-    int row;
-    int slot;
-};
-
-inline const QString CodeTableCode = u"Code"_s;
-inline const QString CodeTableDesc = u"Desc"_s;
-
-// In the order the window sets them up: the job first, then the code tables.
-inline QVector<LookupEntry> currentLookups()
-{
-    using G = Group;
-    using W = frmBim_Spec;
-    return {
-        {&W::scboPer, &W::lblDsc, LblJob, u"Tab_Job"_s, u"Job_Code"_s, u"Job_Desc"_s, 6, ColJob, G::Identity, 6, 1},
-        {&W::cmbCity, &W::lblCityID, LblCity, u"City"_s, CodeTableCode, CodeTableDesc, 4, 25, G::Identity, 4, 0},
-        {&W::cmbCountry, &W::lblCountry, LblCountry, u"Country"_s, CodeTableCode, CodeTableDesc, 4, 34,
-         G::Supplementary, 2, 0},
-        {&W::cmbEducation, &W::lblEDu, LblEducation, u"Education"_s, CodeTableCode, CodeTableDesc, 2, 38,
-         G::Supplementary, 0, 0},
-        {&W::cmbField, &W::lblField, LblField, u"Field"_s, CodeTableCode, CodeTableDesc, 4, 39, G::Supplementary, 0, 1},
-        {&W::cmbBirth, &W::lblBirth, LblBirth, u"City"_s, CodeTableCode, CodeTableDesc, 4, 27, G::Identity, 5, 0},
+    QVector<InputSpec> inputs = currentInputs().mid(0, 6);
+    for (InputSpec& input : inputs) {
+        input.rule.keys = KeyFilter::Any;
+        input.key = input.index == Bim;
+    }
+    inputs += {
+        box(IdPl1, LblCity, 8, 30, false, Group::Identity, 3, 0),
+        box(BDate, LblBDate, 7, 10, false, Group::Identity, 3, 1),
+        CheckPair(SexPair, FraSex, ColSex, ChkMale, ChkFemale).at(Group::Identity, 5, 0),
+        CheckPair(NatPair, FraNat, ColNat, ChkIranian, ChkForeign).at(Group::Identity, 5, 1),
     };
+    return inputs;
 }
 
 inline const QString EarlierGridQuery = u"SELECT * FROM ListBim_Spec ORDER BY 1"_s;
 inline const QString EarlierJobQuery = u"SELECT * FROM Tab_Job Order By Job_Desc"_s;
 
-inline FormDeclaration employeeDeclaration(frmBim_Spec::Profile profile)
+inline FormDeclaration employeeDeclaration()
 {
-    const bool earlier = profile == frmBim_Spec::Profile::Earlier;
+    const bool identity = Features().identityRow;
     FormDeclaration d;
+    d.name = u"frmBim_Spec"_s;
     d.caption = Caption;
     d.widthTwips = 10245;
-    d.heightTwips = earlier ? 9600 : 21540;
+    d.heightTwips = identity ? 21540 : 9600;
     d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 7, 11, 12, 14, 15, 16});
-    d.gridQuery = earlier ? EarlierGridQuery : u"SELECT * FROM listBIms_specSuport ORDER BY 3,4"_s;
-    d.columns = QVector<GridColumn>(earlier ? 13 : 54, GridColumn{0, {}});
+    for (ToolbarButton& button : d.toolbar)
+        button.needsRow = button.index == WageButton;
+    d.gridQuery = identity ? u"SELECT * FROM listBIms_specSuport ORDER BY 3,4"_s : EarlierGridQuery;
+    d.columns = QVector<GridColumn>(identity ? 54 : 13, GridColumn{0, {}});
     d.columns[1] = {1200, HdrBim};
     d.columns[2] = {1200, HdrPers};
     d.columns[3] = {1400, HdrLName};
     d.columns[4] = {1400, HdrFName};
     d.columns[ColJobName] = {2300, HdrJob};
-    if (!earlier)
+    if (identity)
         d.columns[ColNatCod] = {1200, HdrNatCod};
     d.narrowColumn = ColJobName;
     d.narrowWidthTwips = 2050;
     d.narrowFromRows = 10;
-    for (const BoxEntry& box : earlier ? earlierBoxes() : currentBoxes())
-        d.pairs.append({box.index, box.column});
-    // The earlier edition finds the row it updates by the insurance number, so that one may not change.
-    d.keyInputs = {earlier ? Bim : Pers};
-    d.lastDisableIndex = 11;
+    d.groups = identity ? QStringList{FraIdentity, FraSupplementary, FraLanguages, FraContacts}
+                        : QStringList{FraIdentity};
+    d.inputs = identity ? currentInputs() : earlierInputs();
+    d.emptyTableDisables = true;
+    d.lastDisableIndex = WageButton;
     d.newNotice = NewNotice;
     d.deleteQuestion = DeleteQuestion;
     return d;

@@ -6,11 +6,18 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 InputGroups::InputGroups(QGridLayout& into, const QStringList& titles)
 {
     QWidget* parent = into.parentWidget();
-    for (const QString& title : titles) {
+    // A window without titled frames has one frame without a title or a border.
+    const QStringList frames = titles.isEmpty() ? QStringList{QString()} : titles;
+    for (const QString& title : frames) {
         auto* group = new QGroupBox(title, parent);
+        group->setFlat(titles.isEmpty());
+        if (titles.isEmpty())
+            group->setStyleSheet(u"QGroupBox { border: 0; margin: 0; padding: 0; }"_s);
         m_groups << group;
         m_grids << new QGridLayout(group);
         into.addWidget(group, int(m_groups.size()) - 1, 0);
@@ -21,13 +28,15 @@ QLabel* InputGroups::place(int group, int row, int slot, const QString& caption,
 {
     addToTabOrder(group, row, slot, input);
     QGridLayout* layout = m_grids[group];
+    // An input of a fixed width stands at the start of its cell, as the clerk reads.
+    const Qt::Alignment align = input->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeading : Qt::Alignment();
     if (caption.isEmpty()) {
-        layout->addWidget(input, row, slot * 3 + 2);
+        layout->addWidget(input, row, slot * 3 + 2, align);
         return nullptr;
     }
     auto* label = new QLabel(caption, m_groups[group]);
     layout->addWidget(label, row, slot * 3);
-    layout->addWidget(input, row, slot * 3 + 1);
+    layout->addWidget(input, row, slot * 3 + 1, align);
     return label;
 }
 

@@ -1,22 +1,23 @@
 #include "masterdata/RecordForm.h"
 
-#include "core/AppContext.h"
-#include "core/clsConnection.h"
-#include "core/PubMessageClass.h"
-#include "core/mdlMain.h"
 #include "controls/FrmGridSearch.h"
 #include "controls/VGrid.h"
+#include "core/AppContext.h"
+#include "core/FormHelpers.h"
+#include "core/PubMessageClass.h"
 #include "core/RecordsetModel.h"
+#include "core/Twips.h"
+#include "core/clsConnection.h"
+#include "core/frmMain.h"
+#include "core/mdlMain.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QStyle>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,24 +27,27 @@ namespace {
 const QString SaveQuestion = u"آيا تغييرات ثبت شود؟"_s;
 const QString CancelQuestion = u"آيا عمليات لغو شود؟"_s;
 const QString EditNotice = u".تغييرات ثبت شد"_s;
-const QString RecordCountPrefix = u" تعداد ركوردها : "_s;
+const QString ModeNew = u"N"_s;
+const QString ModeEdit = u"E"_s;
+const QString ModeView = u"V"_s;
+const QString ModeCopy = u"I"_s;
 
-int fromTwips(int twips)
+bool gated(Role role)
 {
-    return twips / 15;
+    return role != Role::Search && role != Role::Exit;
 }
 } // namespace
 
 QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown)
 {
-    const auto button = [](int index, const QString& caption, const QString& tooltip, QKeySequence key,
-                           QStyle::StandardPixmap picture, bool gated = true) {
+    const auto button = [](int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
+                           QStyle::StandardPixmap picture) {
         ToolbarButton entry;
         entry.index = index;
+        entry.role = role;
         entry.caption = caption;
         entry.tooltip = tooltip;
         entry.key = key;
-        entry.gated = gated;
         entry.picture = picture;
         return entry;
     };
@@ -54,22 +58,22 @@ QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown)
         return entry;
     };
     QVector<ToolbarButton> buttons = {
-        button(1, u"جديد"_s, u"(F2)    جديد"_s, Qt::Key_F2, QStyle::SP_FileIcon),
-        button(2, u"ويرايش"_s, u"(F3)    ويرايش"_s, Qt::Key_F3, QStyle::SP_FileDialogDetailedView),
-        button(3, u"حذف"_s, u"(F4)    حذف"_s, Qt::Key_F4, QStyle::SP_TrashIcon),
+        button(1, Role::New, u"جديد"_s, u"(F2)    جديد"_s, Qt::Key_F2, QStyle::SP_FileIcon),
+        button(2, Role::Edit, u"ويرايش"_s, u"(F3)    ويرايش"_s, Qt::Key_F3, QStyle::SP_FileDialogDetailedView),
+        button(3, Role::Delete, u"حذف"_s, u"(F4)    حذف"_s, Qt::Key_F4, QStyle::SP_TrashIcon),
         separator(4),
-        button(5, u"ثبت"_s, u"(F5)    ثبت"_s, Qt::Key_F5, QStyle::SP_DialogSaveButton),
-        button(6, u"لغو"_s, u"(Esc)    لغو"_s, Qt::Key_Escape, QStyle::SP_DialogCancelButton),
+        button(5, Role::Save, u"ثبت"_s, u"(F5)    ثبت"_s, Qt::Key_F5, QStyle::SP_DialogSaveButton),
+        button(6, Role::Cancel, u"لغو"_s, u"(Esc)    لغو"_s, Qt::Key_Escape, QStyle::SP_DialogCancelButton),
         separator(7),
-        button(8, {}, u"(F6)    نمايش"_s, {}, QStyle::SP_FileDialogContentsView),
-        button(9, {}, u"(F7)    چاپ"_s, Qt::Key_F7, QStyle::SP_DriveFDIcon),
+        button(8, Role::View, {}, u"(F6)    نمايش"_s, {}, QStyle::SP_FileDialogContentsView),
+        button(9, Role::Print, {}, u"(F7)    چاپ"_s, Qt::Key_F7, QStyle::SP_DriveFDIcon),
         separator(10),
-        button(11, {}, u"ثبت دستمزد و مزايا"_s, {}, QStyle::SP_FileDialogListView),
+        button(11, Role::Own, {}, u"ثبت دستمزد و مزايا"_s, {}, QStyle::SP_FileDialogListView),
         separator(12),
-        button(13, {}, u"(F9)    كاربران ثبت كننده"_s, {}, QStyle::SP_DirHomeIcon),
-        button(14, u"جستجو"_s, u"(F11)    جستجو"_s, Qt::Key_F11, QStyle::SP_FileDialogContentsView, false),
+        button(13, Role::None, {}, u"(F9)    كاربران ثبت كننده"_s, {}, QStyle::SP_DirHomeIcon),
+        button(14, Role::Search, u"جستجو"_s, u"(F11)    جستجو"_s, Qt::Key_F11, QStyle::SP_FileDialogContentsView),
         separator(15),
-        button(16, u"خروج"_s, u"(F12)    خروج"_s, Qt::Key_F12, QStyle::SP_DialogCloseButton, false),
+        button(16, Role::Exit, u"خروج"_s, u"(F12)    خروج"_s, Qt::Key_F12, QStyle::SP_DialogCloseButton),
     };
     for (ToolbarButton& entry : buttons)
         entry.shown = std::find(shown.begin(), shown.end(), entry.index) != shown.end();
@@ -80,42 +84,57 @@ RecordForm::RecordForm(FormDeclaration declaration, QWidget* parent)
     : QWidget(parent)
     , m_declaration(std::move(declaration))
     , m_grid(new VGrid(this))
-    , m_toolbar(new QToolBar(this))
-    , m_inputLayout(new QGridLayout)
 {
+    setObjectName(m_declaration.name);
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(m_declaration.caption);
-    setFixedSize(fromTwips(m_declaration.widthTwips), fromTwips(m_declaration.heightTwips));
+    setFixedSize(Px(m_declaration.widthTwips), Px(m_declaration.heightTwips));
     setAttribute(Qt::WA_DeleteOnClose);
     m_runner.setCnn(&GlobalConnection());
     MyGridSearch = new FrmGridSearch(this);
     connect(MyGridSearch, &FrmGridSearch::AfterFound, this, [this] { ShowCurrentRow(); });
 
     m_grid->installEventFilter(this);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { ShowCurrentRow(); });
+    m_grid->setVisible(hasGrid());
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowCurrentRow(); });
     connect(m_grid, &VGrid::MouseUp, this, [this] { ShowCurrentRow(); });
 
-    auto* inputs = new QWidget(this);
-    inputs->setLayout(m_inputLayout);
+    auto* toolbar = new QToolBar(this);
+    auto* area = new QWidget(this);
+    m_inputs = new FormInputs(*this, *area, m_declaration.groups, m_declaration.inputs);
+    connect(m_inputs, &FormInputs::changed, this, [this](int index) { inputChanged(index); });
+    connect(m_inputs, &FormInputs::left, this, [this](int index) { inputLeft(index); });
+    connect(m_inputs, &FormInputs::edited, this, [this](int index) {
+        inputEdited(index);
+        CheckChanged();
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 0, 5, 5);
-    layout->addWidget(m_toolbar);
+    layout->addWidget(toolbar);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(inputs);
-    buildToolbar();
-    buildInputs();
+    layout->addWidget(area, hasGrid() ? 0 : 1);
+    buildToolbar(toolbar);
 }
 
-RecordForm::~RecordForm() = default;
-
-void RecordForm::buildToolbar()
+RecordForm::~RecordForm()
 {
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ToolbarButton& entry : m_declaration.toolbar) {
+    // The inputs go with the base widget, after the window's own part: their last focus changes reach no hook.
+    disconnect(m_inputs, nullptr, this, nullptr);
+}
+
+void RecordForm::buildToolbar(QToolBar* toolbar)
+{
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (m_declaration.compactToolbar) {
+        // Without the spacing every button of a narrow window stays in sight instead of in the overflow.
+        toolbar->layout()->setSpacing(0);
+        toolbar->setContentsMargins(0, 0, 0, 0);
+        toolbar->setStyleSheet(u"QToolButton { padding: 0px; }"_s);
+    }
+    for (const ToolbarButton& entry : std::as_const(m_declaration.toolbar)) {
         if (entry.separator) {
-            QAction* separator = m_toolbar->addSeparator();
-            separator->setVisible(entry.shown);
+            toolbar->addSeparator()->setVisible(entry.shown);
             continue;
         }
         auto* action = new QAction(entry.caption, this);
@@ -123,78 +142,130 @@ void RecordForm::buildToolbar()
         action->setVisible(entry.shown);
         if (entry.picture != QStyle::SP_CustomBase)
             action->setIcon(style()->standardIcon(entry.picture));
-        m_toolbar->addAction(action);
+        toolbar->addAction(action);
         m_buttons.insert(entry.index, action);
-        if (!entry.key.isEmpty()) {
-            // Each key belongs to this window only and, unless it is Search or Exit, to its button's state.
-            auto* key = new QAction(this);
-            key->setShortcut(entry.key);
-            key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(key);
-            // A hidden button has no action; Search and Exit do not wait for their button's state.
-            connect(key, &QAction::triggered, this, [this, action, index = entry.index, gated = entry.gated] {
-                if (action->isVisible() && (!gated || action->isEnabled()))
-                    ButtonClick(index);
-            });
-        }
+        m_roles.insert(entry.index, entry.role);
+        connect(action, &QAction::triggered, this, [this, index = entry.index] { ButtonClick(index); });
+        if (entry.key.isEmpty())
+            continue;
+        // Each key belongs to this window only. A hidden button has no action; Search and Exit do not wait for
+        // their button's state.
+        auto* key = new QAction(this);
+        key->setShortcut(entry.key);
+        key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(key);
+        connect(key, &QAction::triggered, this, [this, action, index = entry.index, role = entry.role] {
+            if (action->isVisible() && (!gated(role) || action->isEnabled()))
+                ButtonClick(index);
+        });
     }
-    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
-        connect(it.value(), &QAction::triggered, this, [this, index = it.key()] { ButtonClick(index); });
+}
+
+QAction* RecordForm::button(Role role) const
+{
+    for (auto it = m_roles.cbegin(); it != m_roles.cend(); ++it) {
+        if (it.value() == role)
+            return m_buttons.value(it.key());
+    }
+    return nullptr;
 }
 
 void RecordForm::ButtonClick(int index)
 {
-    switch (index) {
-    case 1: NewRecord(); break;
-    case 2: EditRecord(); break;
-    case 3: DeleteRecord(); break;
-    case 5: SaveRecord(); break;
-    case 6: CancelEdit(); break;
-    case 9: PrintRecord(); break;
-    case 14: MyGridSearch->Show(); break;
-    case 16: close(); break;
-    default: break;
+    switch (m_roles.value(index, Role::None)) {
+    case Role::New: NewRecord(); break;
+    case Role::Edit: EditRecord(); break;
+    case Role::Delete: DeleteRecord(); break;
+    case Role::Save: SaveRecord(); break;
+    case Role::Cancel: CancelEdit(); break;
+    case Role::Print: PrintRecord(); break;
+    case Role::Search:
+        if (hasGrid())
+            MyGridSearch->Show();
+        break;
+    case Role::Exit: close(); break;
+    case Role::Own: ownButton(index); break;
+    case Role::View:
+    case Role::None: break;
     }
 }
 
-void RecordForm::buildInputs()
+void RecordForm::showEvent(QShowEvent* event)
 {
-    int row = 0;
-    for (const InputRow& entry : m_declaration.inputs) {
-        auto* label = new QLabel(entry.label, this);
-        auto* box = new QLineEdit(this);
-        box->setMaxLength(entry.maxLength);
-        box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        box->setFixedWidth(fromTwips(entry.widthTwips));
-        m_inputLayout->addWidget(label, row, 0);
-        m_inputLayout->addWidget(box, row, 1, Qt::AlignLeading);
-        m_labels.insert(entry.index, label);
-        addInput(entry.index, box);
-        ++row;
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    ensureLoaded();
+    applyOpener();
+}
+
+// The load sequence runs when the window is first shown, once the window's own construction is complete.
+void RecordForm::ensureLoaded()
+{
+    if (m_loadedOnce)
+        return;
+    m_loadedOnce = true;
+    m_inputs->layout().applyTabOrder();
+    SetFormFont(*this);
+    if (hasGrid()) {
+        MyGridSearch->setThisFrm(this);
+        MyGridSearch->setThisGrid(m_grid);
     }
-    m_inputLayout->setColumnStretch(2, 1);
+    initObjects();
+    m_applied = handedArgs();
+    reload();
 }
 
-void RecordForm::addInput(int index, QLineEdit* box)
+void RecordForm::reload()
 {
-    box->installEventFilter(this);
-    connect(box, &QLineEdit::textEdited, this, [this] { CheckChanged(); });
-    m_inputs.insert(index, box);
-}
-
-void RecordForm::finishLoad()
-{
+    m_entry = false;
+    SaveType = m_declaration.firstMode;
     LoadGrid();
     ShowCurrentRow();
     EnableInputs(false);
     SetBrowseButtons();
-    SaveType = u"E"_s;
+}
+
+void RecordForm::applyOpener()
+{
+    if (!m_loadedOnce)
+        return;
+    const QStringList handed = handedArgs();
+    if (handed == m_applied)
+        return;
+    // Typing in progress belongs to the subject on show: it is saved for that one, or dropped, before the switch.
+    restoreHandedArgs(m_applied);
+    if (prepareClose() == Decision::Stay)
+        return;
+    restoreHandedArgs(handed);
+    m_applied = handed;
+    reload();
+}
+
+bool RecordForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_declaration.reloadOnActivation && m_loadedOnce && !m_entry) {
+        const int row = currentRow();
+        LoadGrid();
+        if (row > 0 && row <= recordCount())
+            m_grid->setRow(row);
+        ShowCurrentRow();
+        SetBrowseButtons();
+    }
+    return QWidget::event(event);
 }
 
 void RecordForm::LoadGrid()
 {
+    if (!hasGrid()) {
+        // An editor without a grid keeps the one row it loads; a failed read leaves it with none.
+        m_row = Recordset();
+        if (!m_declaration.rowQuery.isEmpty() && !m_runner.RunMySql(m_row, m_declaration.rowQuery, queryParams()))
+            m_row = Recordset();
+        return;
+    }
     Recordset rs;
-    if (m_runner.RunMySql(rs, gridQuery(), gridParams()))
+    if (m_runner.RunMySql(rs, m_declaration.gridQuery, queryParams()))
         m_grid->reload(std::move(rs));
     else
         m_grid->setFailed();
@@ -218,59 +289,51 @@ void RecordForm::LoadGrid()
 
 int RecordForm::recordCount() const
 {
-    return m_grid->Rows() - 1;
+    return !hasGrid() ? m_row.RecordCount() : m_grid->Rows() - 1;
 }
 
 int RecordForm::currentRow() const
 {
-    return m_grid->Row();
+    return !hasGrid() ? qMin(1, m_row.RecordCount()) : m_grid->Row();
 }
 
-QString RecordForm::cell(int column) const
+void RecordForm::readLoadedRow()
 {
-    return currentRow() > 0 ? m_grid->TextMatrix(currentRow(), column) : QString();
-}
-
-QString RecordForm::text(int index) const
-{
-    QLineEdit* box = m_inputs.value(index);
-    return box ? box->text() : QString();
+    m_loaded.clear();
+    if (!hasGrid()) {
+        for (int column = 0; m_row.RecordCount() > 0 && column < m_row.FieldCount(); ++column)
+            m_loaded << m_row.value(0, column).toString();
+        return;
+    }
+    // With no row to show the boxes stay empty rather than echo the headers.
+    const int row = currentRow();
+    for (int column = 0; row > 0 && column < m_grid->Cols(); ++column)
+        m_loaded << m_grid->TextMatrix(row, column);
 }
 
 void RecordForm::ShowCurrentRow()
 {
     if (m_entry)
         return;
-    for (const auto& [input, column] : m_declaration.pairs) {
-        if (QLineEdit* box = m_inputs.value(input)) {
-            const QSignalBlocker blocker(box);
-            // With no row to show the boxes stay empty rather than echo the headers.
-            box->setText(cell(column));
-        }
-    }
-    if (QAction* save = m_buttons.value(5))
-        save->setEnabled(false);
-}
-
-void RecordForm::bindGridSearch()
-{
-    MyGridSearch->setThisFrm(this);
-    MyGridSearch->setThisGrid(m_grid);
+    readLoadedRow();
+    if (!acceptRow())
+        return;
+    m_inputs->show([this](int column) { return cell(column); });
+    setSave(false);
+    showExtras();
 }
 
 void RecordForm::EnableInputs(bool flag)
 {
-    for (QLineEdit* box : std::as_const(m_inputs))
-        box->setEnabled(flag);
+    m_inputs->setEnabled(flag);
+    enableExtras(flag);
     m_grid->setEnabled(!flag);
 }
 
 void RecordForm::ClearInputs()
 {
-    for (QLineEdit* box : std::as_const(m_inputs)) {
-        const QSignalBlocker blocker(box);
-        box->clear();
-    }
+    m_inputs->clear();
+    clearExtras();
 }
 
 void RecordForm::setButtons(std::initializer_list<std::pair<int, bool>> states)
@@ -281,15 +344,44 @@ void RecordForm::setButtons(std::initializer_list<std::pair<int, bool>> states)
     }
 }
 
+void RecordForm::setSave(bool on)
+{
+    if (QAction* save = button(Role::Save))
+        save->setEnabled(on);
+}
+
 void RecordForm::SetBrowseButtons()
 {
-    const bool hasRows = recordCount() > 0;
-    setButtons({{1, true}, {2, hasRows}, {3, hasRows}, {5, false}, {6, false}, {9, true}});
+    const bool rows = recordCount() > 0;
+    for (const ToolbarButton& entry : std::as_const(m_declaration.toolbar)) {
+        QAction* action = m_buttons.value(entry.index);
+        if (!action || entry.separator)
+            continue;
+        switch (entry.role) {
+        case Role::New:
+        case Role::Print: action->setEnabled(true); break;
+        case Role::Edit:
+        case Role::Delete: action->setEnabled(rows); break;
+        case Role::Save:
+        case Role::Cancel: action->setEnabled(false); break;
+        default:
+            if (entry.needsRow)
+                action->setEnabled(rows);
+            break;
+        }
+    }
+    if (m_declaration.emptyTableDisables && !rows)
+        DisableButtons();
 }
 
 void RecordForm::SetEditButtons()
 {
-    setButtons({{1, false}, {2, false}, {3, false}, {5, false}, {6, true}, {9, false}});
+    for (const Role role : {Role::New, Role::Edit, Role::Delete, Role::Save, Role::Print}) {
+        if (QAction* action = button(role))
+            action->setEnabled(false);
+    }
+    if (QAction* cancel = button(Role::Cancel))
+        cancel->setEnabled(true);
 }
 
 void RecordForm::DisableButtons()
@@ -298,19 +390,13 @@ void RecordForm::DisableButtons()
         setButtons({{index, false}});
 }
 
+// Save follows what the clerk changed: in an edit, whether the inputs now differ from the row they were loaded from.
 void RecordForm::CheckChanged()
 {
-    QAction* save = m_buttons.value(5);
-    if (!save || !m_entry)
+    if (!m_entry)
         return;
-    if (SaveType != u"E"_s) {
-        save->setEnabled(true);
-        return;
-    }
-    bool changed = false;
-    for (const auto& [input, column] : m_declaration.pairs)
-        changed = changed || text(input) != cell(column);
-    save->setEnabled(changed);
+    setSave(SaveType != ModeEdit || m_inputs->differ([this](int column) { return cell(column); })
+            || extrasDiffer());
 }
 
 void RecordForm::refuse(const QString& lines)
@@ -325,14 +411,13 @@ bool RecordForm::ValidateInputs()
     if (reasons.isEmpty())
         return true;
     QString lines;
-    for (const QString& reason : reasons)
+    for (const QString& reason : std::as_const(reasons))
         lines += reason + u"\r\n"_s;
     refuse(lines);
     return false;
 }
 
-void RecordForm::requireFilled(QStringList& reasons,
-                               std::initializer_list<std::pair<int, QString>> required) const
+void RecordForm::requireFilled(QStringList& reasons, std::initializer_list<std::pair<int, QString>> required) const
 {
     // Blanks are not a value: a required box that holds only spaces is as empty as an empty one.
     for (const auto& [box, line] : required) {
@@ -343,7 +428,16 @@ void RecordForm::requireFilled(QStringList& reasons,
 
 bool RecordForm::CheckDuplicate()
 {
-    return SaveType != u"N"_s || checkDuplicate();
+    return !m_declaration.duplicateCheckIn.contains(SaveType) || SaveType.isEmpty() || checkDuplicate();
+}
+
+// Browsing goes on in the grid; an editor without one keeps the keys in the window.
+void RecordForm::focusBrowse()
+{
+    if (hasGrid())
+        m_grid->setFocus();
+    else
+        setFocus();
 }
 
 void RecordForm::focusFirst(QWidget* widget)
@@ -354,12 +448,7 @@ void RecordForm::focusFirst(QWidget* widget)
 
 QWidget* RecordForm::firstEditable() const
 {
-    for (const InputRow& entry : m_declaration.inputs) {
-        QLineEdit* box = m_inputs.value(entry.index);
-        if (box && box->isEnabled())
-            return box;
-    }
-    return nullptr;
+    return m_inputs->firstEnabled();
 }
 
 void RecordForm::NewRecord()
@@ -367,7 +456,7 @@ void RecordForm::NewRecord()
     m_entry = true;
     EnableInputs(true);
     ClearInputs();
-    SaveType = u"N"_s;
+    SaveType = ModeNew;
     SetEditButtons();
     focusFirst(firstEditable());
 }
@@ -377,29 +466,49 @@ void RecordForm::EditRecord()
     ShowCurrentRow();
     m_entry = true;
     EnableInputs(true);
-    SaveType = u"E"_s;
+    SaveType = ModeEdit;
     SetEditButtons();
-    for (int index : m_declaration.keyInputs) {
-        if (QLineEdit* box = m_inputs.value(index))
-            box->setEnabled(false);
-    }
+    m_inputs->lockKeys();
     focusFirst(firstEditable());
+}
+
+void RecordForm::startIn(const QString& mode)
+{
+    if (mode == ModeNew) {
+        NewRecord();
+    } else if (mode == ModeEdit) {
+        EditRecord();
+    } else if (mode == ModeCopy) {
+        // The loaded row's values are the new record's start; nothing of the loaded row itself is changed.
+        m_entry = false;
+        ShowCurrentRow();
+        m_entry = true;
+        EnableInputs(true);
+        SaveType = ModeCopy;
+        SetEditButtons();
+        focusFirst(firstEditable());
+    } else if (mode == ModeView) {
+        m_entry = false;
+        ShowCurrentRow();
+        EnableInputs(false);
+        SetBrowseButtons();
+        SaveType = ModeView;
+    }
 }
 
 bool RecordForm::SaveRecord()
 {
     if (!saveChecks())
         return false;
-    if (SaveType == u"N"_s) {
+    if (SaveType == ModeNew || SaveType == ModeCopy) {
         if (!insertRecord())
             return false;
         LoadGrid();
-        GlobalMessage().FarMsgBox(m_declaration.newNotice, 8);
+        GlobalMessage().FarMsgBox(m_declaration.newNotice, PubMessageClass::BtnNotice);
         ClearInputs();
         EnableInputs(true);
         m_grid->setTopRow(recordCount());
-        if (QAction* save = m_buttons.value(5))
-            save->setEnabled(false);
+        setSave(false);
         focusFirst(firstEditable());
         return true;
     }
@@ -410,36 +519,38 @@ bool RecordForm::SaveRecord()
     LoadGrid();
     if (row > 0 && row <= recordCount())
         m_grid->setRow(row);
-    GlobalMessage().FarMsgBox(EditNotice, 8);
+    GlobalMessage().FarMsgBox(EditNotice, PubMessageClass::BtnNotice);
     ShowCurrentRow();
     EnableInputs(false);
-    m_grid->setFocus();
+    focusBrowse();
     SetBrowseButtons();
     return true;
 }
 
 void RecordForm::CancelEdit()
 {
-    if (GlobalMessage().FarMsgBox(CancelQuestion, 1) != 2)
+    if (GlobalMessage().FarMsgBox(CancelQuestion, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     m_entry = false;
     EnableInputs(false);
     ShowCurrentRow();
     SetBrowseButtons();
-    m_grid->setFocus();
+    focusBrowse();
 }
 
 void RecordForm::DeleteRecord()
 {
-    if (currentRow() == 0 || GlobalMessage().FarMsgBox(m_declaration.deleteQuestion, 1) != 2)
+    if (!hasRow()
+        || GlobalMessage().FarMsgBox(m_declaration.deleteQuestion, PubMessageClass::BtnYesNo)
+               != PubMessageClass::AnsYes)
         return;
     const QString notice = deleteNotice();
     const int row = currentRow();
-    if (!deleteCurrent())
+    if (!deleteRecord())
         return;
-    GlobalMessage().FarMsgBox(notice, 8);
+    GlobalMessage().FarMsgBox(notice, PubMessageClass::BtnNotice);
     LoadGrid();
-    if (recordCount() > 0)
+    if (recordCount() > 0 && hasGrid())
         m_grid->setRow(qMin(row, recordCount()));
     ShowCurrentRow();
     EnableInputs(false);
@@ -448,20 +559,20 @@ void RecordForm::DeleteRecord()
 
 CloseGuard::Decision RecordForm::prepareClose()
 {
-    QAction* save = m_buttons.value(5);
+    QAction* save = button(Role::Save);
     if (!save || !save->isEnabled())
         return Decision::Close;
-    switch (GlobalMessage().FarMsgBox(SaveQuestion, 2)) {
-    case 2: return SaveRecord() ? Decision::Close : Decision::Stay;
-    case 3: return Decision::DiscardThenClose;
+    switch (GlobalMessage().FarMsgBox(SaveQuestion, PubMessageClass::BtnYesNoCancel)) {
+    case PubMessageClass::AnsYes: return SaveRecord() ? Decision::Close : Decision::Stay;
+    case PubMessageClass::AnsNo: return Decision::DiscardThenClose;
     default: return Decision::Stay;
     }
 }
 
 void RecordForm::discardChanges()
 {
-    if (QAction* save = m_buttons.value(5))
-        save->setEnabled(false);
+    if (!m_declaration.noLeavesSaveOn)
+        setSave(false);
     m_discarded = true;
 }
 
@@ -477,12 +588,6 @@ void RecordForm::closeEvent(QCloseEvent* event)
 
 bool RecordForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it) {
-            if (it.value() == watched)
-                leftInput(it.key());
-        }
-    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         // The clerk expects Enter on the grid to move on to the inputs, as in every other box.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -492,4 +597,26 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QWidget* RecordForm::openChild(QWidget* opener, const QString& key)
+{
+    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
+    return main ? main->openWindow(key) : nullptr;
+}
+
+bool RecordForm::inMainWindow(QWidget* opener)
+{
+    return opener && qobject_cast<frmMain*>(opener->window());
+}
+
+void RecordForm::showChild(QWidget* opener, const QString& key, RecordForm* window)
+{
+    if (auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr) {
+        main->showChild(key, [window] { return window; });
+        return;
+    }
+    window->show();
+    window->applyOpener();
+    window->activateWindow();
 }

@@ -3,114 +3,78 @@
 #include "controls/GridSearchHost.h"
 #include "core/CloseGuard.h"
 #include "core/ClsRunSql.h"
+#include "core/HandedWindow.h"
+#include "core/Recordset.h"
+#include "masterdata/FormDeclaration.h"
+#include "masterdata/FormInputs.h"
 
-#include <QKeySequence>
 #include <QMap>
-#include <QStyle>
-#include <QVector>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
 class QCloseEvent;
-class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QToolBar;
 class FrmGridSearch;
 class VGrid;
 
-// One position of a record window's toolbar, addressed by its index from 1 as every window's code does.
-struct ToolbarButton
-{
-    int index = 0;
-    QString caption;
-    QString tooltip;
-    QKeySequence key;
-    bool shown = true;
-    bool separator = false;
-    bool gated = true;  // acts only while enabled; Search and Exit act always
-    QStyle::StandardPixmap picture = QStyle::SP_CustomBase;  // SP_CustomBase: no picture
-};
-
-struct GridColumn
-{
-    int widthTwips = -1;  // -1 keeps the grid's default width, 0 hides the column
-    QString header;       // empty keeps the column's own name
-};
-
-struct InputRow
-{
-    int index = 0;        // the box's index in the window's array
-    QString label;
-    int maxLength = 0;
-    int widthTwips = 0;
-};
-
-// The 16 positions every record window shares; `shown` lists the visible ones.
-QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown);
-
-// What a record window declares; the frame does the rest.
-struct FormDeclaration
-{
-    QString caption;
-    int widthTwips = 0;
-    int heightTwips = 0;
-    QVector<ToolbarButton> toolbar;
-    QString gridQuery;
-    QVector<GridColumn> columns;
-    int narrowColumn = -1;        // this column gets narrowWidthTwips once the grid has narrowFromRows rows
-    int narrowWidthTwips = 0;
-    int narrowFromRows = 0;
-    int sortColumn = 0;
-    QVector<InputRow> inputs;     // top to bottom
-    QVector<QPair<int, int>> pairs;  // input index -> grid column, for showing a row and for change checks
-    QVector<int> keyInputs;       // locked while a stored record is edited
-    int lastDisableIndex = 16;
-    QString newNotice;
-    QString deleteQuestion;
-};
-
-// The record-form frame: toolbar positions and their keys, the browse and entry states, the standard procedures
-// and the save question on closing, shared by every window that keeps records.
+// The record-form frame: toolbar positions with their roles and keys, the browse and entry states, the modes,
+// the standard procedures, the opener's hand-over and the save question on closing, shared by every window that
+// keeps records. A window declares its inputs, grid and SQL (FormDeclaration) and overrides small hooks.
 //
-// Invariants: in the browse state the inputs are disabled and show the grid's current row; in the entry state the
-// grid is disabled and Save follows CheckChanged. A save that failed never leaves the entry state, so the clerk's
-// input is still there.
-class RecordForm : public QWidget, public CloseGuard, public GridSearchHost
+// Invariants: in the browse state the inputs are disabled and show the loaded row (the grid's current row, or the
+// one row an editor without a grid loaded); in the entry state the grid is disabled and Save follows CheckChanged,
+// which compares the inputs with the loaded row. A save that failed never leaves the entry state, so the clerk's
+// input is still there. The window applies what its opener handed it each time it is shown, after the save
+// question when it holds unsaved input.
+class RecordForm : public QWidget, public CloseGuard, public GridSearchHost, public HandedWindow
 {
     Q_OBJECT
 
 public:
     ~RecordForm() override;
 
+    // "N" new, "E" edit (or plain browsing), "V" view only, "I" a new record pre-filled from the loaded one.
     QString SaveType;
 
-    // The standard procedures; a window overrides one only where it departs from the frame.
-    virtual void LoadGrid();
-    virtual void ShowCurrentRow();
-    virtual void EnableInputs(bool flag);
-    virtual void ClearInputs();
-    virtual void SetBrowseButtons();
-    virtual void SetEditButtons();
-    virtual void DisableButtons();
-    virtual void CheckChanged();
+    // The standard procedures.
+    void LoadGrid();
+    void ShowCurrentRow();
+    void EnableInputs(bool flag);
+    void ClearInputs();
+    void SetBrowseButtons();
+    void SetEditButtons();
+    void DisableButtons();
+    void CheckChanged();
     bool ValidateInputs();
     bool CheckDuplicate();
-    virtual void NewRecord();
-    virtual void EditRecord();
-    virtual void DeleteRecord();
-    virtual bool SaveRecord();
-    virtual void CancelEdit();
+    void NewRecord();
+    void EditRecord();
+    void DeleteRecord();
+    bool SaveRecord();
+    void CancelEdit();
     void PrintRecord() {}
-    // A toolbar button pressed (or its key), by position.
-    virtual void ButtonClick(int index);
+    // A toolbar button pressed (or its key), by position; what it does follows its role.
+    void ButtonClick(int index);
+    // Starts in the mode an opener asked for: "N" and "I" enter a new record, "E" edits the loaded row, "V" shows
+    // it without entry.
+    void startIn(const QString& mode);
+
+    // Takes what the opener handed (see handedArgs) and loads for it; the main window calls this on every show.
+    void applyOpener() override;
 
     QAction* button(int index) const { return m_buttons.value(index); }
-    QLineEdit* txt(int index) const { return m_inputs.value(index); }
+    QAction* button(Role role) const;
+    QLineEdit* txt(int index) const { return m_inputs->text(index); }
+    SearchCombo* lookup(int index) const { return m_inputs->lookup(index); }
     VGrid* grid() const { return m_grid; }
     int recordCount() const;
     int currentRow() const;  // counted as the grid counts: 0 is the header, data rows from 1
     bool isEntryState() const { return m_entry; }
+    // The loaded row's column, as shown: what the inputs are compared with and what a save or delete addresses.
+    QString cell(int column) const { return m_loaded.value(column); }
+    QString text(int index) const { return m_inputs->value(index); }
 
     Decision prepareClose() override;
     void discardChanges() override;
@@ -118,57 +82,89 @@ public:
 
     FrmGridSearch* MyGridSearch = nullptr;
 
+    // The one window of its kind, shown for what `hand` sets on it: inside the main window where the opener stands
+    // in one (under `key`), else on its own, kept in `own`. Shown again, it takes up what it was handed.
+    template <typename Window, typename Hand>
+    static Window* showFor(QWidget* opener, const QString& key, QPointer<Window>& own, Hand hand);
+
 protected:
-    RecordForm(FormDeclaration declaration, QWidget* parent = nullptr);
+    explicit RecordForm(FormDeclaration declaration, QWidget* parent = nullptr);
 
-    // Called by a window's constructor once its own inputs exist, to run the load sequence.
-    void finishLoad();
-
-    // Hooks of the window.
-    virtual QString gridQuery() const { return m_declaration.gridQuery; }
-    virtual QVariantList gridParams() const { return {}; }
+    // Hooks of the window; each default is the frame's own behaviour.
+    virtual void initObjects() {}
+    virtual QVariantList queryParams() const { return {}; }
+    virtual bool acceptRow() { return true; }  // false: the loaded row is not shown
+    virtual void showExtras() {}
+    virtual void clearExtras() {}
+    virtual void enableExtras(bool flag) { Q_UNUSED(flag); }
+    virtual bool extrasDiffer() const { return false; }
+    virtual void inputChanged(int index) { Q_UNUSED(index); }  // any write, the program's own included
+    virtual void inputEdited(int index) { Q_UNUSED(index); }   // the clerk's change only
+    virtual void inputLeft(int index) { Q_UNUSED(index); }
     virtual void runChecks(QStringList& reasons) { Q_UNUSED(reasons); }
     virtual bool checkDuplicate() { return true; }
     // Everything a save checks before it writes, in the window's order.
     virtual bool saveChecks() { return ValidateInputs() && CheckDuplicate(); }
     virtual bool insertRecord() = 0;
     virtual bool updateRecord() = 0;
-    virtual bool deleteCurrent() = 0;
+    virtual bool deleteRecord() = 0;
     virtual QString deleteNotice() const = 0;
-    virtual void leftInput(int index) { Q_UNUSED(index); }
+    virtual void ownButton(int index) { Q_UNUSED(index); }
     virtual QWidget* firstEditable() const;
+    // What the opener hands through the window's public members, as one comparable value, and its way back when
+    // the clerk keeps the subject on show.
+    virtual QStringList handedArgs() const { return {}; }
+    virtual void restoreHandedArgs(const QStringList& args) { Q_UNUSED(args); }
 
-    bool runOneRow(const QString& sql, const QVariantList& params) { return m_runner.IDUOneRow(sql, params); }
     // One reason for each box that is empty or holds only blanks, in the order given.
     void requireFilled(QStringList& reasons, std::initializer_list<std::pair<int, QString>> required) const;
     void refuse(const QString& lines);
-    // A box the window lays out itself joins the frame's inputs under its index.
-    void addInput(int index, QLineEdit* box);
     void setButtons(std::initializer_list<std::pair<int, bool>> states);
-    void setEntryState(bool entry) { m_entry = entry; }
-    void bindGridSearch();
-    QString cell(int column) const;
-    QString text(int index) const;
-    QGridLayout* inputLayout() const { return m_inputLayout; }
     ClsRunSql& runner() { return m_runner; }
+    FormInputs& inputs() const { return *m_inputs; }
     const FormDeclaration& declaration() const { return m_declaration; }
+    bool hasRow() const { return !m_loaded.isEmpty(); }
 
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolbar();
-    void buildInputs();
+    void buildToolbar(QToolBar* toolbar);
+    void ensureLoaded();
+    void reload();
+    void readLoadedRow();
+    void setSave(bool on);
     void focusFirst(QWidget* widget);
+    void focusBrowse();
+    bool hasGrid() const { return !m_declaration.gridQuery.isEmpty(); }
+    static bool inMainWindow(QWidget* opener);
+    static QWidget* openChild(QWidget* opener, const QString& key);
+    static void showChild(QWidget* opener, const QString& key, RecordForm* window);
 
     FormDeclaration m_declaration;
     ClsRunSql m_runner;
     VGrid* m_grid;
-    QToolBar* m_toolbar;
-    QGridLayout* m_inputLayout;
+    FormInputs* m_inputs;
     QMap<int, QAction*> m_buttons;
-    QMap<int, QLineEdit*> m_inputs;
-    QMap<int, QLabel*> m_labels;
+    QMap<int, Role> m_roles;
+    Recordset m_row;          // an editor without a grid: the one row it loaded
+    QStringList m_loaded;     // the row the inputs were loaded from
+    QStringList m_applied;    // what the opener had handed when the window last loaded
+    bool m_loadedOnce = false;
     bool m_entry = false;
     bool m_discarded = false;
 };
+
+template <typename Window, typename Hand>
+Window* RecordForm::showFor(QWidget* opener, const QString& key, QPointer<Window>& own, Hand hand)
+{
+    Window* window = inMainWindow(opener) ? qobject_cast<Window*>(openChild(opener, key)) : own.data();
+    if (!window)
+        window = new Window;
+    own = window;
+    hand(*window);
+    showChild(opener, key, window);
+    return window;
+}

@@ -4,12 +4,10 @@
 #include "controls/VGrid.h"
 #include "controls/melli.h"
 #include "core/FormHelpers.h"
-#include "core/InputBehaviour.h"
+#include "core/AppContext.h"
 #include "core/PubMessageClass.h"
-#include "masterdata/CodeLookups.h"
 #include "masterdata/EmployeeInputs.h"
 #include "masterdata/EmployeeRecord.h"
-#include "masterdata/InputGroups.h"
 #include "masterdata/frmPay.h"
 
 #include <QAction>
@@ -26,114 +24,46 @@
 using namespace Qt::StringLiterals;
 using namespace EmployeeInputs;
 
-namespace {
-// Exactly one box of a pair is checked.
-void checkOne(QCheckBox* const (&pair)[2], int index)
+frmBim_Spec::frmBim_Spec(QWidget* parent)
+    : RecordForm(employeeDeclaration(), parent)
+    , m_identity(Features().identityRow)
 {
-    const QSignalBlocker first(pair[0]);
-    const QSignalBlocker second(pair[1]);
-    pair[index]->setChecked(true);
-    pair[1 - index]->setChecked(false);
-}
-} // namespace
-
-frmBim_Spec::frmBim_Spec(Profile profile, QWidget* parent)
-    : RecordForm(employeeDeclaration(profile), parent), m_profile(profile), m_lookups(new CodeLookups(this))
-{
-    setObjectName(u"frmBim_Spec"_s);
-    buildInputs();
-    SetFormFont(*this);
-    DoInitObj();
-    finishLoad();
-}
-
-void frmBim_Spec::buildInputs()
-{
-    const bool earlier = m_profile == Profile::Earlier;
-    InputGroups groups(*inputLayout(), earlier ? QStringList{FraIdentity}
-                                               : QStringList{FraIdentity, FraSupplementary, FraLanguages, FraContacts});
-    for (const BoxEntry& entry : earlier ? earlierBoxes() : currentBoxes()) {
-        auto* box = new QLineEdit(groups.group(int(entry.group)));
-        box->setMaxLength(entry.maxLength);
-        box->setToolTip(entry.tip);
-        addInput(entry.index, box);
-        InputBehaviour::setRule(*box, {entry.digits ? KeyFilter::DigitsOnly : KeyFilter::Any,
-                                       entry.index == Bim || entry.index == Pers ? EmployeeRecord::CodeWidth : 0});
-        QLabel* label = groups.place(int(entry.group), entry.row, entry.slot, entry.label, box);
-        if (entry.index == OtherLang)
-            lblOtherLang = label;
+    chkSex[0] = inputs().pair(SexPair, 0);
+    chkSex[1] = inputs().pair(SexPair, 1);
+    chkNat[0] = inputs().pair(NatPair, 0);
+    chkNat[1] = inputs().pair(NatPair, 1);
+    if (m_identity) {
+        const std::pair<SearchCombo* frmBim_Spec::*, QLabel* frmBim_Spec::*> lookups[] = {
+            {&frmBim_Spec::scboPer, &frmBim_Spec::lblDsc},       {&frmBim_Spec::cmbCity, &frmBim_Spec::lblCityID},
+            {&frmBim_Spec::cmbCountry, &frmBim_Spec::lblCountry}, {&frmBim_Spec::cmbEducation, &frmBim_Spec::lblEDu},
+            {&frmBim_Spec::cmbField, &frmBim_Spec::lblField},     {&frmBim_Spec::cmbBirth, &frmBim_Spec::lblBirth},
+        };
+        int index = JobLookup;
+        for (const auto& [box, description] : lookups) {
+            this->*box = lookup(index);
+            this->*description = inputs().description(index);
+            ++index;
+        }
+        lblOtherLang = inputs().label(OtherLang);
     }
+    buildExtras();
+}
 
-    if (earlier) {
-        cmbPer = new QComboBox(groups.group(0));
+void frmBim_Spec::buildExtras()
+{
+    InputGroups& groups = inputs().layout();
+    if (!m_identity) {
+        cmbPer = new QComboBox(groups.group(Identity));
         cmbPer->installEventFilter(this);
         connect(cmbPer, &QComboBox::activated, this, [this] { CheckChanged(); });
-        groups.place(int(Group::Identity), 4, 0, LblJob, cmbPer);
-        buildPairs(groups, 5);
-    } else {
-        groups.grid(0)->addWidget(new QLabel(DateHint, groups.group(0)), 6, 2);
-        for (const LookupEntry& entry : currentLookups()) {
-            const int g = int(entry.group);
-            const CodeLookups::Lookup lookup =
-                m_lookups->add(groups.group(g), {entry.table, entry.code, entry.desc, entry.maxLength, entry.column});
-            this->*entry.box = lookup.box;
-            this->*entry.description = lookup.description;
-            groups.place(g, entry.row, entry.slot, entry.label, lookup.box);
-            groups.grid(g)->addWidget(lookup.description, entry.row, entry.slot * 3 + 2);
-        }
-        connect(m_lookups, &CodeLookups::changed, this, [this] { CheckChanged(); });
-        buildPairs(groups, 7);
-        // Kept where the system has it; the national code is typed into its own text box.
-        melli1 = new melli(groups.group(0));
-        melli1->hide();
-        buildLanguages(groups);
-        buildPhoto(groups, 5);
-        auto* line = new QFrame(groups.group(3));
-        line->setFrameShape(QFrame::HLine);
-        groups.grid(3)->addWidget(line, 3, 0, 1, 6);
-        connect(txt(BDate), &QLineEdit::textChanged, this, [this] { birthDateChanged(); });
+        groups.place(Identity, 4, 0, LblJob, cmbPer);
+        return;
     }
-    groups.applyTabOrder();
-}
-
-void frmBim_Spec::buildPairs(InputGroups& groups, int row)
-{
-    const auto pair = [&](QCheckBox*(&boxes)[2], const QString& title, const QString& first, const QString& second,
-                          int slot) {
-        auto* frame = new QGroupBox(title, groups.group(0));
-        auto* layout = new QHBoxLayout(frame);
-        boxes[0] = new QCheckBox(first, frame);
-        boxes[1] = new QCheckBox(second, frame);
-        for (int k : {0, 1}) {
-            layout->addWidget(boxes[k]);
-            boxes[k]->installEventFilter(this);
-            groups.addToTabOrder(int(Group::Identity), row, slot, boxes[k]);
-            connect(boxes[k], &QCheckBox::clicked, this, [this, &boxes, k] { pairClicked(boxes, k); });
-        }
-        groups.grid(0)->addWidget(frame, row, slot * 3, 1, 3);
-    };
-    pair(chkSex, FraSex, ChkMale, ChkFemale, 0);
-    pair(chkNat, FraNat, ChkIranian, ChkForeign, 1);
-}
-
-void frmBim_Spec::buildLanguages(InputGroups& groups)
-{
-    constexpr int PerRow = 6;
-    const int g = int(Group::Languages);
-    for (int i = 1; i <= LanguageCount; ++i) {
-        chkLang[i] = new QCheckBox(LanguageNames[i - 1], groups.group(g));
-        groups.grid(g)->addWidget(chkLang[i], (i - 1) / PerRow, (i - 1) % PerRow);
-        groups.addToTabOrder(g, (i - 1) / PerRow, (i - 1) % PerRow, chkLang[i]);
-        connect(chkLang[i], &QCheckBox::clicked, this, [this] {
-            showOtherLanguage();
-            CheckChanged();
-        });
-    }
-}
-
-void frmBim_Spec::buildPhoto(InputGroups& groups, int row)
-{
-    m_photo.build(groups, int(Group::Supplementary), row);
+    // Kept where the system has it; the national code is typed into its own text box.
+    melli1 = new melli(groups.group(Identity));
+    melli1->hide();
+    buildLanguages();
+    m_photo.build(groups, Supplementary, 5);
     cmdPath = m_photo.chooseButton();
     txtPic = m_photo.pathBox();
     Picture1 = m_photo.frame();
@@ -142,12 +72,29 @@ void frmBim_Spec::buildPhoto(InputGroups& groups, int row)
         if (m_photo.choose())
             CheckChanged();
     });
+    auto* line = new QFrame(groups.group(Contacts));
+    line->setFrameShape(QFrame::HLine);
+    groups.grid(Contacts)->addWidget(line, 3, 0, 1, 6);
 }
 
-void frmBim_Spec::DoInitObj()
+void frmBim_Spec::buildLanguages()
 {
-    bindGridSearch();
-    if (m_profile != Profile::Earlier)
+    constexpr int PerRow = 6;
+    InputGroups& groups = inputs().layout();
+    for (int i = 1; i <= LanguageCount; ++i) {
+        chkLang[i] = new QCheckBox(LanguageNames[i - 1], groups.group(Languages));
+        groups.grid(Languages)->addWidget(chkLang[i], (i - 1) / PerRow, (i - 1) % PerRow);
+        groups.addToTabOrder(Languages, (i - 1) / PerRow, (i - 1) % PerRow, chkLang[i]);
+        connect(chkLang[i], &QCheckBox::clicked, this, [this] {
+            showOtherLanguage();
+            CheckChanged();
+        });
+    }
+}
+
+void frmBim_Spec::initObjects()
+{
+    if (m_identity)
         return;
     Recordset rs;
     if (!runner().RunMySql(rs, EarlierJobQuery))
@@ -159,31 +106,21 @@ void frmBim_Spec::DoInitObj()
     cmbPer->setCurrentIndex(-1);
 }
 
-QWidget* frmBim_Spec::firstEditable() const
+bool frmBim_Spec::acceptRow()
 {
-    for (int index : {Bim, Pers}) {
-        if (txt(index)->isEnabled())
-            return txt(index);
-    }
-    return nullptr;
+    if (!cell(1).isEmpty())
+        return true;
+    // Nothing may stay on show for an employee who is gone.
+    ClearInputs();
+    if (Picture1)
+        m_photo.show({});
+    refuse(NothingToShow);
+    return false;
 }
 
-void frmBim_Spec::ShowCurrentRow()
+void frmBim_Spec::showExtras()
 {
-    if (isEntryState())
-        return;
-    if (cell(1).isEmpty()) {
-        // Nothing may stay on show for an employee who is gone.
-        ClearInputs();
-        if (Picture1)
-            m_photo.show({});
-        refuse(NothingToShow);
-        return;
-    }
-    RecordForm::ShowCurrentRow();
-    checkOne(chkSex, cell(ColSex) == Male ? 0 : 1);
-    checkOne(chkNat, cell(ColNat) == Male ? 0 : 1);
-    if (m_profile == Profile::Earlier) {
+    if (!m_identity) {
         const QSignalBlocker blocker(cmbPer);
         cmbPer->setCurrentIndex(cmbPer->findData(cell(ColJob)));
         return;
@@ -192,61 +129,32 @@ void frmBim_Spec::ShowCurrentRow()
         refuse(ConvertFirst);
         return;
     }
-    m_lookups->show([this](int column) { return cell(column); });
     // The job name stored with the employee, not the job table's name of today.
     lblDsc->setText(cell(ColJobName));
     showLanguages(cell(ColLanguages));
     m_photo.showStored(runner(), text(Bim));
 }
 
-void frmBim_Spec::EnableInputs(bool flag)
+void frmBim_Spec::enableExtras(bool flag)
 {
-    RecordForm::EnableInputs(flag);
-    QList<QWidget*> others = {chkSex[0], chkSex[1], chkNat[0], chkNat[1]};
-    if (m_profile == Profile::Earlier) {
-        others << cmbPer;
-    } else {
-        others << txtPic;
-        for (int i = 1; i <= LanguageCount; ++i)
-            others << chkLang[i];
+    if (!m_identity) {
+        cmbPer->setEnabled(flag);
+        return;
     }
-    for (QWidget* widget : std::as_const(others))
-        widget->setEnabled(flag);
-    m_lookups->setEnabled(flag);
+    txtPic->setEnabled(flag);
+    for (int i = 1; i <= LanguageCount; ++i)
+        chkLang[i]->setEnabled(flag);
 }
 
-void frmBim_Spec::ClearInputs()
+void frmBim_Spec::clearExtras()
 {
-    RecordForm::ClearInputs();
-    checkOne(chkSex, 0);
-    checkOne(chkNat, 0);
     m_photo.forget();
-    if (m_profile == Profile::Earlier) {
+    if (!m_identity) {
         const QSignalBlocker blocker(cmbPer);
         cmbPer->setCurrentIndex(-1);
         return;
     }
-    m_lookups->clear();
     showLanguages(u"1"_s);
-}
-
-void frmBim_Spec::SetBrowseButtons()
-{
-    RecordForm::SetBrowseButtons();
-    // The wage window needs an employee to open for.
-    setButtons({{11, recordCount() > 0}});
-    if (recordCount() == 0)
-        DisableButtons();
-}
-
-void frmBim_Spec::pairClicked(QCheckBox* const (&pair)[2], int index)
-{
-    // The click has toggled the box: now checked, it was not, and the check moves to it; now unchecked, it was
-    // the checked one and stays so.
-    const bool moved = pair[index]->isChecked();
-    checkOne(pair, index);
-    if (moved)
-        CheckChanged();
 }
 
 // A language is spoken where its place in the flags holds a 1.
@@ -264,18 +172,10 @@ void frmBim_Spec::showOtherLanguage()
     txt(OtherLang)->setVisible(other);
 }
 
-bool frmBim_Spec::differsFromRow() const
+bool frmBim_Spec::extrasDiffer() const
 {
-    for (const auto& [input, column] : declaration().pairs) {
-        if (text(input) != cell(column))
-            return true;
-    }
-    if (chkSex[0]->isChecked() != (cell(ColSex) == Male) || chkNat[0]->isChecked() != (cell(ColNat) == Male))
-        return true;
-    if (m_profile == Profile::Earlier)
+    if (!m_identity)
         return cmbPer->currentData().toString() != cell(ColJob);
-    if (m_lookups->differ([this](int column) { return cell(column); }))
-        return true;
     const QString flags = cell(ColLanguages);
     for (int i = 1; i <= LanguageCount; ++i) {
         if (chkLang[i]->isChecked() != (flags.mid(i - 1, 1) == u"1"_s))
@@ -284,12 +184,10 @@ bool frmBim_Spec::differsFromRow() const
     return m_photo.chosen();
 }
 
-// Save follows what the clerk really changed: a key that only moves the caret changes nothing.
-void frmBim_Spec::CheckChanged()
+void frmBim_Spec::inputEdited(int index)
 {
-    if (!isEntryState())
-        return;
-    button(5)->setEnabled(SaveType != u"E"_s || differsFromRow());
+    if (index == BDate && m_identity)
+        birthDateChanged();
 }
 
 void frmBim_Spec::birthDateChanged()
@@ -317,8 +215,7 @@ bool frmBim_Spec::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    const bool pairBox = watched == chkSex[0] || watched == chkSex[1] || watched == chkNat[0] || watched == chkNat[1];
-    if (type == QEvent::KeyPress && (pairBox || watched == txtPic || (cmbPer && watched == cmbPer))) {
+    if (type == QEvent::KeyPress && (watched == txtPic || (cmbPer && watched == cmbPer))) {
         // The clerk expects Enter and the arrows to walk on from these boxes as from every text box.
         const auto* key = static_cast<QKeyEvent*>(event);
         FocusNextOnKey(key->key(), key->modifiers());
@@ -340,9 +237,11 @@ void frmBim_Spec::BuildLangFlags()
 EmployeeRecord frmBim_Spec::readInputs() const
 {
     EmployeeRecord r;
-    r.earlier = m_profile == Profile::Earlier;
-    for (const auto& [input, column] : declaration().pairs)
-        r.texts.insert(input, text(input));
+    r.earlier = !m_identity;
+    for (const InputSpec& input : inputs().specs()) {
+        if (input.kind == InputSpec::Kind::Text)
+            r.texts.insert(input.index, text(input.index));
+    }
     r.id = cell(ColID);
     r.male = chkSex[0]->isChecked();
     r.iranian = chkNat[0]->isChecked();
@@ -391,7 +290,7 @@ bool frmBim_Spec::CheckCodes()
     case 2:
         return true;
     case 3:
-        button(5)->setEnabled(false);
+        button(Role::Save)->setEnabled(false);
         return false;
     default:
         return false;
@@ -413,7 +312,7 @@ bool frmBim_Spec::checkDuplicate()
 
 bool frmBim_Spec::saveChecks()
 {
-    if (m_profile == Profile::Earlier)
+    if (!Features().checksBeforeSaving)
         return true;
     // The personnel number is checked and stored as it will stand, whether or not the clerk has left its box.
     const QString personnelNumber = readInputs().personnelNumber();
@@ -433,9 +332,9 @@ bool frmBim_Spec::updateRecord()
     return readInputs().update(runner(), m_photo);
 }
 
-bool frmBim_Spec::deleteCurrent()
+bool frmBim_Spec::deleteRecord()
 {
-    return EmployeeRecord::remove(runner(), cell(ColID), m_profile == Profile::Earlier);
+    return EmployeeRecord::remove(runner(), cell(ColID), !m_identity);
 }
 
 QString frmBim_Spec::deleteNotice() const
@@ -443,12 +342,10 @@ QString frmBim_Spec::deleteNotice() const
     return DeleteNotice1 + cell(ColLName) + DeleteNotice2;
 }
 
-void frmBim_Spec::ButtonClick(int index)
+void frmBim_Spec::ownButton(int index)
 {
-    if (index == 11)
+    if (index == WageButton)
         ShowWageForm();
-    else
-        RecordForm::ButtonClick(index);
 }
 
 void frmBim_Spec::ShowWageForm()

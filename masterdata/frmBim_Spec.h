@@ -5,9 +5,7 @@
 
 #include <QPointer>
 
-class CodeLookups;
 class EmployeeRecord;
-class InputGroups;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,22 +15,14 @@ class melli;
 class frmPay;
 
 // The insured employees: one Bim_Spec row per person with one Support row of identity data and photo, both
-// written and removed together.
+// written and removed together. The earlier edition keeps no identity row, photo, national code or languages,
+// and saves without checks.
 class frmBim_Spec : public RecordForm
 {
     Q_OBJECT
 
 public:
-    // The earlier edition keeps no identity row, photo, national code or languages, and saves without checks.
-    enum class Profile { Current, Earlier };
-    explicit frmBim_Spec(Profile profile = Profile::Current, QWidget* parent = nullptr);
-
-    void ShowCurrentRow() override;
-    void EnableInputs(bool flag) override;
-    void ClearInputs() override;
-    void SetBrowseButtons() override;
-    void CheckChanged() override;
-    void ButtonClick(int index) override;
+    explicit frmBim_Spec(QWidget* parent = nullptr);
 
     void BuildLangFlags();
     bool CheckCodes();
@@ -66,31 +56,32 @@ public:
     QImage picture() const { return m_photo.picture(); }
 
 protected:
+    void initObjects() override;
+    bool acceptRow() override;
+    void showExtras() override;
+    void clearExtras() override;
+    void enableExtras(bool flag) override;
+    bool extrasDiffer() const override;
+    void inputEdited(int index) override;
     void runChecks(QStringList& reasons) override;
     bool checkDuplicate() override;
     bool saveChecks() override;
     bool insertRecord() override;
     bool updateRecord() override;
-    bool deleteCurrent() override;
+    bool deleteRecord() override;
     QString deleteNotice() const override;
-    QWidget* firstEditable() const override;
+    void ownButton(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildInputs();
-    void buildPairs(InputGroups& groups, int row);
-    void buildLanguages(InputGroups& groups);
-    void buildPhoto(InputGroups& groups, int row);
-    void DoInitObj();
+    void buildExtras();
+    void buildLanguages();
     void birthDateChanged();
-    void pairClicked(QCheckBox* const (&pair)[2], int index);
     void showLanguages(const QString& flags);
     void showOtherLanguage();
-    bool differsFromRow() const;
     EmployeeRecord readInputs() const;
 
-    Profile m_profile;
-    CodeLookups* m_lookups;
+    bool m_identity;
     EmployeePhoto m_photo{*this};
     QPointer<frmPay> m_pay;
 };

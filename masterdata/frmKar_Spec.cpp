@@ -1,11 +1,10 @@
 #include "masterdata/frmKar_Spec.h"
 
-#include "core/InputBehaviour.h"
+#include "core/AppContext.h"
+#include "core/ColumnSize.h"
 #include "core/clsNumber.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QGridLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -35,81 +34,73 @@ const QString HdrMang = u"نام كارفرما"_s;
 const QString Percent = u"%"_s;
 
 enum Box { Code = 0, Name = 1, Mang = 2, Adrs = 3, Rate = 4, Pym = 5 };
-constexpr int CodeWidth = 10;
-constexpr int PymWidth = 3;
+enum Column { ColID = 0, ColCode = 1, ColPym = 2, ColName = 3, ColMang = 4, ColAdrs = 5, ColRate = 6 };
 
-FormDeclaration workshopDeclaration(frmKar_Spec::Profile profile)
+int codeWidth()
 {
-    const bool earlier = profile == frmKar_Spec::Profile::Earlier;
+    return DefinedSize(u"Kar_Spec"_s, u"Kar_Code"_s);
+}
+
+FormDeclaration workshopDeclaration()
+{
+    // The earlier edition's table carries a contract row column that it never shows or writes.
+    const bool pym = Features().contractRow;
     FormDeclaration d;
+    d.name = u"frmKar_Spec"_s;
     d.caption = Caption;
     d.widthTwips = 7695;
     d.heightTwips = 6600;
     d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 12, 14, 15, 16});
     d.gridQuery = u"SELECT * FROM Kar_Spec ORDER BY 1"_s;
-    if (earlier) {
-        // The earlier table carries a contract row column that this edition never shows or writes.
-        d.columns = {{0, {}}, {1200, HdrCode}, {0, {}}, {3000, HdrName}, {3300, HdrMang}, {0, {}}, {0, {}}};
-        d.pairs = {{Code, 1}, {Name, 3}, {Mang, 4}, {Adrs, 5}, {Rate, 6}};
-        d.inputs = {{Code, LblCode, 10, 1755}, {Name, LblName, 30, 3555}, {Mang, LblMang, 30, 3555},
-                    {Adrs, LblAdrs, 40, 4575}, {Rate, LblRate, 2, 465}};
-        d.keyInputs = {Code};
-    } else {
-        d.columns = {{0, {}}, {1200, HdrCode}, {1200, HdrPym}, {3000, HdrName}, {3300, HdrMang}, {0, {}}, {0, {}}};
-        d.pairs = {{Code, 1}, {Pym, 2}, {Name, 3}, {Mang, 4}, {Adrs, 5}, {Rate, 6}};
-        d.inputs = {{Code, LblCode, 10, 1755}, {Pym, LblPym, 3, 1755},  {Name, LblName, 30, 3555},
-                    {Mang, LblMang, 30, 3555}, {Adrs, LblAdrs, 40, 4575}, {Rate, LblRate, 2, 465}};
-        d.keyInputs = {Code, Pym};
-    }
-    d.narrowColumn = 4;
+    d.columns = {{0, {}}, {1200, HdrCode}, {pym ? 1200 : 0, pym ? HdrPym : QString()}, {3000, HdrName},
+                 {3300, HdrMang}, {0, {}}, {0, {}}};
+    d.inputs = {TextBox(Code, LblCode, ColCode, 10).wide(1755).keys(KeyFilter::DigitsOnly, codeWidth()).locked()};
+    if (pym)
+        d.inputs += TextBox(Pym, LblPym, ColPym, 3).wide(1755).locked();
+    d.inputs += {TextBox(Name, LblName, ColName, 30).wide(3555), TextBox(Mang, LblMang, ColMang, 30).wide(3555),
+                 TextBox(Adrs, LblAdrs, ColAdrs, 40).wide(4575),
+                 TextBox(Rate, LblRate, ColRate, 2).wide(465).keys(KeyFilter::DigitsStrict).beside(Percent)};
+    d.narrowColumn = ColMang;
     d.narrowWidthTwips = 3050;
     d.narrowFromRows = 10;
+    d.duplicateCheckIn = u"N"_s;
     d.newNotice = NewNotice;
     d.deleteQuestion = DeleteQuestion;
     return d;
 }
 } // namespace
 
-frmKar_Spec::frmKar_Spec(Profile profile, QWidget* parent)
-    : RecordForm(workshopDeclaration(profile), parent)
-    , m_profile(profile)
+frmKar_Spec::frmKar_Spec(QWidget* parent)
+    : RecordForm(workshopDeclaration(), parent)
 {
-    InputBehaviour::install(*this);
-    InputBehaviour::setRule(*txt(Code), {KeyFilter::DigitsOnly, CodeWidth});
-    InputBehaviour::setRule(*txt(Rate), {KeyFilter::DigitsStrict, 0});
-    inputLayout()->addWidget(new QLabel(Percent, this), inputLayout()->rowCount() - 1, 2, Qt::AlignLeading);
-    DoInitObj();
-    finishLoad();
 }
 
-void frmKar_Spec::DoInitObj()
-{
-    bindGridSearch();
-}
-
-void frmKar_Spec::leftInput(int index)
+void frmKar_Spec::inputLeft(int index)
 {
     if (index == Code && !text(Code).isEmpty())
-        txt(Code)->setText(GlobalNumber.GetCod(text(Code), CodeWidth));
+        txt(Code)->setText(GlobalNumber.GetCod(text(Code), codeWidth()));
 }
 
 void frmKar_Spec::runChecks(QStringList& reasons)
 {
-    if (m_profile == Profile::Earlier)
+    if (!Features().checksBeforeSaving)
         return;
     requireFilled(reasons, {{Code, MissingCode}, {Name, MissingName}, {Mang, MissingMang}, {Adrs, MissingAdrs}});
     if (text(Rate).isEmpty())
         txt(Rate)->setText(u"0"_s);
-    txt(Pym)->setText(text(Pym).isEmpty() ? u"000"_s : text(Pym).rightJustified(PymWidth, u'0'));
+    if (QLineEdit* pym = txt(Pym)) {
+        const int width = DefinedSize(u"Kar_Spec"_s, u"Kar_pym"_s);
+        pym->setText(pym->text().isEmpty() ? QString(width, u'0') : pym->text().rightJustified(width, u'0'));
+    }
 }
 
 bool frmKar_Spec::checkDuplicate()
 {
-    if (m_profile == Profile::Earlier)
+    if (!Features().checksBeforeSaving)
         return true;
     Recordset rs;
     if (!runner().RunMySql(rs, u"SELECT Kar_pym FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s,
-                           {GlobalNumber.GetCod(text(Code), CodeWidth), text(Pym)}))
+                           {GlobalNumber.GetCod(text(Code), codeWidth()), text(Pym)}))
         return false;
     if (rs.RecordCount() == 0)
         return true;
@@ -120,8 +111,8 @@ bool frmKar_Spec::checkDuplicate()
 
 bool frmKar_Spec::insertRecord()
 {
-    const QString code = GlobalNumber.GetCod(text(Code), CodeWidth);
-    if (m_profile == Profile::Earlier) {
+    const QString code = GlobalNumber.GetCod(text(Code), codeWidth());
+    if (!Features().contractRow) {
         return runner().IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) "
                             u"VALUES (?, ?, ?, ?, ?)"_s,
                             {code, text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(),
@@ -136,24 +127,24 @@ bool frmKar_Spec::insertRecord()
 // Rows are addressed by their key: the texts shown may be stored with other blanks.
 bool frmKar_Spec::updateRecord()
 {
-    if (m_profile == Profile::Earlier) {
-        return runOneRow(u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ? "
-                         u"WHERE Kar_ID = ?"_s,
-                         {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(),
-                          cell(0)});
+    if (!Features().contractRow) {
+        return runner().IDUOneRow(u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ? "
+                                  u"WHERE Kar_ID = ?"_s,
+                                  {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(),
+                                   text(Rate).trimmed(), cell(ColID)});
     }
-    return runOneRow(u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ?, Kar_pym = ? "
-                     u"WHERE Kar_ID = ?"_s,
-                     {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(),
-                      text(Pym).trimmed(), cell(0)});
+    return runner().IDUOneRow(
+        u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ?, Kar_pym = ? WHERE Kar_ID = ?"_s,
+        {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(), text(Pym).trimmed(),
+         cell(ColID)});
 }
 
-bool frmKar_Spec::deleteCurrent()
+bool frmKar_Spec::deleteRecord()
 {
-    return runOneRow(u"DELETE FROM Kar_Spec WHERE Kar_ID = ?"_s, {cell(0)});
+    return runner().IDUOneRow(u"DELETE FROM Kar_Spec WHERE Kar_ID = ?"_s, {cell(ColID)});
 }
 
 QString frmKar_Spec::deleteNotice() const
 {
-    return DeleteNotice1 + cell(3) + DeleteNotice2;
+    return DeleteNotice1 + cell(ColName) + DeleteNotice2;
 }

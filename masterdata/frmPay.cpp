@@ -1,24 +1,13 @@
 #include "masterdata/frmPay.h"
 
-#include "controls/FrmGridSearch.h"
-#include "controls/VGrid.h"
-#include "controls/mdlSearch.h"
 #include "core/AppContext.h"
 #include "core/ErrorRows.h"
-#include "core/FormHelpers.h"
-#include "core/InputBehaviour.h"
 #include "core/clsConnection.h"
 #include "core/clsNumber.h"
-#include "core/frmMain.h"
 #include "platform/MessageService.h"
 
-#include <QAction>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QShowEvent>
-#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -55,17 +44,17 @@ enum Column { ColYear = 2, ColMonth = 3, ColWage = 4, ColRMaz = 5 };
 constexpr int PeriodWidth = 2;
 constexpr int AmountLength = 12;
 
-// From position 11 on, only Search and Exit are shown, and both act whatever their state.
-ToolbarButton ownButton(int index, const QString& tooltip, const QString& caption = {}, QKeySequence key = {},
-                        QStyle::StandardPixmap picture = QStyle::SP_CustomBase)
+// From position 11 on the window has its own buttons; only Search and Exit are shown.
+ToolbarButton ownButton(int index, const QString& tooltip, Role role = Role::None, const QString& caption = {},
+                        QKeySequence key = {}, QStyle::StandardPixmap picture = QStyle::SP_CustomBase)
 {
     ToolbarButton entry;
     entry.index = index;
+    entry.role = role;
     entry.caption = caption;
     entry.tooltip = tooltip;
     entry.key = key;
     entry.shown = !caption.isEmpty();
-    entry.gated = false;
     entry.picture = picture;
     return entry;
 }
@@ -81,7 +70,6 @@ ToolbarButton ownSeparator(int index, bool shown)
 
 QVector<ToolbarButton> payToolbar()
 {
-    // Positions 1 to 10 are the shared ones; from 11 on the window has its own.
     QVector<ToolbarButton> buttons = StandardToolbar({1, 2, 3, 4, 5, 6, 7}).mid(0, 10);
     buttons += {
         ownButton(11, TipActions),
@@ -90,9 +78,9 @@ QVector<ToolbarButton> payToolbar()
         ownSeparator(14, false),
         ownButton(15, TipHistory),
         ownButton(16, TipUsers),
-        ownButton(17, TipSearch, CapSearch, Qt::Key_F11, QStyle::SP_FileDialogContentsView),
+        ownButton(17, TipSearch, Role::Search, CapSearch, Qt::Key_F11, QStyle::SP_FileDialogContentsView),
         ownSeparator(18, true),
-        ownButton(19, TipExit, CapExit, Qt::Key_F12, QStyle::SP_DialogCloseButton),
+        ownButton(19, TipExit, Role::Exit, CapExit, Qt::Key_F12, QStyle::SP_DialogCloseButton),
     };
     return buttons;
 }
@@ -100,19 +88,28 @@ QVector<ToolbarButton> payToolbar()
 FormDeclaration payDeclaration()
 {
     FormDeclaration d;
+    d.name = u"frmPay"_s;
     d.caption = Caption;
     d.widthTwips = 5010;
     d.heightTwips = 6060;
     d.toolbar = payToolbar();
+    d.compactToolbar = true;
     d.gridQuery = u"SELECT * FROM ListBim_Wage WHERE Per_ID = ?"_s;
     d.columns = {{0, {}}, {0, {}}, {800, LblYear}, {600, LblMonth}, {1700, HdrWage}, {1750, HdrRMaz}};
     d.narrowColumn = ColRMaz;
     d.narrowWidthTwips = 1500;
     d.narrowFromRows = 13;
     d.sortColumn = 1;
-    d.inputs = {{Year, LblYear, PeriodWidth, 480}, {Month, LblMonth, PeriodWidth, 480},
-                {Wage, LblWage, AmountLength, 1800}, {RMaz, LblRMaz, AmountLength, 1800}};
-    d.pairs = {{Year, ColYear}, {Month, ColMonth}, {Wage, ColWage}, {RMaz, ColRMaz}};
+    // Year and month share the first line; each amount has its unit beside it.
+    d.inputs = {
+        TextBox(Year, LblYear, ColYear, PeriodWidth).wide(480).keys(KeyFilter::DigitsStrict, PeriodWidth).at(0, 0, 0),
+        TextBox(Month, LblMonth, ColMonth, PeriodWidth).wide(480).keys(KeyFilter::DigitsStrict, PeriodWidth).at(0, 0, 1),
+        TextBox(Wage, LblWage, ColWage, AmountLength).wide(1800).keys(KeyFilter::DigitsStrict).beside(Rial),
+        TextBox(RMaz, LblRMaz, ColRMaz, AmountLength).wide(1800).keys(KeyFilter::DigitsStrict).beside(Rial),
+    };
+    d.firstMode.clear();
+    d.duplicateCheckIn = u"N"_s;
+    d.noLeavesSaveOn = true;
     d.newNotice = NewNotice;
     d.deleteQuestion = DeleteQuestion;
     return d;
@@ -122,115 +119,23 @@ FormDeclaration payDeclaration()
 frmPay::frmPay(QWidget* parent)
     : RecordForm(payDeclaration(), parent)
 {
-    InputBehaviour::install(*this);
-    for (int box : {Year, Month})
-        InputBehaviour::setRule(*txt(box), {KeyFilter::DigitsStrict, PeriodWidth});
-    for (int box : {Wage, RMaz})
-        InputBehaviour::setRule(*txt(box), {KeyFilter::DigitsStrict, 0});
-
-    // Year and month share the first line; each amount has its unit beside it.
-    QGridLayout* grid = inputLayout();
-    QWidget* monthLabel = grid->itemAtPosition(Month, 0)->widget();
-    grid->removeWidget(monthLabel);
-    grid->removeWidget(txt(Month));
-    grid->addWidget(monthLabel, Year, 2);
-    grid->addWidget(txt(Month), Year, 3, Qt::AlignLeading);
-    for (int box : {Wage, RMaz})
-        grid->addWidget(new QLabel(Rial, this), box, 2);
-    grid->setColumnStretch(2, 0);
-    grid->setColumnStretch(4, 1);
-
-    // Seven buttons in a narrow window: without the spacing Exit stays in sight instead of in the overflow.
-    if (auto* toolbar = findChild<QToolBar*>()) {
-        toolbar->layout()->setSpacing(0);
-        toolbar->setContentsMargins(0, 0, 0, 0);
-        toolbar->setStyleSheet(u"QToolButton { padding: 0px; }"_s);
-    }
-
-    SetFormFont(*this);
-    DoInitObj();
-    reload();
 }
 
 void frmPay::ShowFor(QWidget* opener, QPointer<frmPay>& pay, const QString& perId)
 {
-    if (auto* main = qobject_cast<frmMain*>(opener->window())) {
-        pay = qobject_cast<frmPay*>(main->showChild(WageWindow, [perId] {
-            auto* made = new frmPay;
-            made->Per_ID = perId;
-            return made;
-        }));
-    } else if (!pay) {
-        pay = new frmPay;
-        pay->Per_ID = perId;
-    }
-    if (!pay)
-        return;
-    pay->Per_ID = perId;
-    pay->show();
-    pay->applyOpener();
-    pay->activateWindow();
-}
-
-void frmPay::DoInitObj()
-{
-    bindGridSearch();
-}
-
-void frmPay::reload()
-{
-    m_shownPerId = Per_ID;
-    setEntryState(false);
-    SaveType.clear();
-    LoadGrid();
-    EnableInputs(false);
-    ShowCurrentRow();
-    SetBrowseButtons();
-}
-
-void frmPay::showEvent(QShowEvent* event)
-{
-    RecordForm::showEvent(event);
-    if (!event->spontaneous())
-        applyOpener();
-}
-
-void frmPay::applyOpener()
-{
-    if (Per_ID == m_shownPerId)
-        return;
-    // Typing in progress belongs to the employee shown: it is saved for that one, or dropped, before the switch.
-    const QString handed = Per_ID;
-    if (prepareClose() == Decision::Stay) {
-        Per_ID = m_shownPerId;
-        return;
-    }
-    Per_ID = handed;
-    reload();
+    showFor(opener, WageWindow, pay, [&perId](frmPay& window) { window.Per_ID = perId; });
 }
 
 QVariant frmPay::shownId() const
 {
     bool ok = false;
-    const qlonglong id = m_shownPerId.trimmed().toLongLong(&ok);
+    const qlonglong id = Per_ID.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
 }
 
-QVariantList frmPay::gridParams() const
+QVariantList frmPay::queryParams() const
 {
     return {shownId()};
-}
-
-void frmPay::ButtonClick(int index)
-{
-    switch (index) {
-    case 17: MyGridSearch->Show(); break;
-    case 19: close(); break;
-    // The shared Search and Exit positions hold other buttons here.
-    case 14:
-    case 16: break;
-    default: RecordForm::ButtonClick(index); break;
-    }
 }
 
 bool frmPay::monthAccepted()
@@ -246,7 +151,7 @@ bool frmPay::monthAccepted()
     return false;
 }
 
-void frmPay::leftInput(int index)
+void frmPay::inputLeft(int index)
 {
     Q_UNUSED(index);
     // Boxes the window disables or fills itself are not left by the clerk; the earlier edition checks on saving.
@@ -255,16 +160,14 @@ void frmPay::leftInput(int index)
     monthAccepted();
 }
 
-bool frmPay::SaveRecord()
+bool frmPay::saveChecks()
 {
     for (int box : {Year, Month}) {
         const QString padded = GlobalNumber.GetCod(text(box), PeriodWidth);
         if (padded != text(box))
             txt(box)->setText(padded);
     }
-    if (!monthAccepted())
-        return false;
-    return RecordForm::SaveRecord();
+    return monthAccepted() && RecordForm::saveChecks();
 }
 
 void frmPay::runChecks(QStringList& reasons)
@@ -326,27 +229,18 @@ bool frmPay::updateRecord()
     const std::optional<Amounts> values = amounts();
     if (!values)
         return false;
-    return runOneRow(u"UPDATE Bim_Wage SET Per_YY = ?, Per_MM = ?, Per_Wage = ?, Per_RMaz = ? "
+    return runner().IDUOneRow(u"UPDATE Bim_Wage SET Per_YY = ?, Per_MM = ?, Per_Wage = ?, Per_RMaz = ? "
                      u"WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
                      {year, month, values->wage, values->rmaz, shownId(), cell(ColYear), cell(ColMonth)});
 }
 
-bool frmPay::deleteCurrent()
+bool frmPay::deleteRecord()
 {
-    return runOneRow(u"DELETE FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
+    return runner().IDUOneRow(u"DELETE FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
                      {shownId(), cell(ColYear), cell(ColMonth)});
 }
 
 QString frmPay::deleteNotice() const
 {
     return DeleteNotice;
-}
-
-void frmPay::discardChanges()
-{
-    // No closes this window without touching its Save button.
-    QAction* save = button(5);
-    const bool saveOn = save->isEnabled();
-    RecordForm::discardChanges();
-    save->setEnabled(saveOn);
 }

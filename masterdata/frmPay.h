@@ -17,29 +17,22 @@ public:
     // The employee (Bim_Spec.Per_ID) whose history is shown; the opener sets it before showing the window.
     QString Per_ID;
 
-    // Takes up the Per_ID the opener set and, for another employee, reloads as at load. Showing the window does
-    // this; Qt sends no show event to a window that is already visible, so such a window's opener calls it.
-    void applyOpener();
-
     // The one wage window, for this employee: the main window's child where the opener stands in one, else `pay`,
     // made on first use. Shown again, it takes up the employee handed to it.
     static void ShowFor(QWidget* opener, QPointer<frmPay>& pay, const QString& perId);
 
-    void DoInitObj();
-    bool SaveRecord() override;
-    void ButtonClick(int index) override;
-    void discardChanges() override;
-
 protected:
-    QVariantList gridParams() const override;
+    QVariantList queryParams() const override;
+    QStringList handedArgs() const override { return {Per_ID}; }
+    void restoreHandedArgs(const QStringList& args) override { Per_ID = args.value(0); }
     void runChecks(QStringList& reasons) override;
     bool checkDuplicate() override;
+    bool saveChecks() override;
     bool insertRecord() override;
     bool updateRecord() override;
-    bool deleteCurrent() override;
+    bool deleteRecord() override;
     QString deleteNotice() const override;
-    void leftInput(int index) override;
-    void showEvent(QShowEvent* event) override;
+    void inputLeft(int index) override;
 
 private:
     struct Amounts
@@ -47,12 +40,10 @@ private:
         qlonglong wage = 0;
         qlonglong rmaz = 0;
     };
-    void reload();
     bool monthAccepted();
     bool periodFree(const QString& year, const QString& month);
     std::optional<Amounts> amounts();
     QVariant shownId() const;
 
-    QString m_shownPerId;
     bool m_checkingMonth = false;
 };

@@ -96,9 +96,9 @@ protected:
         WindowTest::TearDown();
     }
 
-    frmBim_Spec* open(frmBim_Spec::Profile profile = frmBim_Spec::Profile::Current)
+    frmBim_Spec* open()
     {
-        form = new frmBim_Spec(profile);
+        form = new frmBim_Spec;
         activate(form);
         return form;
     }
@@ -620,7 +620,7 @@ TEST_F(EmployeeForm, EarlierEditionKeepsNoIdentityRowAndSavesWithoutChecks)
     exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName, Per_FName, Per_IdPl1, Per_Sex, Per_Nat, "
          u"Per_Job, Per_JobName) VALUES (5, '0011112222', '0000000009', 'قديمي', 'رضا', 'ساري', 0, 1, '000003', "
          u"'راننده')"_s);
-    open(frmBim_Spec::Profile::Earlier);
+    open();
     EXPECT_EQ(form->cmbCity, nullptr);
     EXPECT_EQ(form->txtPic, nullptr);
     EXPECT_EQ(form->txt(NatCod), nullptr);

@@ -285,7 +285,8 @@ TEST_F(WorkshopForm, ProgramExitStoppedByALaterCancelKeepsEveryInput)
 
 TEST_F(WorkshopForm, EarlierEditionSavesWithoutContractRowOrChecks)
 {
-    form = new frmKar_Spec(frmKar_Spec::Profile::Earlier);
+    m_context.features = EditionFeatures::Earlier();
+    form = new frmKar_Spec;
     activate(form);
     EXPECT_EQ(form->txt(Pym), nullptr);
     press(Qt::Key_F2);
