@@ -86,7 +86,8 @@ bool ClsRunSql::runMySql(bool second, Recordset& into, const QString& sql, const
             return false;
         }
     }
-    const SqlOutcome outcome = LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into);
+    const SqlOutcome outcome = LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into,
+                                             connection->statements(second));
     wait.restore();
     if (outcome.ok)
         return true;

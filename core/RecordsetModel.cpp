@@ -21,6 +21,33 @@ void RecordsetModel::setFailed()
     endResetModel();
 }
 
+void RecordsetModel::replaceRecord(int row, const Recordset& fresh)
+{
+    if (row < 0 || row >= rowCount() || fresh.RecordCount() == 0)
+        return;
+    m_recordset.replaceRow(row, fresh, 0);
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void RecordsetModel::appendRecord(const Recordset& fresh)
+{
+    if (fresh.RecordCount() == 0)
+        return;
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    m_recordset.appendRow(fresh, 0);
+    endInsertRows();
+}
+
+void RecordsetModel::removeRecord(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    m_recordset.removeRow(row);
+    endRemoveRows();
+}
+
 int RecordsetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_recordset.RecordCount();

@@ -18,6 +18,11 @@ public:
     bool isFailed() const { return m_failed; }
     const Recordset& recordset() const { return m_recordset; }
 
+    // A saved row changes in place: `fresh` holds it as read again by its key (first row, same fields).
+    void replaceRecord(int row, const Recordset& fresh);
+    void appendRecord(const Recordset& fresh);
+    void removeRecord(int row);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

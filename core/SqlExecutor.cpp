@@ -5,6 +5,10 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 int SqlOutcome::sqliteCode() const
@@ -38,23 +42,6 @@ bool startsWithDelete(const QString& sql)
     return sql.trimmed().startsWith(u"delete"_s, Qt::CaseInsensitive);
 }
 } // namespace
-
-SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantList& params)
-{
-    SqlOutcome outcome;
-    outcome.isDelete = startsWithDelete(sql);
-    if (!db.isOpen()) {
-        outcome.error = QSqlError(u"Connection is closed"_s, {}, QSqlError::ConnectionError);
-        return outcome;
-    }
-    QSqlQuery query(db);
-    outcome.ok = run(query, sql, params);
-    if (outcome.ok)
-        outcome.rowsAffected = query.numRowsAffected();
-    else
-        outcome.error = query.lastError();
-    return outcome;
-}
 
 namespace {
 QSqlError sqliteError(sqlite3* handle)
@@ -91,60 +78,67 @@ bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-QVariant columnValue(sqlite3_stmt* statement, int column)
+// One result row's cells, read from SQLite and handed to the recordset in one piece.
+class RowReader
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+public:
+    explicit RowReader(int columns)
+        : m_kinds(size_t(columns))
+        , m_data(size_t(columns))
+        , m_sizes(size_t(columns))
+        , m_numbers(size_t(columns))
+    {
     }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: return QVariant(QMetaType::fromType<QString>());
-    }
-}
 
-// Grids read whole results of tens of thousands of rows: straight from SQLite, without a variant per call.
-SqlOutcome loadFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, Recordset& into)
-{
-    SqlOutcome outcome;
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-        outcome.error = sqliteError(handle);
-        return outcome;
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        if (!bindValue(statement, i + 1, params[i])) {
-            outcome.error = sqliteError(handle);
-            sqlite3_finalize(statement);
-            return outcome;
+    void read(sqlite3_stmt* statement, Recordset& into)
+    {
+        for (size_t i = 0; i < m_kinds.size(); ++i) {
+            const int column = int(i);
+            switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_INTEGER: {
+                const qint64 number = sqlite3_column_int64(statement, column);
+                setNumber(i, Recordset::Kind::Integer, &number);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double number = sqlite3_column_double(statement, column);
+                setNumber(i, Recordset::Kind::Real, &number);
+                break;
+            }
+            case SQLITE_TEXT:
+                m_kinds[i] = Recordset::Kind::Text;
+                m_data[i] = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                m_sizes[i] = sqlite3_column_bytes(statement, column);
+                break;
+            case SQLITE_BLOB:
+                m_kinds[i] = Recordset::Kind::Blob;
+                m_data[i] = static_cast<const char*>(sqlite3_column_blob(statement, column));
+                m_sizes[i] = sqlite3_column_bytes(statement, column);
+                break;
+            default:
+                m_kinds[i] = Recordset::Kind::Null;
+                m_data[i] = nullptr;
+                m_sizes[i] = 0;
+                break;
+            }
         }
+        into.appendRow(m_kinds.data(), m_data.data(), m_sizes.data());
     }
-    const int columns = sqlite3_column_count(statement);
-    QStringList names;
-    for (int i = 0; i < columns; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(statement, i));
-    QVector<QVariant> values;
-    int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i)
-            values.append(columnValue(statement, i));
+
+private:
+    void setNumber(size_t i, Recordset::Kind kind, const void* number)
+    {
+        m_kinds[i] = kind;
+        std::memcpy(&m_numbers[i], number, sizeof(qint64));
+        m_data[i] = reinterpret_cast<const char*>(&m_numbers[i]);
+        m_sizes[i] = sizeof(qint64);
     }
-    if (step != SQLITE_DONE) {
-        outcome.error = sqliteError(handle);
-        sqlite3_finalize(statement);
-        return outcome;
-    }
-    sqlite3_finalize(statement);
-    into = Recordset(std::move(names), std::move(values));
-    outcome.ok = true;
-    return outcome;
-}
+
+    std::vector<Recordset::Kind> m_kinds;
+    std::vector<const char*> m_data;
+    std::vector<qsizetype> m_sizes;
+    std::vector<qint64> m_numbers;
+};
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
@@ -153,9 +147,215 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
 }
+
+// A statement from the cache, or one of its own when there is none; either way left reset and unbound.
+class Lease
+{
+public:
+    Lease(StatementCache* cache, sqlite3* handle, const QString& sql)
+        : m_cache(cache)
+    {
+        if (m_cache) {
+            m_statement = m_cache->statement(handle, sql, &m_trailingText);
+            return;
+        }
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_statement, &tail) == SQLITE_OK)
+            m_trailingText = tail && !QByteArrayView(tail).trimmed().isEmpty();
+    }
+    ~Lease()
+    {
+        if (!m_statement)
+            return;
+        if (m_cache) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        } else {
+            sqlite3_finalize(m_statement);
+        }
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    sqlite3_stmt* statement() const { return m_statement; }
+    bool trailingText() const { return m_trailingText; }
+
+private:
+    StatementCache* m_cache;
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_trailingText = false;
+};
+
+bool bindAll(sqlite3_stmt* statement, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        if (!bindValue(statement, i + 1, params[i]))
+            return false;
+    }
+    return true;
+}
+
+QSqlError driverError(const QString& text)
+{
+    return QSqlError(text, {}, QSqlError::StatementError);
+}
+
+SqlOutcome executeOnSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, StatementCache* cache)
+{
+    SqlOutcome outcome;
+    outcome.isDelete = startsWithDelete(sql);
+    const Lease lease(cache, handle, sql);
+    sqlite3_stmt* statement = lease.statement();
+    if (!statement) {
+        outcome.error = sqliteError(handle);
+        return outcome;
+    }
+    // As Qt's driver has it: one statement per call, and a value for every placeholder.
+    if (lease.trailingText()) {
+        outcome.error = driverError(u"Unable to execute multiple statements at a time"_s);
+        return outcome;
+    }
+    if (sqlite3_bind_parameter_count(statement) != params.size()) {
+        outcome.error = driverError(u"Parameter count mismatch"_s);
+        return outcome;
+    }
+    if (!bindAll(statement, params)) {
+        outcome.error = sqliteError(handle);
+        return outcome;
+    }
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (step != SQLITE_DONE) {
+        outcome.error = sqliteError(handle);
+        return outcome;
+    }
+    outcome.rowsAffected = sqlite3_changes(handle);
+    outcome.ok = true;
+    return outcome;
+}
+
+// Grids read whole results of tens of thousands of rows: straight from SQLite into the recordset's buffer.
+SqlOutcome loadFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, Recordset& into,
+                          StatementCache* cache)
+{
+    SqlOutcome outcome;
+    const Lease lease(cache, handle, sql);
+    sqlite3_stmt* statement = lease.statement();
+    if (!statement || !bindAll(statement, params)) {
+        outcome.error = sqliteError(handle);
+        return outcome;
+    }
+    const int columns = sqlite3_column_count(statement);
+    QStringList names;
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(statement, i));
+    Recordset result(std::move(names));
+    RowReader reader(columns);
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        reader.read(statement, result);
+    if (step != SQLITE_DONE) {
+        outcome.error = sqliteError(handle);
+        return outcome;
+    }
+    result.squeeze();
+    into = std::move(result);
+    outcome.ok = true;
+    return outcome;
+}
 } // namespace
 
-SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, Recordset& into)
+StatementCache::~StatementCache()
+{
+    clear();
+}
+
+void StatementCache::clear()
+{
+    finalizeAll();
+    m_handle = nullptr;
+    m_generation = nextGeneration();
+}
+
+void StatementCache::finalizeAll()
+{
+    for (const Entry& entry : std::as_const(m_entries))
+        sqlite3_finalize(entry.statement);
+    m_entries.clear();
+}
+
+quint64 StatementCache::nextGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+sqlite3_stmt* StatementCache::statement(sqlite3* handle, const QString& sql, bool* trailingText)
+{
+    // Statements belong to the handle they were prepared on; a bounded set keeps one-off texts from piling up.
+    constexpr qsizetype MostKept = 64;
+    if (handle != m_handle)
+        clear();
+    else if (m_entries.size() >= MostKept)
+        finalizeAll();
+    m_handle = handle;
+    auto found = m_entries.constFind(sql);
+    if (found == m_entries.cend()) {
+        Entry entry;
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &entry.statement, &tail) != SQLITE_OK
+            || !entry.statement)
+            return nullptr;
+        entry.trailingText = tail && !QByteArrayView(tail).trimmed().isEmpty();
+        found = m_entries.insert(sql, entry);
+    }
+    if (trailingText)
+        *trailingText = found->trailingText;
+    return found->statement;
+}
+
+DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache)
+{
+    DataVersion version;
+    sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr;
+    if (!handle)
+        return version;
+    sqlite3_stmt* statement = cache.statement(handle, u"PRAGMA data_version"_s);
+    if (!statement)
+        return version;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        version.connection = cache.generation();
+        version.ownChanges = sqlite3_total_changes64(handle);
+        version.committedElsewhere = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_reset(statement);
+    return version;
+}
+
+SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantList& params, StatementCache* cache)
+{
+    SqlOutcome outcome;
+    outcome.isDelete = startsWithDelete(sql);
+    if (!db.isOpen()) {
+        outcome.error = QSqlError(u"Connection is closed"_s, {}, QSqlError::ConnectionError);
+        return outcome;
+    }
+    if (sqlite3* handle = sqliteHandle(db))
+        return executeOnSqlite(handle, sql, params, cache);
+    QSqlQuery query(db);
+    outcome.ok = run(query, sql, params);
+    if (outcome.ok)
+        outcome.rowsAffected = query.numRowsAffected();
+    else
+        outcome.error = query.lastError();
+    return outcome;
+}
+
+SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, Recordset& into,
+                         StatementCache* cache)
 {
     SqlOutcome outcome;
     into.Close();
@@ -164,7 +364,7 @@ SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList
         return outcome;
     }
     if (sqlite3* handle = sqliteHandle(db))
-        return loadFromSqlite(handle, sql, params, into);
+        return loadFromSqlite(handle, sql, params, into, cache);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!run(query, sql, params)) {
@@ -177,16 +377,17 @@ SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList
     names.reserve(columns);
     for (int i = 0; i < columns; ++i)
         names << record.fieldName(i);
-    QVector<QVariant> values;
+    Recordset result(std::move(names));
     while (query.next()) {
         for (int i = 0; i < columns; ++i)
-            values.append(query.value(i));
+            result.appendValue(query.value(i));
     }
     if (query.lastError().isValid()) {
         outcome.error = query.lastError();
         return outcome;
     }
-    into = Recordset(std::move(names), std::move(values));
+    result.squeeze();
+    into = std::move(result);
     outcome.ok = true;
     return outcome;
 }

@@ -150,6 +150,7 @@ void clsConnection::closeConnection(bool second)
     if (!QSqlDatabase::contains(name))
         return;
     QSqlDatabase db = QSqlDatabase::database(name, false);
+    statements(second)->clear();
     if (db.isOpen())
         db.close();
 }
@@ -413,7 +414,7 @@ void clsConnection::translateFailure(const SqlOutcome& outcome)
 bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage,
                             int* affected)
 {
-    const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params);
+    const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params, statements(second));
     (second ? m_lastError2 : m_lastError) = outcome.error;
     if (affected)
         *affected = outcome.rowsAffected;

@@ -60,6 +60,8 @@ public:
     bool CommitTrans();
     bool RollBackTrans();
     int OpenTransactionCount() const { return m_openTransactions; }
+    // Prepared statements kept for the runners of this connection (second: the old-structure one).
+    StatementCache* statements(bool second = false) { return second ? &m_statements2 : &m_statements; }
 
     // The server dialog is not part of the delivered program; whoever offers one plugs it in here.
     using ServerDialog = std::function<void(clsConnection&)>;
@@ -100,4 +102,6 @@ private:
     QSqlError m_lastError2;
     int m_openTransactions = 0;
     ServerDialog m_serverDialog;
+    StatementCache m_statements;
+    StatementCache m_statements2;
 };

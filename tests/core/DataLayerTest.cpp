@@ -229,6 +229,26 @@ TEST_F(DataLayer, ForeignKeysAreEnforcedOnEveryConnection)
     EXPECT_FALSE(second.Execute(u"DELETE FROM T_Parent"_s, true));
 }
 
+TEST_F(DataLayer, ReusedStatementsTakeNewValuesAndLetTheConnectionClose)
+{
+    const QString insert = u"INSERT INTO T_Parent (Code) VALUES (?)"_s;
+    for (const QString& code : {u"0002"_s, u"0003"_s})
+        ASSERT_TRUE(runner.IDU(insert, {code}));
+    // A reused statement still fails on its own values, and the next values go in.
+    EXPECT_FALSE(runner.IDU(insert, {u"0002"_s}, true));
+    ASSERT_TRUE(runner.IDU(insert, {u"0004"_s}));
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s}));
+    EXPECT_FALSE(runner.IDU(u"UPDATE T_Parent SET Code = ? WHERE P_ID = ?"_s, {u"0009"_s}, true));
+    EXPECT_FALSE(runner.IDU(u"DELETE FROM T_Child; DELETE FROM T_Parent"_s, {}, true));
+    EXPECT_EQ(codes().size(), 4);
+
+    // Kept statements must not keep the old connection from closing, nor outlive it.
+    ASSERT_TRUE(connection->ConnectMeToDB());
+    EXPECT_FALSE(connection->cnn().lastError().isValid());
+    ASSERT_TRUE(runner.IDU(insert, {u"0005"_s}));
+    EXPECT_EQ(codes().size(), 5);
+}
+
 TEST(DataFolderSeed, CopiesWhatIsMissingAndNeverOverwrites)
 {
     QTemporaryDir dir;
@@ -263,4 +283,30 @@ TEST(RecordsetFields, ByPositionAndByNameInAnyCase)
     EXPECT_TRUE(rs.Eof());
     EXPECT_FALSE(rs.Fields(0).isValid());
     EXPECT_EQ(rs.FieldIndex(u"missing"_s), -1);
+}
+
+TEST(RecordsetFields, CellsKeepTheirKindAndRowsChangeInPlace)
+{
+    Recordset rs({u"ID"_s, u"Name"_s, u"Amount"_s, u"Photo"_s},
+                 {1, u"علي"_s, 2.5, QByteArray("\0x", 2), 2, QVariant(QMetaType::fromType<QString>()), 7, QByteArray()});
+    EXPECT_EQ(rs.value(0, 0).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(rs.value(0, 1).toString(), u"علي"_s);
+    EXPECT_EQ(rs.value(0, 2).toDouble(), 2.5);
+    EXPECT_EQ(rs.value(0, 3).toByteArray(), QByteArray("\0x", 2));
+    EXPECT_TRUE(rs.value(1, 1).isNull());
+    EXPECT_EQ(rs.value(1, 1).typeId(), QMetaType::QString);
+    EXPECT_EQ(rs.kind(1, 1), Recordset::Kind::Null);
+
+    const Recordset copy = rs;
+    const Recordset fresh({u"ID"_s, u"Name"_s, u"Amount"_s, u"Photo"_s}, {3, u"حسن"_s, 4, QByteArray("p")});
+    rs.replaceRow(0, fresh, 0);
+    rs.appendRow(rs, 1);
+    rs.removeRow(1);
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.value(0, 1).toString(), u"حسن"_s);
+    EXPECT_EQ(rs.value(1, 0).toInt(), 2);
+    EXPECT_TRUE(rs.value(1, 1).isNull());
+    // A copy taken before keeps what it saw.
+    EXPECT_EQ(copy.value(0, 1).toString(), u"علي"_s);
+    EXPECT_EQ(copy.RecordCount(), 2);
 }
