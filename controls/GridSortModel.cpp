@@ -1,6 +1,7 @@
 #include "controls/GridSortModel.h"
 
 #include "controls/mdlSearch.h"
+#include "core/RecordsetModel.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -75,13 +76,141 @@ QVariant GridSortModel::headerData(int section, Qt::Orientation orientation, int
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+void GridSortModel::setSourceModel(QAbstractItemModel* source)
+{
+    if (sourceModel())
+        sourceModel()->disconnect(this);
+    // Connected before the base class's own handlers, so a changed row has fresh keys when it is placed.
+    if (source) {
+        connect(source, &QAbstractItemModel::modelReset, this, &GridSortModel::forgetKeys);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &GridSortModel::forgetKeys);
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    forgetRows(topLeft.row(), bottomRight.row());
+                });
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            if (size_t(first) <= m_keys.size())
+                m_keys.insert(m_keys.begin() + first, size_t(last - first + 1), Key());
+        });
+        connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+            if (size_t(last) < m_keys.size())
+                m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
+            else
+                m_keys.clear();
+        });
+    }
+    forgetKeys();
+    QSortFilterProxyModel::setSourceModel(source);
+}
+
+void GridSortModel::forgetKeys()
+{
+    m_keys.clear();
+    m_collatedColumn = false;
+}
+
+void GridSortModel::forgetRows(int first, int last)
+{
+    for (int row = first; row <= last && size_t(row) < m_keys.size(); ++row)
+        m_keys[size_t(row)] = Key();
+}
+
+void GridSortModel::sort(int column, Qt::SortOrder order)
+{
+    forgetKeys();
+    m_keyColumn = column;
+    if (column >= 0 && sourceModel()) {
+        const int rows = sourceModel()->rowCount();
+        m_keys.resize(size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            keyOf(row);
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
+const GridSortModel::Key& GridSortModel::keyOf(int row) const
+{
+    if (size_t(row) >= m_keys.size())
+        m_keys.resize(size_t(row) + 1);
+    Key& key = m_keys[size_t(row)];
+    if (key.kind == Key::Kind::Unmade)
+        makeKey(row, key);
+    return key;
+}
+
+void GridSortModel::makeKey(int row, Key& key) const
+{
+    QByteArray text;
+    const auto* records = qobject_cast<const RecordsetModel*>(sourceModel());
+    if (records) {
+        const Recordset& rs = records->recordset();
+        switch (rs.kind(row, m_keyColumn)) {
+        case Recordset::Kind::Null: key.kind = Key::Kind::Null; return;
+        case Recordset::Kind::Integer:
+            key.kind = Key::Kind::Number;
+            key.number = double(rs.integer(row, m_keyColumn));
+            return;
+        case Recordset::Kind::Real:
+            key.kind = Key::Kind::Number;
+            key.number = rs.real(row, m_keyColumn);
+            return;
+        case Recordset::Kind::Text:
+        case Recordset::Kind::Blob: text = rs.bytes(row, m_keyColumn).toByteArray(); break;
+        }
+    } else {
+        const QVariant value = sourceModel()->index(row, m_keyColumn).data(Qt::EditRole);
+        if (value.isNull()) {
+            key.kind = Key::Kind::Null;
+            return;
+        }
+        if (isNumber(value)) {
+            key.kind = Key::Kind::Number;
+            key.number = value.toDouble();
+            return;
+        }
+        text = value.toString().toUtf8();
+    }
+    key.kind = Key::Kind::Text;
+    const bool digits = std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && !m_collatedColumn) {
+        key.digits = text;
+        return;
+    }
+    if (!m_collatedColumn) {
+        // Keys made so far compared characters; from here on every key of the column is a collation key.
+        m_collatedColumn = true;
+        for (Key& other : m_keys)
+            other = Key();
+        key.kind = Key::Kind::Text;
+    }
+    key.collated = m_collator.sortKey(QString::fromUtf8(text));
+}
+
 bool GridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QVariant a = left.data(Qt::EditRole);
-    const QVariant b = right.data(Qt::EditRole);
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    if (isNumber(a) && isNumber(b))
-        return a.toDouble() < b.toDouble();
-    return m_collator.compare(a.toString(), b.toString()) < 0;
+    if (left.column() != m_keyColumn || right.column() != m_keyColumn) {
+        const QVariant a = left.data(Qt::EditRole);
+        const QVariant b = right.data(Qt::EditRole);
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        if (isNumber(a) && isNumber(b))
+            return a.toDouble() < b.toDouble();
+        return m_collator.compare(a.toString(), b.toString()) < 0;
+    }
+    if (size_t(sourceModel()->rowCount()) > m_keys.size())
+        m_keys.resize(size_t(sourceModel()->rowCount()));
+    const Key* a = &keyOf(left.row());
+    const Key* b = &keyOf(right.row());
+    // Making the right key may have turned the column to collation and dropped the left one.
+    if (a->kind == Key::Kind::Unmade)
+        a = &keyOf(left.row());
+    if (a->kind == Key::Kind::Null || b->kind == Key::Kind::Null)
+        return a->kind == Key::Kind::Null && b->kind != Key::Kind::Null;
+    if (a->kind == Key::Kind::Number && b->kind == Key::Kind::Number)
+        return a->number < b->number;
+    if (a->kind != b->kind)
+        return m_collator.compare(left.data(Qt::EditRole).toString(), right.data(Qt::EditRole).toString()) < 0;
+    if (m_collatedColumn)
+        return a->collated->compare(*b->collated) < 0;
+    return a->digits < b->digits;
 }

@@ -1,5 +1,6 @@
 #include "controls/VGrid.h"
 #include "controls/mdlSearch.h"
+#include "core/RecordsetModel.h"
 #include "tests/controls/ControlsFixture.h"
 
 #include <QHeaderView>
@@ -92,6 +93,23 @@ TEST_F(GridSort, OnlyTheLastSortedColumnIsMarkedAndAReleaseOverARowSortsNothing)
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
     EXPECT_EQ(column(*grid, 2), before);
     EXPECT_EQ(grid->sortIcon(2), mdlSearch::Descending);
+}
+
+TEST_F(GridSort, RowsChangedInPlaceTakeTheirPlaceInTheOrder)
+{
+    clickHeader(*grid, 1, Qt::RightButton);
+    ASSERT_EQ(column(*grid, 1), (QStringList{u"10"_s, u"100"_s, u"9"_s}));
+    const QStringList fields = {u"Name"_s, u"Code"_s, u"Amount"_s};
+    RecordsetModel* records = grid->recordsetModel();
+    records->replaceRecord(1, Recordset(fields, {u"پرستاري"_s, u"05"_s, 5}));
+    EXPECT_EQ(column(*grid, 1), (QStringList{u"05"_s, u"10"_s, u"100"_s}));
+    // A text that is not all digits: the column is compared as Persian text from here on.
+    records->appendRecord(Recordset(fields, {u"حسابدار"_s, u"ب12"_s, 7}));
+    records->appendRecord(Recordset(fields, {u"راننده"_s, u"0"_s, 1}));
+    EXPECT_EQ(column(*grid, 1), (QStringList{u"0"_s, u"05"_s, u"10"_s, u"100"_s, u"ب12"_s}));
+    records->removeRecord(0);
+    EXPECT_EQ(column(*grid, 1), (QStringList{u"0"_s, u"05"_s, u"100"_s, u"ب12"_s}));
+    EXPECT_EQ(grid->toolTip(), u" تعداد ركوردها : 4"_s);
 }
 
 TEST_F(GridSort, ReloadDropsTheOrderAndTheTooltipCountsTheRecords)
