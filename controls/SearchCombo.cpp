@@ -1,5 +1,6 @@
 #include "controls/SearchCombo.h"
 
+#include "controls/CodeTableCache.h"
 #include "controls/FoldingValidator.h"
 #include "controls/frmComboSearch.h"
 #include "controls/mdlSearch.h"
@@ -22,7 +23,9 @@ using namespace mdlSearch;
 
 namespace {
 const QString JobTable = u"Tab_Job"_s;
-const QString JobLookup = u"SELECT DISTINCT Job_Code, Job_Desc FROM Tab_Job  WHERE "_s;
+const QString JobColumns = u"SELECT DISTINCT Job_Code, Job_Desc"_s;
+const QString JobFrom = u" FROM Tab_Job "_s;
+const QString JobCodeKey = u"job_code"_s;
 const QString JobCodeColumn = u"Job_Code"_s;
 
 const int ControlHeight = 390;
@@ -60,9 +63,14 @@ Qt::CursorShape cursorFor(int pointer)
     }
 }
 
-QString trimmedField(const Recordset& rs, int field)
+// SQLite's LOWER: ASCII letters only.
+QString asciiLower(QString text)
 {
-    return rs.FieldCount() > field ? rs.Fields(field).toString().trimmed() : QString();
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
 }
 } // namespace
 
@@ -184,13 +192,19 @@ SearchCombo::Lookup SearchCombo::lookupStatement() const
 {
     // The job codes are told apart by letter case, unlike every other lookup of the program.
     if (Features().exactJobCodeLookup && m_connection->Provider() == clsConnection::Jet && TableName == JobTable)
-        return {JobLookup + SearchKeySql(u"job_code"_s) + u"=?"_s, JobTable, JobCodeColumn};
+        return {JobColumns, JobFrom, JobCodeKey, SearchKeySql(JobCodeKey), false, {}, JobTable, JobCodeColumn, 2};
     // Every other lookup ignores letter case, as the file database the program was made for does.
     const QString column = ShowValue == 1 ? DescName : CodeName;
-    const QString tail = FilterCND.isEmpty() ? QString() : u" And "_s + FilterCND;
-    return {u"SELECT DISTINCT "_s + CodeName + u", "_s + DescName + extraColumns() + u" FROM "_s + TableName + u" "_s
-                + JoinCND + u" WHERE LOWER("_s + SearchKeySql(column) + u")=LOWER(?)"_s + tail,
-            TableName, CodeName};
+    const QString extras = extraColumns();
+    return {u"SELECT DISTINCT "_s + CodeName + u", "_s + DescName + extras,
+            u" FROM "_s + TableName + u" "_s + JoinCND,
+            column,
+            SearchKeySql(column),
+            true,
+            FilterCND.isEmpty() ? QString() : u" And "_s + FilterCND,
+            TableName,
+            CodeName,
+            2 + int(!VirtualDescName.trimmed().isEmpty()) + int(!VirtualDescName1.trimmed().isEmpty())};
 }
 
 QString SearchCombo::extraColumns() const
@@ -202,29 +216,61 @@ QString SearchCombo::extraColumns() const
     return extras;
 }
 
+// A table too large to hold: the index finds an exact code at once, and only a miss compares folded texts.
+bool SearchCombo::askDatabase(const Lookup& lookup, const QString& key, Recordset& rs)
+{
+    ClsRunSql runner;
+    runner.setCnn(m_connection);
+    const QString head = lookup.columns + lookup.from + u" WHERE "_s;
+    if (!runner.RunMySql(rs, head + lookup.column + u"=?"_s + lookup.tail, {key}))
+        return false;
+    if (rs.RecordCount() > 0)
+        return true;
+    const QString compared = lookup.anyCase ? u"LOWER("_s + lookup.key + u")=LOWER(?)"_s : lookup.key + u"=?"_s;
+    return runner.RunMySql(rs, head + compared + lookup.tail, {key});
+}
+
 bool SearchCombo::lookUp()
 {
     if (!m_connection)
         return false;
-    ClsRunSql runner;
-    runner.setCnn(m_connection);
     QString typed = txtSearch->text().trimmed();
     if (ShowValue == 2)
         typed = GlobalNumber.GetCod(typed, m_maxLength);
     const Lookup lookup = lookupStatement();
-    Recordset rs;
-    if (!runner.RunMySql(rs, lookup.sql, {SearchKey(typed)}))
-        return false;
+    const QString key = SearchKey(typed);
+    const QString keyColumn = lookup.anyCase ? u"LOWER("_s + lookup.key + u")"_s : lookup.key;
+    const QString everyRow = lookup.columns + u", "_s + keyColumn + lookup.from
+                             + (lookup.tail.isEmpty() ? QString() : u" WHERE 1=1"_s + lookup.tail);
+    // The held table's keys are folded by the database's LOWER, which changes only ASCII letters.
+    const CodeTableCache::Hit hit =
+        CodeTableCache::instance().find(*m_connection, everyRow, lookup.anyCase ? asciiLower(key) : key);
+    Recordset asked;
+    const Recordset* rs = hit.rows;
+    int row = hit.row;
+    switch (hit.result) {
+    case CodeTableCache::Result::Failed: return false;
+    case CodeTableCache::Result::TooLarge:
+        if (!askDatabase(lookup, key, asked))
+            return false;
+        rs = &asked;
+        row = asked.RecordCount() > 0 ? 0 : -1;
+        break;
+    case CodeTableCache::Result::Found:
+    case CodeTableCache::Result::Missing: break;
+    }
     CodeSize = DefinedSize(lookup.sizeTable, lookup.sizeColumn);
-    if (rs.RecordCount() == 0) {
+    if (row < 0) {
         clearValues();
         return true;
     }
-    rs.MoveFirst();
-    CodeValue = GlobalNumber.GetCod(trimmedField(rs, 0), CodeSize);
-    DescValue = trimmedField(rs, 1);
-    VirtualDescValue = trimmedField(rs, 2);
-    VirtualDescValue1 = trimmedField(rs, 3);
+    const auto field = [&](int index) {
+        return index < lookup.fields ? rs->value(row, index).toString().trimmed() : QString();
+    };
+    CodeValue = GlobalNumber.GetCod(field(0), CodeSize);
+    DescValue = field(1);
+    VirtualDescValue = field(2);
+    VirtualDescValue1 = field(3);
     return true;
 }
 

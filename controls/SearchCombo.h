@@ -100,13 +100,20 @@ private:
     friend class frmComboSearch;
     struct Lookup
     {
-        QString sql;
+        QString columns;   // SELECT DISTINCT and the fetched columns
+        QString from;      // FROM, the table and its join
+        QString column;    // the compared column as stored
+        QString key;       // the compared column folded as the lookup compares it
+        bool anyCase = true;
+        QString tail;
         QString sizeTable;
         QString sizeColumn;
+        int fields = 2;
     };
     Lookup lookupStatement() const;
     QString extraColumns() const;
     bool lookUp();
+    bool askDatabase(const Lookup& lookup, const QString& key, Recordset& rs);
     void clearValues();
     bool textBoxKey(QKeyEvent* key);
     bool pictureMouse(QEvent* event);

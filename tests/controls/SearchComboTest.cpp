@@ -151,6 +151,46 @@ TEST_F(LookupBox, FailedLookupLeavesNoValueOfAnotherRow)
     EXPECT_EQ(box->DescValue, QString());
 }
 
+TEST_F(LookupBox, RowsWrittenAfterALookupAreFoundAtTheNextChange)
+{
+    fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
+    showHost();
+    const auto lookUp = [box](const QString& typed) {
+        box->setText(QString());
+        TypeText(box->textBox(), typed);
+        return box->DescValue;
+    };
+    EXPECT_EQ(lookUp(u"2"_s), QString());
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO City (Code, Desc) VALUES ('0002', 'c2')"_s));
+    EXPECT_EQ(lookUp(u"2"_s), u"c2"_s);
+
+    auto other = connectWorking();
+    ClsRunSql elsewhere;
+    elsewhere.setCnn(other.get());
+    ASSERT_TRUE(elsewhere.IDU(u"UPDATE City SET Desc = 'c2x' WHERE Code = '0002'"_s));
+    EXPECT_EQ(lookUp(u"2"_s), u"c2x"_s);
+    ASSERT_TRUE(elsewhere.IDU(u"DELETE FROM City WHERE Code = '0002'"_s));
+    ASSERT_TRUE(connection->ConnectMeToDB());
+    EXPECT_EQ(lookUp(u"2"_s), QString());
+}
+
+TEST_F(LookupBox, TableTooLargeToHoldIsAskedForTheExactCodeThenFolded)
+{
+    fill(u"Field"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"بندر عباس"_s}});
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO Field (Code, Desc) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 "
+                           u"FROM n WHERE i < 25000) SELECT printf('%05d', i), 'f' || i FROM n"_s));
+    SearchCombo* code = addBox(u"Field"_s, u"Code"_s, u"Desc"_s, 5);
+    SearchCombo* desc = addBox(u"Field"_s, u"Code"_s, u"Desc"_s, 40, 1);
+    showHost();
+    TypeText(code->textBox(), u"24999"_s);
+    EXPECT_EQ(code->DescValue, u"f24999"_s);
+    TypeText(desc->textBox(), u"بندرعباس"_s);
+    EXPECT_EQ(desc->CodeValue, u"0001"_s);
+    TypeText(desc->textBox(), u"x"_s);
+    EXPECT_EQ(desc->CodeValue, QString());
+}
+
 TEST_F(LookupBox, F4WithAModifierOrTakenByTheHostOpensNothing)
 {
     fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
