@@ -1,0 +1,38 @@
+#pragma once
+
+#include "bench/Interleaved.h"
+#include "core/AppContext.h"
+#include "platform/MessageService.h"
+
+#include <QString>
+
+struct sqlite3;
+
+// Every box is answered at once: a question with Yes, anything else with OK. The bench counts what it saw.
+class AnsweringMessages : public MessageService
+{
+public:
+    Answer show(const Message& message) override;
+    int shown = 0;
+    QString last;
+};
+
+// What every benchmark gets: the generated database behind the program's global connection, a bare SQLite
+// handle on the same file for the floors, and the table of results.
+struct BenchContext
+{
+    QString dataFolder;
+    QString workingDb;
+    sqlite3* bare = nullptr;
+    Interleaved results;
+    // How often each side runs; a quick look at the figures passes a smaller number.
+    int rounds = 7;
+};
+
+// The groups of measurements; each adds its lines to the context's results.
+void DataLayerBench(BenchContext& bench);
+void GridBench(BenchContext& bench);
+void LookupBench(BenchContext& bench);
+
+// Steps a statement through all its rows, touching every column as a reader would; the floors' common loop.
+qint64 StepAll(sqlite3* db, const char* sql);
