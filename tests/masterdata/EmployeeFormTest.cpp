@@ -436,6 +436,24 @@ TEST_F(EmployeeForm, FailedIdentityRowLeavesNoEmployee)
     EXPECT_EQ(text(LName), u"رضايي"_s);
 }
 
+TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
+{
+    exec(u"CREATE TRIGGER refuse_photo BEFORE UPDATE OF Photo ON Support BEGIN SELECT RAISE(ABORT, 'photo'); END"_s);
+    open();
+    newEmployee({});
+    files.answer(pngFile());
+    form->cmdPath->click();
+    files.takeTitles();
+    press(Qt::Key_F5);
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_NE(texts.constFirst(), NewNotice);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"2"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Support"_s), QStringList{u"2"_s});
+    EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
+    EXPECT_TRUE(form->isEntryState());
+}
+
 TEST_F(EmployeeForm, DeleteRefusedForAListedEmployeeAndTakesTheWagesOtherwise)
 {
     exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (1, '0000000123', '000', 'نساجي')"_s);

@@ -1,4 +1,4 @@
-#include "platform/MessageService.h"
+#include "platform/WidgetMessageService.h"
 
 #include <QApplication>
 #include <QMessageBox>

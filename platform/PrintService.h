@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+// Printed reports: the report computes its rows first and draws each page with a painter on whatever device it
+// is given, so the preview, the printer, a PDF file and the tests all see the same drawing.
+class PrintService
+{
+public:
+    struct Report
+    {
+        QString title;
+        int pages = 1;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+        std::function<void(QPainter& painter, int page)> drawPage;  // pages counted from 0
+    };
+
+    virtual ~PrintService() = default;
+    // Shown in a preview from which the clerk may print; false when nothing was shown.
+    virtual bool preview(QWidget* parent, const Report& report) = 0;
+    // Straight to a printer the clerk chooses; false when cancelled or not printed.
+    virtual bool print(QWidget* parent, const Report& report) = 0;
+    virtual bool pdf(const QString& path, const Report& report) = 0;
+};
