@@ -9,6 +9,7 @@ class MessageService;
 class Settings;
 class DataProtection;
 class FileChooser;
+class PrintService;
 
 // The services a program run hands to everything it builds: main() installs the real ones, tests their doubles.
 struct AppContext
@@ -17,6 +18,7 @@ struct AppContext
     Settings* settings = nullptr;
     DataProtection* protection = nullptr;
     FileChooser* files = nullptr;
+    PrintService* printing = nullptr;
     QString dataFolder;   // the DataBase folder with the working files
     QString programName;  // the executable's name: "velmora" or "dursen"
     EditionFeatures features;

@@ -5,9 +5,10 @@
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "platform/DataProtection.h"
-#include "platform/FileChooser.h"
-#include "platform/MessageService.h"
+#include "platform/DialogFileChooser.h"
+#include "platform/PrinterPrintService.h"
 #include "platform/Settings.h"
+#include "platform/WidgetMessageService.h"
 
 #include <QApplication>
 
@@ -19,11 +20,13 @@ int RunProgram(int argc, char** argv, const Edition& edition)
     Settings settings(Settings::defaultPath(edition.programName));
     DataProtection protection(DataProtection::defaultKeyFile());
     DialogFileChooser files;
+    PrinterPrintService printing;
     AppContext context;
     context.messages = &messages;
     context.settings = &settings;
     context.protection = &protection;
     context.files = &files;
+    context.printing = &printing;
     context.programName = edition.programName;
     context.features = edition.features;
     context.dataFolder = DataFolder::defaultPath();

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/frmMsgWin.h"
+#include "platform/WidgetMessageService.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>

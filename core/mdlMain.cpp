@@ -126,8 +126,20 @@ QString readProductName()
     return WindowsProductName;
 }
 
+// The connection objects hold Qt SQL connections, which must go before the application object does: a static
+// released after it crashes at exit. So they are released when the application object ends the run.
+void releaseWithTheRun()
+{
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance())
+        return;
+    registered = true;
+    qAddPostRoutine(ReleaseGlobalConnections);
+}
+
 bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const QString& file)
 {
+    releaseWithTheRun();
     global = std::make_unique<clsConnection>(withOldDatabase);
     global->setProvider(clsConnection::Jet);
     global->setServername(file);
@@ -137,15 +149,19 @@ bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const
 
 clsConnection& GlobalConnection()
 {
-    if (!g_global)
+    if (!g_global) {
+        releaseWithTheRun();
         g_global = std::make_unique<clsConnection>();
+    }
     return *g_global;
 }
 
 clsConnection& OldGlobalConnection()
 {
-    if (!g_oldGlobal)
+    if (!g_oldGlobal) {
+        releaseWithTheRun();
         g_oldGlobal = std::make_unique<clsConnection>();
+    }
     return *g_oldGlobal;
 }
 

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The file-open chooser of the windows: the toolkit's own dialog in the program, answered paths in tests.
+// The file and folder choosers of the windows: the toolkit's own dialogs in the program, answered paths in tests.
 class FileChooser
 {
 public:
@@ -12,16 +12,14 @@ public:
     {
         QString title;
         QString filter; // empty: every file
-        QString folder;
+        QString folder; // where the chooser starts; for a file to save, it may name the proposed file
     };
 
     virtual ~FileChooser() = default;
     // The chosen file's full path, or the empty text when the clerk cancelled.
     virtual QString openFile(QWidget* parent, const Request& request) = 0;
-};
-
-class DialogFileChooser : public FileChooser
-{
-public:
-    QString openFile(QWidget* parent, const Request& request) override;
+    // The path of the file to write, which may not exist yet; empty when the clerk cancelled.
+    virtual QString saveFile(QWidget* parent, const Request& request) = 0;
+    // The chosen folder's full path; empty when the clerk cancelled.
+    virtual QString chooseFolder(QWidget* parent, const Request& request) = 0;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // Every message box of the program goes through here, so tests can answer them and read what was shown.
 class MessageService
@@ -30,20 +29,4 @@ public:
     {
         return show({Kind::Plain, text, buttons, icon, title});
     }
-};
-
-// The real service: the plain box is the toolkit's, the program's own box is drawn by whoever registers it.
-class WidgetMessageService : public MessageService
-{
-public:
-    using Presenter = std::function<Answer(const Message&)>;
-
-    Answer show(const Message& message) override;
-    void setProgramBoxPresenter(Presenter presenter) { m_programBox = std::move(presenter); }
-
-    // The stored Persian texts are in visual order for a left-to-right box: each line is marked left-to-right.
-    static QString asLeftToRight(const QString& text);
-
-private:
-    Presenter m_programBox;
 };

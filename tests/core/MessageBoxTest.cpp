@@ -1,5 +1,6 @@
 #include "core/PubMessageClass.h"
 #include "core/frmMsgWin.h"
+#include "platform/WidgetMessageService.h"
 #include "tests/support/TestContext.h"
 
 #include <QApplication>

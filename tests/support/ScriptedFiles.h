@@ -5,20 +5,24 @@
 #include <QStringList>
 #include <utility>
 
-// Answers file choosers from a script, as the clerk would pick a file; an unscripted chooser is cancelled.
+// Answers file and folder choosers from a script, as the clerk would pick them; an unscripted chooser is cancelled.
 class ScriptedFiles : public FileChooser
 {
 public:
-    QString openFile(QWidget*, const Request& request) override
-    {
-        m_titles << request.title;
-        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-    }
+    QString openFile(QWidget*, const Request& request) override { return next(request); }
+    QString saveFile(QWidget*, const Request& request) override { return next(request); }
+    QString chooseFolder(QWidget*, const Request& request) override { return next(request); }
 
     void answer(const QString& path) { m_answers << path; }
     QStringList takeTitles() { return std::exchange(m_titles, {}); }
 
 private:
+    QString next(const Request& request)
+    {
+        m_titles << request.title;
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    }
+
     QStringList m_answers;
     QStringList m_titles;
 };

@@ -16,6 +16,7 @@ void TestContext::SetUp()
     protection = std::make_unique<DataProtection>(tempPath(u"protection.key"_s));
     m_context.messages = &messages;
     m_context.files = &files;
+    m_context.printing = &printing;
     m_context.settings = settings.get();
     m_context.protection = protection.get();
     m_context.programName = u"velmora"_s;

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "tests/support/ScriptedFiles.h"
 #include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrinting.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ protected:
 
     ScriptedMessages messages;
     ScriptedFiles files;
+    ScriptedPrinting printing;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DataProtection> protection;
     AppContext m_context;

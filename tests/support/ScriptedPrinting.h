@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/PrintService.h"
+
+#include <QImage>
+#include <QList>
+#include <QPainter>
+
+// Prints nothing and shows no dialog: every report is drawn page by page on images, so its drawing runs as on
+// paper, and kept for the test to read. `answer` says whether the clerk went through with it.
+class ScriptedPrinting : public PrintService
+{
+public:
+    enum class Kind { Preview, Print, Pdf };
+    struct Printed
+    {
+        Kind kind;
+        QString title;
+        QString path;
+        QList<QImage> pages;
+    };
+
+    bool preview(QWidget*, const Report& report) override { return keep(Kind::Preview, report, {}); }
+    bool print(QWidget*, const Report& report) override { return keep(Kind::Print, report, {}); }
+    bool pdf(const QString& path, const Report& report) override { return keep(Kind::Pdf, report, path); }
+
+    bool answer = true;
+    QList<Printed> printed;
+
+private:
+    bool keep(Kind kind, const Report& report, const QString& path)
+    {
+        Printed done{kind, report.title, path, {}};
+        const QSize a4 = report.orientation == QPageLayout::Portrait ? QSize(595, 842) : QSize(842, 595);
+        for (int page = 0; report.drawPage && page < report.pages; ++page) {
+            QImage image(a4, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            report.drawPage(painter, page);
+            done.pages << image;
+        }
+        printed << done;
+        return answer;
+    }
+};
