@@ -236,3 +236,17 @@ TEST_F(RecordFrame, EachWindowKeepsItsOwnSearchColumnAndText)
     delete workshops.data();
     delete wages.data();
 }
+
+TEST_F(RecordFrame, WindowAskingForItReloadsOnEveryActivation)
+{
+    FormDeclaration declaration = WorkshopEditor::browser();
+    declaration.reloadOnActivation = true;
+    open({}, declaration);
+    EXPECT_EQ(form->recordCount(), 2);
+    exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES ('0000000777', '000', 'تازه')"_s);
+    QWidget other;
+    activate(&other);
+    activate(form);
+    EXPECT_EQ(form->recordCount(), 3);
+    EXPECT_TRUE(form->button(Role::Edit)->isEnabled());
+}
