@@ -179,7 +179,10 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
     });
     connect(box, &SearchCombo::KeyDown, this,
             [](int& code, Qt::KeyboardModifiers& shift) { FocusNextOnKey(code, shift); });
-    connect(box, &SearchCombo::GotFocus, box, [box] { box->setAppearance(0); });
+    connect(box, &SearchCombo::GotFocus, this, [this, box, index] {
+        box->setAppearance(0);
+        Q_EMIT entered(index);
+    });
     connect(box, &SearchCombo::LostFocus, this, [this, box, index] {
         box->setAppearance(1);
         Q_EMIT left(index);
@@ -354,6 +357,8 @@ bool FormInputs::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         FocusNextOnKey(key->key(), key->modifiers());
     }
+    if (type == QEvent::FocusIn && m_texts.contains(index))
+        Q_EMIT entered(index);
     if (type == QEvent::FocusOut && m_texts.contains(index))
         Q_EMIT left(index);
     return QObject::eventFilter(watched, event);

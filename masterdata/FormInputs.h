@@ -48,6 +48,7 @@ public:
 Q_SIGNALS:
     void edited(int index);   // the clerk changed the input
     void changed(int index);  // any write of the input, the program's own included
+    void entered(int index);
     void left(int index);
 
 protected:

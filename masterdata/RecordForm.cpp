@@ -103,6 +103,7 @@ RecordForm::RecordForm(FormDeclaration declaration, QWidget* parent)
     auto* area = new QWidget(this);
     m_inputs = new FormInputs(*this, *area, m_declaration.groups, m_declaration.inputs);
     connect(m_inputs, &FormInputs::changed, this, [this](int index) { inputChanged(index); });
+    connect(m_inputs, &FormInputs::entered, this, [this](int index) { inputEntered(index); });
     connect(m_inputs, &FormInputs::left, this, [this](int index) { inputLeft(index); });
     connect(m_inputs, &FormInputs::edited, this, [this](int index) {
         inputEdited(index);
@@ -213,7 +214,7 @@ void RecordForm::ensureLoaded()
     }
     initObjects();
     m_applied = handedArgs();
-    reload();
+    loadHanded();
 }
 
 void RecordForm::reload()
@@ -239,7 +240,7 @@ void RecordForm::applyOpener()
         return;
     restoreHandedArgs(handed);
     m_applied = handed;
-    reload();
+    loadHanded();
 }
 
 bool RecordForm::event(QEvent* event)

@@ -100,6 +100,7 @@ protected:
     virtual bool extrasDiffer() const { return false; }
     virtual void inputChanged(int index) { Q_UNUSED(index); }  // any write, the program's own included
     virtual void inputEdited(int index) { Q_UNUSED(index); }   // the clerk's change only
+    virtual void inputEntered(int index) { Q_UNUSED(index); }
     virtual void inputLeft(int index) { Q_UNUSED(index); }
     virtual void runChecks(QStringList& reasons) { Q_UNUSED(reasons); }
     virtual bool checkDuplicate() { return true; }
@@ -115,6 +116,11 @@ protected:
     // the clerk keeps the subject on show.
     virtual QStringList handedArgs() const { return {}; }
     virtual void restoreHandedArgs(const QStringList& args) { Q_UNUSED(args); }
+    // Loads for what was handed, at the first show and whenever it changes; a window that is handed a mode starts
+    // in it here (reload, then startIn).
+    virtual void loadHanded() { reload(); }
+    // The load's last steps: the rows, the first of them shown, the browse state and the first mode.
+    void reload();
 
     // One reason for each box that is empty or holds only blanks, in the order given.
     void requireFilled(QStringList& reasons, std::initializer_list<std::pair<int, QString>> required) const;
@@ -133,7 +139,6 @@ protected:
 private:
     void buildToolbar(QToolBar* toolbar);
     void ensureLoaded();
-    void reload();
     void readLoadedRow();
     void setSave(bool on);
     void focusFirst(QWidget* widget);

@@ -62,11 +62,25 @@ public:
     }
 
     QString ID;
+    QString Mode;
 
 protected:
-    QVariantList queryParams() const override { return declaration().rowQuery.isEmpty() ? QVariantList() : QVariantList{ID}; }
-    QStringList handedArgs() const override { return {ID}; }
-    void restoreHandedArgs(const QStringList& args) override { ID = args.value(0); }
+    QVariantList queryParams() const override
+    {
+        return declaration().rowQuery.isEmpty() ? QVariantList() : QVariantList{ID};
+    }
+    QStringList handedArgs() const override { return {ID, Mode}; }
+    void restoreHandedArgs(const QStringList& args) override
+    {
+        ID = args.value(0);
+        Mode = args.value(1);
+    }
+    void loadHanded() override
+    {
+        reload();
+        if (!Mode.isEmpty())
+            startIn(Mode);
+    }
     bool insertRecord() override
     {
         return runner().IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Rate) VALUES (?, '000', ?, ?)"_s,
@@ -249,4 +263,24 @@ TEST_F(RecordFrame, WindowAskingForItReloadsOnEveryActivation)
     activate(form);
     EXPECT_EQ(form->recordCount(), 3);
     EXPECT_TRUE(form->button(Role::Edit)->isEnabled());
+}
+
+TEST_F(RecordFrame, HandedModeIsWhereTheEditorStartsEachTimeItIsShown)
+{
+    form = new WorkshopEditor(WorkshopEditor::editor());
+    form->ID = u"1"_s;
+    form->Mode = u"V"_s;
+    activate(form);
+    EXPECT_EQ(form->SaveType, u"V"_s);
+    EXPECT_FALSE(form->isEntryState());
+    EXPECT_FALSE(form->txt(Name)->isEnabled());
+    EXPECT_EQ(box(Name), u"نساجي البرز"_s);
+
+    form->ID = u"2"_s;
+    form->Mode = u"E"_s;
+    form->applyOpener();
+    EXPECT_EQ(form->SaveType, u"E"_s);
+    EXPECT_TRUE(form->isEntryState());
+    EXPECT_EQ(box(Name), u"صنايع پارس"_s);
+    EXPECT_FALSE(form->txt(Code)->isEnabled());
 }
