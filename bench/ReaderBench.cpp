@@ -187,8 +187,10 @@ void compare(const char* what, const char* against, const std::function<double()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "dbase" or "text": only that form, for a profiler.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     QTemporaryDir dir;
     const QString karDbf = dir.filePath(u"DSKKAR00.DBF"_s);
     const QString workDbf = dir.filePath(u"DSKWOR00.DBF"_s);
@@ -202,10 +204,14 @@ int main()
         file.write(bytes);
     }
     std::printf("%d rows, %d rounds interleaved, medians\n", Rows, Rounds);
-    compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, 0); },
+    if (only != "text")
+        compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, 0); },
             [&] { return layerSeconds(workDbf); }, 3);
-    compare("reader, text form", "split into owned UTF-16 values", [&] { return readerSeconds(karTxt, workTxt, 1); },
+    if (only != "dbase")
+        compare("reader, text form", "split into owned UTF-16 values", [&] { return readerSeconds(karTxt, workTxt, 1); },
             [&] { return splitSeconds(workTxt); }, 3);
+    if (!only.isEmpty())
+        return 0;
     const double python = dbfreadSeconds(workDbf);
     if (python < 0)
         std::printf("python3-dbfread: not available\n");

@@ -190,9 +190,9 @@ HRESULT InsReader::invokeMember(const Dispatch::Request& asked, DISPPARAMS& para
     }
 }
 
-void InsReader::fire(DISPID id, std::vector<VARIANT>& arguments)
+void InsReader::fire(DISPID id, VARIANT* arguments, UINT count)
 {
-    DISPPARAMS params{arguments.data(), nullptr, UINT(arguments.size()), 0};
+    DISPPARAMS params{arguments, nullptr, count, 0};
     for (IDispatch* sink : m_events.snapshot()) {
         VARIANT result;
         VizVariantInit(&result);
@@ -208,38 +208,38 @@ void InsReader::fire(DISPID id, std::vector<VARIANT>& arguments)
 
 void InsReader::onKarRecordRead(IDispatch* record)
 {
-    std::vector<VARIANT> arguments(1);
-    arguments[0].vt = VT_DISPATCH;
-    arguments[0].pdispVal = record;
-    fire(DISPID_OnKarRecordRead, arguments);
+    VARIANT argument{};
+    argument.vt = VT_DISPATCH;
+    argument.pdispVal = record;
+    fire(DISPID_OnKarRecordRead, &argument, 1);
 }
 
 void InsReader::onWorkRecordRead(IDispatch* record)
 {
-    std::vector<VARIANT> arguments(1);
-    arguments[0].vt = VT_DISPATCH;
-    arguments[0].pdispVal = record;
-    fire(DISPID_OnWorkRecordRead, arguments);
+    VARIANT argument{};
+    argument.vt = VT_DISPATCH;
+    argument.pdispVal = record;
+    fire(DISPID_OnWorkRecordRead, &argument, 1);
 }
 
 void InsReader::onProgress(INT position)
 {
-    std::vector<VARIANT> arguments(1);
-    arguments[0].vt = VT_I4;
-    arguments[0].lVal = position;
-    fire(DISPID_OnProgress, arguments);
+    VARIANT argument{};
+    argument.vt = VT_I4;
+    argument.lVal = position;
+    fire(DISPID_OnProgress, &argument, 1);
 }
 
+// Arguments go last first: ExtraInfo (none), Description, ErrorCode.
 void InsReader::onError(INT code, const QString& description)
 {
-    std::vector<VARIANT> arguments(3);
+    VARIANT arguments[3] = {};
     arguments[0].vt = VT_BSTR;
-    arguments[0].bstrVal = nullptr;
     arguments[1].vt = VT_BSTR;
     arguments[1].bstrVal = Com::toBstr(description);
     arguments[2].vt = VT_I4;
     arguments[2].lVal = code;
-    fire(DISPID_OnError, arguments);
+    fire(DISPID_OnError, arguments, 3);
     VizSysFreeString(arguments[1].bstrVal);
 }
 
@@ -315,13 +315,12 @@ HRESULT InsReader::EventsPoint::EnumConnections(IEnumConnections** connections)
     return E_NOTIMPL;
 }
 
-std::vector<IDispatch*> InsReader::EventsPoint::snapshot() const
+QVarLengthArray<IDispatch*, 4> InsReader::EventsPoint::snapshot() const
 {
-    std::vector<IDispatch*> sinks;
-    sinks.reserve(m_sinks.size());
+    QVarLengthArray<IDispatch*, 4> sinks;
     for (const auto& [cookie, sink] : m_sinks) {
         sink->AddRef();
-        sinks.push_back(sink);
+        sinks.append(sink);
     }
     return sinks;
 }

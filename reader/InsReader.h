@@ -4,6 +4,7 @@
 #include "reader/DispatchTable.h"
 #include "reader/InsReaderEngine.h"
 
+#include <QVarLengthArray>
 #include <array>
 #include <memory>
 #include <thread>
@@ -63,7 +64,7 @@ private:
         HRESULT EnumConnections(IEnumConnections** connections) override;
 
         // The sinks as they are now, each with a reference of its own, so a sink may be removed during an event.
-        std::vector<IDispatch*> snapshot() const;
+        QVarLengthArray<IDispatch*, 4> snapshot() const;
         void releaseAll();
 
     private:
@@ -74,7 +75,7 @@ private:
 
     IUnknown* interfaceFor(REFIID iid) override;
     bool onOwnThread() const { return std::this_thread::get_id() == m_thread; }
-    void fire(DISPID id, std::vector<VARIANT>& arguments);
+    void fire(DISPID id, VARIANT* arguments, UINT count);
 
     LONG isIranSystem() override { return m_isIranSystem; }
     void onKarRecordRead(IDispatch* record) override;

@@ -53,7 +53,7 @@ InsReaderEngine::InsReaderEngine(ReaderEvents& reader)
 {
 }
 
-bool InsReaderEngine::readFile(const QString& name, QString& text)
+bool InsReaderEngine::readFile(const QString& name, QByteArray& bytes)
 {
     if (name.isEmpty()) {
         m_reader.onError(FileError, name + u": No file name specified"_s);
@@ -65,9 +65,9 @@ bool InsReaderEngine::readFile(const QString& name, QString& text)
         return false;
     }
     try {
-        text = Windows1256::toText(file.readAll());
+        bytes = file.readAll();
     } catch (const std::bad_alloc&) {
-        text.clear();
+        bytes.clear();
     }
     return true;
 }
@@ -76,13 +76,13 @@ bool InsReaderEngine::LoadFiles(const QString& karFile, const QString& workFile)
 {
     m_karFile = karFile;
     m_workFile = workFile;
-    return readFile(workFile, m_workText) && readFile(karFile, m_karText);
+    return readFile(workFile, m_workBytes) && readFile(karFile, m_karBytes);
 }
 
 void InsReaderEngine::loadTexts(QByteArrayView kar, QByteArrayView work)
 {
-    m_karText = Windows1256::toText(kar);
-    m_workText = Windows1256::toText(work);
+    m_karBytes = kar.toByteArray();
+    m_workBytes = work.toByteArray();
 }
 
 bool InsReaderEngine::ReadRecords()
@@ -97,6 +97,16 @@ bool InsReaderEngine::decodes(qsizetype position, std::initializer_list<qsizetyp
 
 bool InsReaderEngine::ReadText()
 {
+    if (!m_textsMade) {
+        m_textsMade = true;
+        // A text that finds no memory stays empty, and the read finds no lines in it.
+        try {
+            m_workText = Windows1256::toText(std::exchange(m_workBytes, {}));
+            m_karText = Windows1256::toText(std::exchange(m_karBytes, {}));
+        } catch (const std::bad_alloc&) {
+            m_karText.clear();
+        }
+    }
     // Only the first line of the header text is ever taken: one header record per pair.
     const auto karLine = TextForm::nextLine(m_karText, m_karPosition);
     if (!karLine)

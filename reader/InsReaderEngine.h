@@ -2,6 +2,7 @@
 
 #include "reader/Vizaradar.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -54,11 +55,16 @@ private:
     void FireKarRecord();
     void FireWorkRecord();
     void raiseComError(HRESULT code);
-    bool readFile(const QString& name, QString& text);
+    bool readFile(const QString& name, QByteArray& bytes);
 
     ReaderEvents& m_reader;
     QString m_karFile;
     QString m_workFile;
+    // The files' bytes as loaded; the text form turns them into text at its first read (the dBASE form never needs
+    // them as text).
+    QByteArray m_karBytes;
+    QByteArray m_workBytes;
+    bool m_textsMade = false;
     QString m_karText;
     QString m_workText;
     qsizetype m_karPosition = 0;

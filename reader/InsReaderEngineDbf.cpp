@@ -25,8 +25,12 @@ QString fieldValue(const DbfTable& table, int index)
     const QByteArrayView bytes = table.fieldBytes(index);
     const char type = table.field(index).type;
     if (type == 'N' || type == 'F') {
+        const QByteArrayView digits = bytes.trimmed();
+        // Whole numbers, as the list files hold them, need no detour through a double.
         bool ok = false;
-        const double number = std::trunc(bytes.toByteArray().trimmed().toDouble(&ok));
+        if (const qint64 whole = digits.toLongLong(&ok); ok)
+            return QString::number(whole);
+        const double number = std::trunc(digits.toDouble(&ok));
         return ok && number != 0 && std::isfinite(number) ? QString::number(number, 'f', 0) : u"0"_s;
     }
     qsizetype end = bytes.size();
