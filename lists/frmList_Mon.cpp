@@ -53,7 +53,9 @@ enum Column { ColID = 0, ColKarID = 1, ColCode = 2, ColName = 3, ColYY = 4, ColM
               ColAdrs = 11, ColMang = 12, ColKarPym = 13 };
 enum Button { BtnNew = 1, BtnEdit = 2, BtnDelete = 3, BtnView = 8, BtnPrint = 9, BtnRows = 11, BtnDiskette = 12 };
 
-QString gridQuery()
+} // namespace
+
+QString frmList_Mon::ListQuery()
 {
     return u"SELECT List_Mon.ID, List_Mon.Mon_Kar_ID, List_Mon.Kar_Code, List_Mon.Kar_Name, List_Mon.Mon_YY, "
            u"List_Mon.Mon_MM, List_Mon.Mon_Seq, Kar_Mon.MonPym, List_Mon.Mon_Bimeh, List_Mon.Mon_LType, "
@@ -64,6 +66,8 @@ QString gridQuery()
         + ListPeriod::PeriodKeySql(u"List_Mon.Mon_YY"_s, u"List_Mon.Mon_MM"_s)
         + u", List_Mon.Mon_Seq, Kar_Mon.MonPym"_s;
 }
+
+namespace {
 
 ToolbarButton button(int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
                      QStyle::StandardPixmap picture, bool needsRow = true)
@@ -134,15 +138,16 @@ FormDeclaration browserDeclaration()
     d.widthTwips = 13500;
     d.heightTwips = detail ? 8100 : 6600;
     d.toolbar = browserToolbar();
+    // The code column is wide enough for a ten-digit workshop code in the program's font.
     if (detail) {
-        d.gridQuery = gridQuery();
-        d.columns = {{0, {}},      {0, {}},        {1200, HdrCode}, {4000, HdrName}, {600, HdrYY},
+        d.gridQuery = frmList_Mon::ListQuery();
+        d.columns = {{0, {}},      {0, {}},        {1500, HdrCode}, {4000, HdrName}, {600, HdrYY},
                      {400, HdrMM}, {1330, HdrSeq}, {1330, HdrPym},  {900, HdrBimeh}, {800, HdrLType},
                      {950, HdrDisk}, {0, {}},      {0, {}},         {-1, {}}};
         d.narrowColumn = 10;
     } else {
         d.gridQuery = u"SELECT * FROM List_Mon ORDER BY 1"_s;
-        d.columns = {{0, {}},      {0, {}},        {1200, HdrCodeEarlier}, {4000, HdrNameEarlier}, {600, HdrYY},
+        d.columns = {{0, {}},      {0, {}},        {1500, HdrCodeEarlier}, {4000, HdrNameEarlier}, {600, HdrYY},
                      {400, HdrMM}, {1330, HdrSeq}, {900, HdrBimeh},        {800, HdrLType},        {950, HdrDiskEarlier}};
         d.narrowColumn = 9;
     }

@@ -19,6 +19,9 @@ class frmList_Mon : public RecordForm
 public:
     explicit frmList_Mon(QWidget* parent = nullptr);
 
+    // Every list header with its workshop row, as the grid shows them.
+    static QString ListQuery();
+
     QString ThisYearYY;
     QString LastYearYY;
 
