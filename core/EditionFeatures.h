@@ -13,8 +13,10 @@ struct EditionFeatures
     bool listDetail = true;           // the list browser shows contract rows and the current list's details, and
                                       // turns off what needs a list while there is none
     bool twoDigitListYears = true;    // lists keep two-digit years; earlier lists are this year's and last year's
-    bool listHeaderChecks = true;     // the list header editor computes its boxes, filters keys and checks the header
-    bool columns1403 = true;          // lists carry the seniority base and the marriage allowance
+    bool listChecks = true;           // the list header editor computes its boxes, filters keys and checks
+                                      // before saving; the earlier edition's computes nothing and checks nothing
+    bool columns1403 = true;          // lists carry the seniority base and the marriage allowance (its row sums
+                                      // are ordered as this edition's)
 
     static EditionFeatures Earlier()
     {

@@ -66,11 +66,12 @@ bool UpdateListTotals(ClsRunSql& run, double listId)
     return written && run.RecordsAffected() == 1;
 }
 
-std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums, ListRules rules)
+std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums,
+                                        const EditionFeatures& features)
 {
     if (!sums.hasRows)
         return std::nullopt;
-    const bool earlier = rules == ListRules::Earlier;
+    const bool earlier = !features.columns1403;
     std::optional<double> value;
     switch (box) {
     case 4:

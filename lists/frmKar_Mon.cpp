@@ -101,7 +101,7 @@ FormDeclaration headerDeclaration()
     d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 12, 14, 15, 16});
     d.rowQuery = LoadSql;
     d.groups = {QString(), QString(), TitleSum, TitleBime};
-    const KeyFilter keys = f.listHeaderChecks ? KeyFilter::DigitsOnly : KeyFilter::Any;
+    const KeyFilter keys = f.listChecks ? KeyFilter::DigitsOnly : KeyFilter::Any;
     const auto box = [keys](int index, const QString& label, int maxLength, int twips) {
         // Box i shows column i + 5 of the list from box 4 on.
         return TextBox(index, label, index >= Persons ? index + 5 : -1, maxLength).wide(twips).keys(keys);
@@ -148,7 +148,7 @@ FormDeclaration headerDeclaration()
         d.inputs += TextBox(Spouse, u" حق تاهل"_s, ColSpouse, 12).wide(1700).at(ListArea, 4, 1);
     }
     d.firstMode.clear();
-    d.duplicateCheckIn = f.listHeaderChecks ? u"NIE"_s : QString();
+    d.duplicateCheckIn = f.listChecks ? u"NIE"_s : QString();
     d.reloadOnActivation = true;
     d.newNotice = NewNotice;
     d.deleteQuestion = DeleteQuestion;
@@ -163,7 +163,6 @@ QString twoDigits(const QString& text)
 
 frmKar_Mon::frmKar_Mon(QWidget* parent)
     : RecordForm(headerDeclaration(), parent)
-    , m_boxes(Features().listHeaderChecks ? ListRules::Current : ListRules::Earlier)
 {
     buildExtras();
     for (const InputSpec& spec : inputs().specs()) {
@@ -337,7 +336,7 @@ ListSeqKey frmKar_Mon::seqKey() const
 {
     const WorkshopRow row = workshopRow();
     return {text(Year), text(Month), Features().contractRow ? SCpym()->Text().trimmed() : QString(),
-            row.karId.toDouble(), Features().contractRow ? ListRules::Current : ListRules::Earlier};
+            row.karId.toDouble(), Features().contractRow};
 }
 
 QString frmKar_Mon::NextListSeq()
@@ -369,7 +368,7 @@ void frmKar_Mon::inputLeft(int index)
     }
     if (index == Pym || !txt(index))
         return;
-    const bool checks = Features().listHeaderChecks;
+    const bool checks = Features().listChecks;
     if (checks && !monthAccepted())
         return;
     if (index == Year || index == Month) {
@@ -388,8 +387,7 @@ void frmKar_Mon::ShowRowSumHint(int index)
 {
     const QLabel* caption = inputs().label(index);
     const std::optional<RowSumHint> hint =
-        RowSumHintFor(index, caption ? caption->text() : QString(), m_sums,
-                      Features().listHeaderChecks ? ListRules::Current : ListRules::Earlier);
+        RowSumHintFor(index, caption ? caption->text() : QString(), m_sums);
     if (!hint)
         return;
     stbPanel[0]->setText(hint->panel1);
@@ -416,7 +414,7 @@ bool frmKar_Mon::saveChecks()
         if (padded != text(box))
             txt(box)->setText(padded);
     }
-    if (!Features().listHeaderChecks)
+    if (!Features().listChecks)
         return true;
     // A month typed and saved without leaving its box is checked too.
     return monthAccepted() && CheckDuplicate() && ValidateInputs();
