@@ -27,8 +27,6 @@ const QString LblMang = u"نام كارفرما"_s;
 const QString LblAdrs = u"آدرس"_s;
 const QString TitleSum = u"    جمع کل دستمزد و مزاياي ماهانه :"_s;
 const QString TitleBime = u"    حق بيمه :"_s;
-const QString MonthMessage = u"لطفا رقم ماه را صحيح وارد کنيد"_s;
-const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
 const QString TotalMessage =
     u".جمع دستمزد و مزاياي مشمول نمي تواند از جمع دستمزد و مزاياي مشمول و غيرمشمول بزرگتر باشد"_s;
 const QString DuplicateSeq = u"شماره ليست ( يا رديف پيمان) تکراري است"_s;
@@ -344,22 +342,9 @@ QString frmKar_Mon::NextListSeq()
     return ::NextListSeq(runner(), seqKey());
 }
 
-bool frmKar_Mon::monthAccepted()
-{
-    const QString month = text(Month);
-    if (month.size() != 2 || (month != u"00"_s && month <= u"12"_s))
-        return true;
-    // The message box takes the focus from whichever box has it: that is no second leaving to check.
-    const QScopedValueRollback checking(m_checkingMonth, true);
-    refuse(MonthMessage + MonthLines);
-    txt(Month)->clear();
-    txt(Month)->setFocus();
-    return false;
-}
-
 void frmKar_Mon::inputLeft(int index)
 {
-    if (!isEntryState() || m_checkingMonth)
+    if (!isEntryState() || checkingMonth() || m_checkingTotal)
         return;
     if (index == Workshop) {
         if (SaveType == ModeNew)
@@ -369,7 +354,7 @@ void frmKar_Mon::inputLeft(int index)
     if (index == Pym || !txt(index))
         return;
     const bool checks = Features().listChecks;
-    if (checks && !monthAccepted())
+    if (checks && !monthAccepted(Month))
         return;
     if (index == Year || index == Month) {
         if (SaveType == ModeNew)
@@ -377,7 +362,7 @@ void frmKar_Mon::inputLeft(int index)
         txt(index)->setText(twoDigits(text(index)));
     }
     if (checks && index == Total && LeadingNumber(text(Total)) < LeadingNumber(text(Subject))) {
-        const QScopedValueRollback checking(m_checkingMonth, true);
+        const QScopedValueRollback checking(m_checkingTotal, true);
         GlobalMessage().FarMsgBox(TotalMessage, PubMessageClass::BtnOk);
         txt(Total)->setFocus();
     }
@@ -417,7 +402,7 @@ bool frmKar_Mon::saveChecks()
     if (!Features().listChecks)
         return true;
     // A month typed and saved without leaving its box is checked too.
-    return monthAccepted() && CheckDuplicate() && ValidateInputs();
+    return monthAccepted(Month) && CheckDuplicate() && ValidateInputs();
 }
 
 bool frmKar_Mon::checkDuplicate()

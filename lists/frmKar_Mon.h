@@ -68,7 +68,6 @@ private:
     WorkshopRow workshopRow() const;
     ListSeqKey seqKey() const;
     void showWorkshop();
-    bool monthAccepted();
     QVariantList storedValues();
 
     ListHeaderComputation m_boxes;
@@ -76,5 +75,5 @@ private:
     Recordset m_template;
     QStringList m_started;
     bool m_listDropped = false;
-    bool m_checkingMonth = false;
+    bool m_checkingTotal = false;  // the total's message took the focus: no box was left
 };

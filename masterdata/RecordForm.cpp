@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ const QString ModeNew = u"N"_s;
 const QString ModeEdit = u"E"_s;
 const QString ModeView = u"V"_s;
 const QString ModeCopy = u"I"_s;
+const QString MonthMessage = u"لطفا رقم ماه را صحيح وارد کنيد"_s;
+const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
 
 bool gated(Role role)
 {
@@ -402,6 +405,18 @@ void RecordForm::CheckChanged()
 void RecordForm::refuse(const QString& lines)
 {
     Messages().plain(lines);
+}
+
+bool RecordForm::monthAccepted(int box)
+{
+    const QString month = text(box);
+    if (month.size() != 2 || (month != u"00"_s && month <= u"12"_s))
+        return true;
+    const QScopedValueRollback checking(m_checkingMonth, true);
+    refuse(MonthMessage + MonthLines);
+    txt(box)->clear();
+    txt(box)->setFocus();
+    return false;
 }
 
 bool RecordForm::ValidateInputs()
