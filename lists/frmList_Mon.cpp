@@ -72,34 +72,17 @@ namespace {
 ToolbarButton button(int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
                      QStyle::StandardPixmap picture, bool needsRow = true)
 {
-    ToolbarButton entry;
-    entry.index = index;
-    entry.role = role;
     // The earlier edition's buttons carry tooltips only.
-    entry.caption = Features().listDetail ? caption : QString();
-    entry.tooltip = tooltip;
-    entry.key = key;
-    entry.picture = picture;
+    ToolbarButton entry = ToolbarEntry(index, role, Features().listDetail ? caption : QString(), tooltip, key, picture);
     // The earlier edition never turns its buttons off; its actions do nothing without a list.
     entry.needsRow = needsRow && Features().listDetail;
     return entry;
 }
 
-ToolbarButton hidden(int index, const QString& tooltip, bool separator = false)
+ToolbarButton hidden(int index, const QString& tooltip)
 {
-    ToolbarButton entry;
-    entry.index = index;
-    entry.tooltip = tooltip;
+    ToolbarButton entry = ToolbarEntry(index, Role::None, {}, tooltip);
     entry.shown = false;
-    entry.separator = separator;
-    return entry;
-}
-
-ToolbarButton separator(int index)
-{
-    ToolbarButton entry;
-    entry.index = index;
-    entry.separator = true;
     return entry;
 }
 
@@ -109,22 +92,22 @@ QVector<ToolbarButton> browserToolbar()
         button(BtnNew, Role::Own, u"جديد"_s, u"(F2)    جديد"_s, Qt::Key_F2, QStyle::SP_FileIcon, false),
         button(BtnEdit, Role::Own, u"ويرايش"_s, u"(F3)    ويرايش"_s, Qt::Key_F3, QStyle::SP_FileDialogDetailedView),
         button(BtnDelete, Role::Own, u"حذف"_s, u"(F4)    حذف"_s, Qt::Key_F4, QStyle::SP_TrashIcon),
-        hidden(4, {}, true),
+        ToolbarSeparator(4, false),
         hidden(5, u"(F5)    ثبت"_s),
         hidden(6, u"(Esc)    لغو"_s),
-        separator(7),
+        ToolbarSeparator(7),
         button(BtnView, Role::Own, u"نمايش"_s, u"(F6)    نمايش"_s, Qt::Key_F6, QStyle::SP_FileDialogContentsView),
         button(BtnPrint, Role::Own, u" چاپ"_s, u"(F7)    چاپ"_s, Qt::Key_F7, QStyle::SP_DriveFDIcon),
-        separator(10),
+        ToolbarSeparator(10),
         button(BtnRows, Role::Own, u"ريز کارکرد"_s, u"(F8)    ريزکارکرد ماهانه"_s, Qt::Key_F8,
                QStyle::SP_FileDialogListView),
         button(BtnDiskette, Role::Own, u"تهيه ديسکت"_s, u"تهيه ديسکت"_s, {}, QStyle::SP_DriveHDIcon),
         hidden(13, u"ارسال ديسکت"_s),
-        separator(14),
+        ToolbarSeparator(14),
         hidden(15, u"(F9)    كاربران ثبت كننده"_s),
         button(16, Role::Search, u"جستجو"_s, u"(F11)    جستجو"_s, Qt::Key_F11, QStyle::SP_FileDialogContentsView,
                false),
-        separator(17),
+        ToolbarSeparator(17),
         button(18, Role::Exit, u"خروج"_s, u"(F12)    خروج"_s, Qt::Key_F12, QStyle::SP_DialogCloseButton, false),
     };
 }

@@ -41,25 +41,32 @@ bool gated(Role role)
 }
 } // namespace
 
+ToolbarButton ToolbarEntry(int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
+                           QStyle::StandardPixmap picture)
+{
+    ToolbarButton entry;
+    entry.index = index;
+    entry.role = role;
+    entry.caption = caption;
+    entry.tooltip = tooltip;
+    entry.key = key;
+    entry.picture = picture;
+    return entry;
+}
+
+ToolbarButton ToolbarSeparator(int index, bool shown)
+{
+    ToolbarButton entry;
+    entry.index = index;
+    entry.separator = true;
+    entry.shown = shown;
+    return entry;
+}
+
 QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown)
 {
-    const auto button = [](int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
-                           QStyle::StandardPixmap picture) {
-        ToolbarButton entry;
-        entry.index = index;
-        entry.role = role;
-        entry.caption = caption;
-        entry.tooltip = tooltip;
-        entry.key = key;
-        entry.picture = picture;
-        return entry;
-    };
-    const auto separator = [](int index) {
-        ToolbarButton entry;
-        entry.index = index;
-        entry.separator = true;
-        return entry;
-    };
+    const auto button = ToolbarEntry;
+    const auto separator = [](int index) { return ToolbarSeparator(index); };
     QVector<ToolbarButton> buttons = {
         button(1, Role::New, u"جديد"_s, u"(F2)    جديد"_s, Qt::Key_F2, QStyle::SP_FileIcon),
         button(2, Role::Edit, u"ويرايش"_s, u"(F3)    ويرايش"_s, Qt::Key_F3, QStyle::SP_FileDialogDetailedView),

@@ -46,23 +46,8 @@ constexpr int AmountLength = 12;
 ToolbarButton ownButton(int index, const QString& tooltip, Role role = Role::None, const QString& caption = {},
                         QKeySequence key = {}, QStyle::StandardPixmap picture = QStyle::SP_CustomBase)
 {
-    ToolbarButton entry;
-    entry.index = index;
-    entry.role = role;
-    entry.caption = caption;
-    entry.tooltip = tooltip;
-    entry.key = key;
+    ToolbarButton entry = ToolbarEntry(index, role, caption, tooltip, key, picture);
     entry.shown = !caption.isEmpty();
-    entry.picture = picture;
-    return entry;
-}
-
-ToolbarButton ownSeparator(int index, bool shown)
-{
-    ToolbarButton entry;
-    entry.index = index;
-    entry.separator = true;
-    entry.shown = shown;
     return entry;
 }
 
@@ -73,11 +58,11 @@ QVector<ToolbarButton> payToolbar()
         ownButton(11, TipActions),
         ownButton(12, TipClaim),
         ownButton(13, TipCost),
-        ownSeparator(14, false),
+        ToolbarSeparator(14, false),
         ownButton(15, TipHistory),
         ownButton(16, TipUsers),
         ownButton(17, TipSearch, Role::Search, CapSearch, Qt::Key_F11, QStyle::SP_FileDialogContentsView),
-        ownSeparator(18, true),
+        ToolbarSeparator(18, true),
         ownButton(19, TipExit, Role::Exit, CapExit, Qt::Key_F12, QStyle::SP_DialogCloseButton),
     };
     return buttons;
