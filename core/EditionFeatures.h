@@ -10,9 +10,16 @@ struct EditionFeatures
     bool monthCheckedOnLeaving = true; // the wage month is checked as its box is left, not only when saving
     bool exactJobCodeLookup = true;   // the job lookup compares codes letter by letter and case by case
     bool searchSelectionStopsAtJob = true; // a match in the employee list selects up to its job column
+    bool listDetail = true;           // the list browser shows contract rows and the current list's details, and
+                                      // turns off what needs a list while there is none
+    bool twoDigitListYears = true;    // lists keep two-digit years; earlier lists are this year's and last year's
+    bool listChecks = true;           // the list header editor computes its boxes, filters keys and checks
+                                      // before saving; the earlier edition's computes nothing and checks nothing
+    bool columns1403 = true;          // lists carry the seniority base and the marriage allowance (its row sums
+                                      // are ordered as this edition's)
 
     static EditionFeatures Earlier()
     {
-        return {false, false, false, false, false, false};
+        return {false, false, false, false, false, false, false, false, false, false};
     }
 };

@@ -3,6 +3,7 @@
 #include "core/Recordset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 // A grid's view of a whole recordset; a reload is a reset, and a failed load is not an empty one.
 class RecordsetModel : public QAbstractTableModel
@@ -13,6 +14,9 @@ public:
     explicit RecordsetModel(QObject* parent = nullptr);
 
     void setHeaders(const QStringList& headers) { m_headers = headers; }
+    // Kept across reloads, like the headers.
+    void setColumnAlignment(int column, Qt::Alignment alignment) { m_cellAlignment.insert(column, alignment); }
+    void setHeaderAlignment(int column, Qt::Alignment alignment) { m_headerAlignment.insert(column, alignment); }
     void reload(Recordset recordset);
     void setFailed();
     bool isFailed() const { return m_failed; }
@@ -31,5 +35,7 @@ public:
 private:
     Recordset m_recordset;
     QStringList m_headers;
+    QHash<int, Qt::Alignment> m_cellAlignment;
+    QHash<int, Qt::Alignment> m_headerAlignment;
     bool m_failed = false;
 };

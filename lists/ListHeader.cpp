@@ -23,7 +23,7 @@ QVariantList keyParams(const ListSeqKey& key)
 
 } // namespace
 
-ListHeaderComputation::ListHeaderComputation(ListRules rules) : m_rules(rules) {}
+ListHeaderComputation::ListHeaderComputation(const EditionFeatures& features) : m_computes(features.listChecks) {}
 
 void ListHeaderComputation::load(int box, const QString& text)
 {
@@ -33,7 +33,7 @@ void ListHeaderComputation::load(int box, const QString& text)
 
 void ListHeaderComputation::runRule(int box)
 {
-    if (m_rules == ListRules::Earlier)
+    if (!m_computes)
         return;
     if (box == MonthlyWages || box == Benefits) {
         write(Subject, PlainNumberText(LeadingNumber(m_text.at(MonthlyWages)) + LeadingNumber(m_text.at(Benefits))));
@@ -47,7 +47,7 @@ void ListHeaderComputation::runRule(int box)
 
 QString NextListSeq(ClsRunSql& run, const ListSeqKey& key)
 {
-    const bool withPym = key.rules == ListRules::Current;
+    const bool withPym = key.byContractRow;
     QVariantList params = keyParams(key);
     if (withPym)
         params << key.pym;
@@ -66,7 +66,7 @@ QString StoredListSeq(const QString& typed)
 std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QString& seq,
                                  std::optional<double> exceptId)
 {
-    const bool withPym = key.rules == ListRules::Current;
+    const bool withPym = key.byContractRow;
     QVariantList params = keyParams(key);
     params << seq << (exceptId ? QVariant(*exceptId) : QVariant(-1));
     if (withPym)

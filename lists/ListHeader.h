@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/BoxCascade.h"
-#include "lists/ListRules.h"
+#include "core/AppContext.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +20,7 @@ public:
     static constexpr int MonthlyWages = 7, Benefits = 8, Subject = 9, InsuredShare = 11, EmployerShare = 12,
                          UnemploymentShare = 13;
 
-    explicit ListHeaderComputation(ListRules rules = ListRules::Current);
+    explicit ListHeaderComputation(const EditionFeatures& features = Features());
 
     // The rows' summed insured share when the list has rows (ListRowSums::bimK), nothing otherwise.
     void setRowsInsuredShare(std::optional<double> share) { m_rowsInsuredShare = share; }
@@ -31,7 +31,7 @@ public:
 private:
     void runRule(int box) override;
 
-    ListRules m_rules;
+    bool m_computes;
     std::optional<double> m_rowsInsuredShare;
 };
 
@@ -42,7 +42,7 @@ struct ListSeqKey
     QString mm;
     QString pym;
     double karId = 0;
-    ListRules rules = ListRules::Current; // the earlier edition counts without the contract row
+    bool byContractRow = true; // the earlier edition counts without the contract row
 };
 
 // The proposed number: the highest stored number of the key, taken as a number, plus one, in two digits ("01"

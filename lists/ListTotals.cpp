@@ -1,5 +1,6 @@
 #include "lists/ListTotals.h"
 
+#include "core/AppContext.h"
 #include "core/ClsRunSql.h"
 #include "core/NumberText.h"
 
@@ -14,8 +15,10 @@ const QString EarlierHintTail = u" ريز عملکرد "_s;
 
 const QString SumsSql =
     u"SELECT Count(*), total(Wor_Days), total(Wor_Wage), total(Wor_TotW), total(Wor_RMaz), total(Wor_TotE), "
-    "total(Wor_TotM), total(Wor_TotH), total(Wor_BimK), total(Wor_INC), total(Wor_SPOUSE), total(Wor_INC_DD) "
-    "FROM Kar_Work WHERE ID = ?"_s;
+    "total(Wor_TotM), total(Wor_TotH), total(Wor_BimK), %1 FROM Kar_Work WHERE ID = ?"_s;
+const QString Sums1403 = u"total(Wor_INC), total(Wor_SPOUSE), total(Wor_INC_DD)"_s;
+// The earlier edition's rows have no 1403 columns.
+const QString SumsEarlier = u"0, 0, 0"_s;
 
 const QString UpdateSql =
     u"UPDATE Kar_Mon SET Mon_Bimeh = ?, Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, Mon_TMash = ?, "
@@ -38,7 +41,7 @@ ListRowSums LoadListRowSums(ClsRunSql& run, double listId)
 {
     ListRowSums sums;
     Recordset rs;
-    if (!run.RunMySql(rs, SumsSql, {listId}) || rs.RecordCount() == 0)
+    if (!run.RunMySql(rs, SumsSql.arg(Features().columns1403 ? Sums1403 : SumsEarlier), {listId}) || rs.RecordCount() == 0)
         return sums;
     sums.ok = true;
     double* const fields[] = {&sums.count, &sums.days, &sums.wage, &sums.totW, &sums.rMaz,   &sums.totE,
@@ -63,11 +66,12 @@ bool UpdateListTotals(ClsRunSql& run, double listId)
     return written && run.RecordsAffected() == 1;
 }
 
-std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums, ListRules rules)
+std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums,
+                                        const EditionFeatures& features)
 {
     if (!sums.hasRows)
         return std::nullopt;
-    const bool earlier = rules == ListRules::Earlier;
+    const bool earlier = !features.columns1403;
     std::optional<double> value;
     switch (box) {
     case 4:

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "lists/ListRules.h"
+
+#include "core/AppContext.h"
 
 #include <QString>
 #include <optional>
@@ -52,4 +53,5 @@ struct RowSumHint
     QString panel2;
 };
 // Nothing (leave the panels as they are) when the list has no rows; caption is the box's label.
-std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums, ListRules rules);
+std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums,
+                                        const EditionFeatures& features = Features());

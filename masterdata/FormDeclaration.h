@@ -29,6 +29,11 @@ struct ToolbarButton
     QStyle::StandardPixmap picture = QStyle::SP_CustomBase;  // SP_CustomBase: no picture
 };
 
+// One position, as the standard toolbar and the windows with buttons of their own make them.
+ToolbarButton ToolbarEntry(int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key = {},
+                           QStyle::StandardPixmap picture = QStyle::SP_CustomBase);
+ToolbarButton ToolbarSeparator(int index, bool shown = true);
+
 // The 16 positions every record window shares; `shown` lists the visible ones.
 QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown);
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ const QString ModeNew = u"N"_s;
 const QString ModeEdit = u"E"_s;
 const QString ModeView = u"V"_s;
 const QString ModeCopy = u"I"_s;
+const QString MonthMessage = u"لطفا رقم ماه را صحيح وارد کنيد"_s;
+const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
 
 bool gated(Role role)
 {
@@ -38,25 +41,32 @@ bool gated(Role role)
 }
 } // namespace
 
+ToolbarButton ToolbarEntry(int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
+                           QStyle::StandardPixmap picture)
+{
+    ToolbarButton entry;
+    entry.index = index;
+    entry.role = role;
+    entry.caption = caption;
+    entry.tooltip = tooltip;
+    entry.key = key;
+    entry.picture = picture;
+    return entry;
+}
+
+ToolbarButton ToolbarSeparator(int index, bool shown)
+{
+    ToolbarButton entry;
+    entry.index = index;
+    entry.separator = true;
+    entry.shown = shown;
+    return entry;
+}
+
 QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown)
 {
-    const auto button = [](int index, Role role, const QString& caption, const QString& tooltip, QKeySequence key,
-                           QStyle::StandardPixmap picture) {
-        ToolbarButton entry;
-        entry.index = index;
-        entry.role = role;
-        entry.caption = caption;
-        entry.tooltip = tooltip;
-        entry.key = key;
-        entry.picture = picture;
-        return entry;
-    };
-    const auto separator = [](int index) {
-        ToolbarButton entry;
-        entry.index = index;
-        entry.separator = true;
-        return entry;
-    };
+    const auto button = ToolbarEntry;
+    const auto separator = [](int index) { return ToolbarSeparator(index); };
     QVector<ToolbarButton> buttons = {
         button(1, Role::New, u"جديد"_s, u"(F2)    جديد"_s, Qt::Key_F2, QStyle::SP_FileIcon),
         button(2, Role::Edit, u"ويرايش"_s, u"(F3)    ويرايش"_s, Qt::Key_F3, QStyle::SP_FileDialogDetailedView),
@@ -403,6 +413,18 @@ void RecordForm::CheckChanged()
 void RecordForm::refuse(const QString& lines)
 {
     Messages().plain(lines);
+}
+
+bool RecordForm::monthAccepted(int box)
+{
+    const QString month = text(box);
+    if (month.size() != 2 || (month != u"00"_s && month <= u"12"_s))
+        return true;
+    const QScopedValueRollback checking(m_checkingMonth, true);
+    refuse(MonthMessage + MonthLines);
+    txt(box)->clear();
+    txt(box)->setFocus();
+    return false;
 }
 
 bool RecordForm::ValidateInputs()

@@ -125,6 +125,11 @@ protected:
     // One reason for each box that is empty or holds only blanks, in the order given.
     void requireFilled(QStringList& reasons, std::initializer_list<std::pair<int, QString>> required) const;
     void refuse(const QString& lines);
+    // A month box of two digits holding "00" or more than "12" is refused with the list of months, emptied and
+    // given the focus. While the refusal shows, checkingMonth() is true: the box the message took the focus
+    // from was not left by the clerk.
+    bool monthAccepted(int box);
+    bool checkingMonth() const { return m_checkingMonth; }
     void setButtons(std::initializer_list<std::pair<int, bool>> states);
     ClsRunSql& runner() { return m_runner; }
     FormInputs& inputs() const { return *m_inputs; }
@@ -160,6 +165,7 @@ private:
     bool m_loadedOnce = false;
     bool m_entry = false;
     bool m_discarded = false;
+    bool m_checkingMonth = false;
 };
 
 template <typename Window, typename Hand>

@@ -27,7 +27,6 @@ const QString TipHistory = u"(F8)    سابقه"_s;
 const QString TipUsers = u"(F9)    كاربران ثبت كننده"_s;
 const QString CapExit = u" خروج"_s;
 const QString TipExit = u"(F12)    خروج"_s;
-const QString MonthMessage = u"لطفا رقم ماه را صحيح وارد کنيد"_s;
 const QString NewNotice = u".مشخصات دستمزد و مزاياي مستمر جديد ثبت شد "_s;
 const QString DeleteQuestion = u"آيا دستمزد و مزاياي مستمر مذكور حذف شود؟"_s;
 const QString DeleteNotice = u".دستمزد و مزاياي مستمر مذكور حذف شد"_s;
@@ -36,7 +35,6 @@ const QString CapSearch = u"جستجو"_s;
 const QString MissingYear = u".سال را وارد کنيد"_s;
 const QString MissingMonth = u".ماه را وارد کنيد"_s;
 const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اين سال و ماه قبلا ثبت شده است"_s;
-const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
 const QString WageWindow = u"mnuBim_Wage"_s;
 
 enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
@@ -48,23 +46,8 @@ constexpr int AmountLength = 12;
 ToolbarButton ownButton(int index, const QString& tooltip, Role role = Role::None, const QString& caption = {},
                         QKeySequence key = {}, QStyle::StandardPixmap picture = QStyle::SP_CustomBase)
 {
-    ToolbarButton entry;
-    entry.index = index;
-    entry.role = role;
-    entry.caption = caption;
-    entry.tooltip = tooltip;
-    entry.key = key;
+    ToolbarButton entry = ToolbarEntry(index, role, caption, tooltip, key, picture);
     entry.shown = !caption.isEmpty();
-    entry.picture = picture;
-    return entry;
-}
-
-ToolbarButton ownSeparator(int index, bool shown)
-{
-    ToolbarButton entry;
-    entry.index = index;
-    entry.separator = true;
-    entry.shown = shown;
     return entry;
 }
 
@@ -75,11 +58,11 @@ QVector<ToolbarButton> payToolbar()
         ownButton(11, TipActions),
         ownButton(12, TipClaim),
         ownButton(13, TipCost),
-        ownSeparator(14, false),
+        ToolbarSeparator(14, false),
         ownButton(15, TipHistory),
         ownButton(16, TipUsers),
         ownButton(17, TipSearch, Role::Search, CapSearch, Qt::Key_F11, QStyle::SP_FileDialogContentsView),
-        ownSeparator(18, true),
+        ToolbarSeparator(18, true),
         ownButton(19, TipExit, Role::Exit, CapExit, Qt::Key_F12, QStyle::SP_DialogCloseButton),
     };
     return buttons;
@@ -138,26 +121,13 @@ QVariantList frmPay::queryParams() const
     return {shownId()};
 }
 
-bool frmPay::monthAccepted()
-{
-    const QString month = text(Month);
-    if (month.isEmpty() || (month != u"00"_s && month <= u"12"_s))
-        return true;
-    // The message box takes the focus from whichever box has it: that is no second leaving to check.
-    const QScopedValueRollback checking(m_checkingMonth, true);
-    refuse(MonthMessage + MonthLines);
-    txt(Month)->clear();
-    txt(Month)->setFocus();
-    return false;
-}
-
 void frmPay::inputLeft(int index)
 {
     Q_UNUSED(index);
     // Boxes the window disables or fills itself are not left by the clerk; the earlier edition checks on saving.
-    if (!isEntryState() || m_checkingMonth || !Features().monthCheckedOnLeaving)
+    if (!isEntryState() || checkingMonth() || !Features().monthCheckedOnLeaving)
         return;
-    monthAccepted();
+    monthAccepted(Month);
 }
 
 bool frmPay::saveChecks()
@@ -167,7 +137,7 @@ bool frmPay::saveChecks()
         if (padded != text(box))
             txt(box)->setText(padded);
     }
-    return monthAccepted() && RecordForm::saveChecks();
+    return monthAccepted(Month) && RecordForm::saveChecks();
 }
 
 void frmPay::runChecks(QStringList& reasons)

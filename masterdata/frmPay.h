@@ -40,10 +40,8 @@ private:
         qlonglong wage = 0;
         qlonglong rmaz = 0;
     };
-    bool monthAccepted();
     bool periodFree(const QString& year, const QString& month);
     std::optional<Amounts> amounts();
     QVariant shownId() const;
 
-    bool m_checkingMonth = false;
 };

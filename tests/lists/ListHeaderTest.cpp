@@ -53,7 +53,7 @@ TEST(ListHeaderComputation, SharesFollowTheSubjectTotalRoundedHalfUp)
     stored.load(H::InsuredShare, u"9"_s);
     EXPECT_EQ(stored.text(H::InsuredShare), u"9"_s);
 
-    H earlier(ListRules::Earlier);
+    H earlier(EditionFeatures::Earlier());
     earlier.setText(H::MonthlyWages, u"500"_s);
     EXPECT_EQ(earlier.text(H::Subject), u""_s);
 }
@@ -86,7 +86,7 @@ TEST_F(ListNumbers, TheProposalIsTheHighestNumberPlusOneInTwoDigits)
         {"month typed as 5", {u"03"_s, u"5"_s, u"000"_s, double(w)}, "02"},
         {"year typed as 3", {u"3"_s, u"07"_s, u"000"_s, double(w)}, "03"},
         {"5 and 10 stored", {u"03"_s, u"09"_s, u"000"_s, double(w)}, "11"},
-        {"earlier edition: no contract row", {u"03"_s, u"07"_s, u"999"_s, double(w), ListRules::Earlier}, "03"},
+        {"earlier edition: no contract row", {u"03"_s, u"07"_s, u"999"_s, double(w), false}, "03"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

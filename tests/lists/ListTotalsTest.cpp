@@ -98,17 +98,17 @@ TEST_F(ListTotals, HintsShowTheRowSumOfTheFocusedBox)
     struct Case
     {
         int box;
-        ListRules rules;
+        bool earlier;
         const char* value; // nullptr: panels emptied and hidden
     };
-    const Case cases[] = {{4, ListRules::Current, "1"},      {8, ListRules::Current, "290"},
-                          {9, ListRules::Current, "590"},    {11, ListRules::Current, "41"},
-                          {15, ListRules::Current, "60"},    {18, ListRules::Current, "50"},
-                          {12, ListRules::Current, nullptr}, {8, ListRules::Earlier, "590"},
-                          {10, ListRules::Earlier, "600"},   {15, ListRules::Earlier, nullptr}};
+    const Case cases[] = {{4, false, "1"},      {8, false, "290"},
+                          {9, false, "590"},    {11, false, "41"},
+                          {15, false, "60"},    {18, false, "50"},
+                          {12, false, nullptr}, {8, true, "590"},
+                          {10, true, "600"},   {15, true, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        const std::optional<RowSumHint> hint = RowSumHintFor(c.box, u"سال"_s, sums, c.rules);
+        const std::optional<RowSumHint> hint = RowSumHintFor(c.box, u"سال"_s, sums, c.earlier ? EditionFeatures::Earlier() : EditionFeatures{});
         ASSERT_TRUE(hint.has_value());
         EXPECT_EQ(hint->visible, c.value != nullptr);
         if (c.value) {
@@ -116,7 +116,7 @@ TEST_F(ListTotals, HintsShowTheRowSumOfTheFocusedBox)
             EXPECT_TRUE(hint->panel2.startsWith(QString(7, u' ') + u"سال"_s));
         }
     }
-    EXPECT_FALSE(RowSumHintFor(4, u"سال"_s, ListRowSums{}, ListRules::Current).has_value());
+    EXPECT_FALSE(RowSumHintFor(4, u"سال"_s, ListRowSums{}, EditionFeatures{}).has_value());
 }
 
 TEST_F(ListTotals, TheWageInForceIsTheNewestNotAfterTheListsPeriodAcrossTheCentury)

@@ -1,0 +1,94 @@
+#include "lists/ListWindows.h"
+
+#include "core/frmMain.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString NotBuiltYet = u"این پنجره هنوز ساخته نشده است."_s;
+const QString HandedList = u"ليست: "_s;
+const QString HandedWorkshop = u"رديف كارگاه: "_s;
+const QString HandedKind = u"نوع كپي: "_s;
+
+const QString RowsName = u"frmList_Work"_s;
+const QString RowsCaption = u"ريز كاركرد ماهانه"_s;
+const QString PickerName = u"frmListKar_Mon"_s;
+const QString PickerCaption = u"كپي از ليست هاي قبل"_s;
+const QString PrintName = u"rptList_Mon"_s;
+const QString PrintCaption = u"چاپ ليست ماهانه"_s;
+const QString DisketteName = u"frmDiskette"_s;
+const QString DisketteCaption = u"تهيه ديسکت"_s;
+} // namespace
+
+ListPlaceholder::ListPlaceholder(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags())
+    , m_handed(new QLabel(this))
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(NotBuiltYet, this), 0, Qt::AlignCenter);
+    layout->addWidget(m_handed, 0, Qt::AlignCenter);
+    resize(400, 200);
+}
+
+QString ListPlaceholder::shownText() const
+{
+    return m_handed->text();
+}
+
+void ListPlaceholder::applyOpener()
+{
+    QStringList lines{HandedList + handed.ID};
+    if (!handed.strFormType.isEmpty())
+        lines << HandedKind + handed.strFormType << HandedWorkshop + handed.Mon_Kar_ID;
+    m_handed->setText(lines.join(u'\n'));
+}
+
+ListPlaceholder* ListPlaceholder::ShowFor(QWidget* opener, const QString& name, const QString& caption,
+                                          const ListHandOver& handOver)
+{
+    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
+    ListPlaceholder* window = nullptr;
+    if (main)
+        window = qobject_cast<ListPlaceholder*>(main->openWindow(name));
+    else if (opener)
+        window = opener->findChild<ListPlaceholder*>(name, Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new ListPlaceholder(name, caption, main ? nullptr : opener);
+    window->handed = handOver;
+    window->applyOpener();
+    if (main) {
+        main->showChild(name, [window] { return window; });
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    return window;
+}
+
+void ShowListRows(QWidget* opener, const QString& listId)
+{
+    ListPlaceholder::ShowFor(opener, RowsName, RowsCaption, {listId, {}, {}});
+}
+
+void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
+{
+    ListPlaceholder::ShowFor(opener, PickerName, PickerCaption, handOver);
+}
+
+void ShowListPrint(QWidget* opener, const QString& listId)
+{
+    ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
+}
+
+void ShowDiskette(QWidget* opener, const QString& listId)
+{
+    ListPlaceholder::ShowFor(opener, DisketteName, DisketteCaption, {listId, {}, {}});
+}

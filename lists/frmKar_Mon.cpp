@@ -1,0 +1,489 @@
+#include "lists/frmKar_Mon.h"
+
+#include "controls/SearchCombo.h"
+#include "core/AppContext.h"
+#include "core/NumberText.h"
+#include "core/PubMessageClass.h"
+#include "core/clsNumber.h"
+#include "platform/MessageService.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Caption = u"ليست ماهانه"_s;
+const QString LblCode = u"كد كارگاه "_s;
+const QString LblPym = u"رديف پيمان"_s;
+const QString LblName = u"نام كارگاه "_s;
+const QString LblMang = u"نام كارفرما"_s;
+const QString LblAdrs = u"آدرس"_s;
+const QString TitleSum = u"    جمع کل دستمزد و مزاياي ماهانه :"_s;
+const QString TitleBime = u"    حق بيمه :"_s;
+const QString TotalMessage =
+    u".جمع دستمزد و مزاياي مشمول نمي تواند از جمع دستمزد و مزاياي مشمول و غيرمشمول بزرگتر باشد"_s;
+const QString DuplicateSeq = u"شماره ليست ( يا رديف پيمان) تکراري است"_s;
+const QString MissingCode = u"        کد کارگاه را وارد کنيد           "_s;
+const QString MissingYear = u"        سال وارد نشده      "_s;
+const QString MissingMonth = u"       ماه را وارد کنيد          "_s;
+const QString MissingSeq = u"       شماره ليست را وارد کنيد         "_s;
+const QString MissingBimeh = u"       تعداد نفرات را وارد کنيد      "_s;
+const QString MissingDays = u"      جمع روزهاي کارکرد را وارد کنيد     "_s;
+const QString MissingWages = u"      جمع دستمزد ماهانه  را وارد کنيد       "_s;
+const QString MissingSubject = u"       جمع کل دستمزد و مزاياي ماهانه مشول را وارد کنيد        "_s;
+const QString MissingTotal = u"       جمع کل دستمزد و مزاياي ماهانه مشول و غير مشمول را وارد کنيد      "_s;
+const QString WrongPym = u"       رديف پيمان نادرست است           "_s;
+const QString NewNotice = u".ليست ماهانه جديد ثبت شد "_s;
+const QString DeleteQuestion = u"آيا ليست ماهانه مذكور حذف شود؟"_s;
+const QString DeleteNotice1 = u". ليست ماهانه كارگاه "_s;
+const QString DeleteNotice2 = u" حذف شد"_s;
+const QString WindowName = u"frmKar_Mon"_s;
+const QString ModeNew = u"N"_s;
+const QString ModeEdit = u"E"_s;
+const QString ModeView = u"V"_s;
+const QString ModeCopy = u"I"_s;
+const QString Zero = u"0"_s;
+
+const QString LoadSql = u"SELECT * FROM QKar_Mon WHERE ID = ?"_s;
+const QString InsertSql =
+    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
+    u"Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH, Mon_INC, Mon_SPOUSE, Mon_DSK_INC) "
+    u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString InsertEarlierSql =
+    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
+    u"Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH) "
+    u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString UpdateSql =
+    u"UPDATE Kar_Mon SET Mon_Kar_ID = ?, MonPym = ?, Mon_YY = ?, Mon_MM = ?, Mon_Seq = ?, Mon_Bimeh = ?, "
+    u"Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, Mon_TMash = ?, Mon_TTotl = ?, Mon_BimK = ?, "
+    u"Mon_BimF = ?, Mon_BimB = ?, Mon_BimH = ?, Mon_INC = ?, Mon_SPOUSE = ?, Mon_DSK_INC = ? WHERE ID = ?"_s;
+const QString UpdateEarlierSql =
+    u"UPDATE Kar_Mon SET Mon_Kar_ID = ?, MonPym = ?, Mon_YY = ?, Mon_MM = ?, Mon_Seq = ?, Mon_Bimeh = ?, "
+    u"Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, Mon_TMash = ?, Mon_TTotl = ?, Mon_BimK = ?, "
+    u"Mon_BimF = ?, Mon_BimB = ?, Mon_BimH = ? WHERE ID = ?"_s;
+
+// txtMon(i) keep their indexes; the two lookups and the earlier edition's typed contract row (box 0) share them.
+enum Box { TypedPym = 0, Year = 1, Month = 2, Seq = 3, Persons = 4, Days = 5, DailyWages = 6, MonthlyWages = 7,
+           Benefits = 8, Subject = 9, Total = 10, InsuredShare = 11, EmployerShare = 12, Unemployment = 13,
+           Hard = 14, Seniority = 15, Spouse = 18, Workshop = 20, Pym = 21 };
+// Columns of QKar_Mon.
+enum Column { ColYY = 1, ColMM = 2, ColCode = 3, ColSeq = 7, ColPym = 8, ColBimeh = 9, ColSpouse = 22,
+              ColDskInc = 23 };
+enum Group { WorkshopArea = 0, ListArea = 1, SumArea = 2, ShareArea = 3 };
+
+struct Amount
+{
+    int box;
+    QString label;
+    int maxLength;
+    int group;
+    int row;
+    int slot;
+};
+
+FormDeclaration headerDeclaration()
+{
+    const EditionFeatures& f = Features();
+    FormDeclaration d;
+    d.name = WindowName;
+    d.caption = Caption;
+    d.widthTwips = 10500;
+    d.heightTwips = f.columns1403 ? 7800 : 7300;
+    d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 12, 14, 15, 16});
+    d.rowQuery = LoadSql;
+    d.groups = {QString(), QString(), TitleSum, TitleBime};
+    const KeyFilter keys = f.listChecks ? KeyFilter::DigitsOnly : KeyFilter::Any;
+    const auto box = [keys](int index, const QString& label, int maxLength, int twips) {
+        // Box i shows column i + 5 of the list from box 4 on.
+        return TextBox(index, label, index >= Persons ? index + 5 : -1, maxLength).wide(twips).keys(keys);
+    };
+    // The inputs are written in this order when a list is shown, so each computed box comes after its sources.
+    d.inputs = {
+        box(Year, u"سال"_s, f.twoDigitListYears ? 2 : 4, 600).at(ListArea, 0, 0),
+        box(Month, u"ماه"_s, 2, 600).at(ListArea, 0, 1),
+        LookupBox(Workshop, LblCode, ColCode,
+                  {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_Name"_s, u"Kar_ID"_s, 2, 10, 1500, 3000, 0, 1100, false})
+            .wide(2000)
+            .at(WorkshopArea, 0, 0),
+        box(Seq, u"شماره ليست"_s, f.twoDigitListYears ? 2 : 3, 600).at(ListArea, 0, 2),
+    };
+    d.inputs[0].column = ColYY;
+    d.inputs[1].column = ColMM;
+    d.inputs[3].column = ColSeq;
+    if (f.contractRow) {
+        d.inputs += LookupBox(Pym, LblPym, ColPym,
+                              {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_pym"_s, u"Kar_ID"_s, 1, 10, 1500, 1000, 0, 1100,
+                               false})
+                        .wide(2000)
+                        .at(WorkshopArea, 0, 1);
+    } else {
+        d.inputs += TextBox(TypedPym, LblPym, ColPym, 50).wide(2000).at(WorkshopArea, 0, 1);
+    }
+    const Amount amounts[] = {
+        {Persons, u"تعداد نفرات"_s, 5, ListArea, 1, 0},
+        {Days, u"جمع روزهاي كاركرد"_s, 6, ListArea, 1, 1},
+        {DailyWages, u"جمع دستمزد روزانه"_s, 12, ListArea, 2, 0},
+        {MonthlyWages, u"جمع دستمزد ماهانه"_s, 12, ListArea, 2, 1},
+        {Benefits, u"جمع مزاياي ماهانه مشمول"_s, 12, ListArea, 3, 0},
+        {Subject, u"مشمول"_s, 12, SumArea, 0, 0},
+        {Total, u" مشمول وغيرمشمول"_s, 12, SumArea, 0, 1},
+        {InsuredShare, u"سهم بيمه شده"_s, 12, ShareArea, 0, 0},
+        {EmployerShare, u" سهم كارفرما"_s, 12, ShareArea, 0, 1},
+        {Unemployment, u"بيمه بيکاري"_s, 12, ShareArea, 1, 0},
+        {Hard, u" 4% حق بيمه مشاغل سخت و زيان آور"_s, 12, ShareArea, 1, 1},
+    };
+    for (const Amount& a : amounts)
+        d.inputs += box(a.box, a.label, a.maxLength, 1700).at(a.group, a.row, a.slot);
+    if (f.columns1403) {
+        d.inputs += TextBox(Seniority, u"پايه سنواتي"_s, ColDskInc, 12).wide(1700).at(ListArea, 4, 0);
+        d.inputs += TextBox(Spouse, u" حق تاهل"_s, ColSpouse, 12).wide(1700).at(ListArea, 4, 1);
+    }
+    d.firstMode.clear();
+    d.duplicateCheckIn = f.listChecks ? u"NIE"_s : QString();
+    d.reloadOnActivation = true;
+    d.newNotice = NewNotice;
+    d.deleteQuestion = DeleteQuestion;
+    return d;
+}
+
+QString twoDigits(const QString& text)
+{
+    return GlobalNumber.GetCod(text, 2);
+}
+} // namespace
+
+frmKar_Mon::frmKar_Mon(QWidget* parent)
+    : RecordForm(headerDeclaration(), parent)
+{
+    buildExtras();
+    for (const InputSpec& spec : inputs().specs()) {
+        if (QLineEdit* box = txt(spec.index))
+            box->installEventFilter(this);
+    }
+}
+
+void frmKar_Mon::buildExtras()
+{
+    InputGroups& groups = inputs().layout();
+    const QString captions[] = {LblName, LblMang, LblAdrs};
+    const int places[][2] = {{1, 0}, {1, 1}, {2, 0}};
+    for (int i = 0; i < 3; ++i) {
+        lblDsc[i] = new QLabel(groups.group(WorkshopArea));
+        lblDsc[i]->setObjectName(u"lblDsc%1"_s.arg(i));
+        lblDsc[i]->setFrameShape(QFrame::Panel);
+        lblDsc[i]->setFrameShadow(QFrame::Sunken);
+        lblDsc[i]->setMinimumWidth(i == 2 ? 300 : 150);
+        groups.place(WorkshopArea, places[i][0], places[i][1], captions[i], lblDsc[i]);
+    }
+    groups.grid(WorkshopArea)->addWidget(lblDsc[2], 2, 1, 1, 4);
+    auto* stbMon = new QStatusBar(this);
+    stbMon->setSizeGripEnabled(false);
+    for (QLabel*& panel : stbPanel) {
+        panel = new QLabel(stbMon);
+        panel->hide();
+        stbMon->addWidget(panel);
+    }
+    static_cast<QVBoxLayout*>(layout())->addWidget(stbMon);
+}
+
+SearchCombo* frmKar_Mon::scboMon() const
+{
+    return lookup(Workshop);
+}
+
+SearchCombo* frmKar_Mon::SCpym() const
+{
+    return lookup(Pym);
+}
+
+frmKar_Mon* frmKar_Mon::ShowFor(QWidget* opener, QPointer<frmKar_Mon>& own, const QString& id, const QString& mode)
+{
+    return showFor(opener, WindowName, own, [&](frmKar_Mon& window) {
+        window.ID = id;
+        window.OpenMode = mode;
+    });
+}
+
+// The list this editor works on: the one it was handed to edit or view, until a new list or a delete drops it.
+QString frmKar_Mon::ownList() const
+{
+    return !m_listDropped && (OpenMode == ModeEdit || OpenMode == ModeView) ? ID : QString();
+}
+
+QWidget* frmKar_Mon::firstEditable() const
+{
+    return scboMon()->isEnabled() ? scboMon()->textBox() : RecordForm::firstEditable();
+}
+
+QVariantList frmKar_Mon::queryParams() const
+{
+    const QString key = ownList();
+    return {key.isEmpty() ? QVariant() : QVariant(key)};
+}
+
+void frmKar_Mon::restoreHandedArgs(const QStringList& args)
+{
+    ID = args.value(0);
+    OpenMode = args.value(1);
+    m_listDropped = false;
+}
+
+void frmKar_Mon::applyOpener()
+{
+    const QStringList handed = handedArgs();
+    RecordForm::applyOpener();
+    // The clerk kept the list on show (Cancel to the save question), or typing for this very list goes on.
+    if (handedArgs() != handed || (handed == m_started && isEntryState()))
+        return;
+    start();
+}
+
+void frmKar_Mon::start()
+{
+    m_started = handedArgs();
+    m_listDropped = false;
+    m_template = Recordset();
+    if (OpenMode == ModeCopy && !runner().RunMySql(m_template, LoadSql, {ID}))
+        m_template = Recordset();
+    // Mode "N" has no list and so no hints; "I" hints from the list it starts from.
+    m_sums = OpenMode == ModeNew || ID.isEmpty() ? ListRowSums{} : LoadListRowSums(runner(), ID.toDouble());
+    m_boxes.setRowsInsuredShare(!ownList().isEmpty() && m_sums.hasRows ? std::optional(m_sums.bimK) : std::nullopt);
+    LoadGrid();
+    SaveType = OpenMode;
+    startIn(OpenMode);
+    if (OpenMode == ModeView)
+        setFocus();
+}
+
+bool frmKar_Mon::acceptRow()
+{
+    if (hasRow())
+        return true;
+    if (SaveType == ModeNew) {
+        ClearInputs();
+    } else if (SaveType == ModeCopy && m_template.RecordCount() > 0) {
+        inputs().show([this](int column) { return ColumnText(m_template.value(0, column)); });
+    }
+    // Otherwise the inputs keep what they show: a deleted list stays in sight.
+    return false;
+}
+
+void frmKar_Mon::clearExtras()
+{
+    // Clearing starts a new list: the editor lets go of the list it had.
+    if (!ownList().isEmpty()) {
+        m_listDropped = true;
+        m_boxes.setRowsInsuredShare(std::nullopt);
+        LoadGrid();
+    }
+    for (QLabel* label : lblDsc)
+        label->clear();
+}
+
+frmKar_Mon::WorkshopRow frmKar_Mon::workshopRow() const
+{
+    WorkshopRow row;
+    Recordset rs;
+    auto& run = const_cast<frmKar_Mon*>(this)->runner();
+    const bool found =
+        Features().contractRow
+            ? run.RunMySql(rs, u"SELECT Kar_ID, Kar_pym, Kar_Mang, Kar_Adrs, Kar_Name FROM Kar_Spec "
+                               u"WHERE Kar_Code = ? AND Kar_pym = ?"_s,
+                           {scboMon()->CodeValue, SCpym()->Text().trimmed()})
+            : run.RunMySql(rs, u"SELECT Kar_ID, Kar_pym, Kar_Mang, Kar_Adrs, Kar_Name FROM Kar_Spec WHERE Kar_ID = ?"_s,
+                           {scboMon()->VirtualDescValue});
+    if (!found || rs.RecordCount() == 0 || scboMon()->CodeValue.isEmpty())
+        return row;
+    row.karId = rs.value(0, 0);
+    row.pym = rs.value(0, 1).toString();
+    row.mang = rs.value(0, 2).toString().trimmed();
+    row.adrs = rs.value(0, 3).toString().trimmed();
+    return row;
+}
+
+void frmKar_Mon::showWorkshop()
+{
+    const WorkshopRow row = workshopRow();
+    lblDsc[0]->setText(scboMon()->DescValue);
+    lblDsc[1]->setText(row.mang);
+    lblDsc[2]->setText(row.adrs);
+}
+
+void frmKar_Mon::inputChanged(int index)
+{
+    if (index == Workshop || index == Pym) {
+        showWorkshop();
+        return;
+    }
+    // Computed boxes follow every write of their sources, the program's own included.
+    const QList<int> changed = m_boxes.setText(index, text(index));
+    for (int box : changed) {
+        if (box != index && txt(box))
+            txt(box)->setText(m_boxes.text(box));
+    }
+}
+
+ListSeqKey frmKar_Mon::seqKey() const
+{
+    const WorkshopRow row = workshopRow();
+    return {text(Year), text(Month), Features().contractRow ? SCpym()->Text().trimmed() : QString(),
+            row.karId.toDouble(), Features().contractRow};
+}
+
+QString frmKar_Mon::NextListSeq()
+{
+    return ::NextListSeq(runner(), seqKey());
+}
+
+void frmKar_Mon::inputLeft(int index)
+{
+    if (!isEntryState() || checkingMonth() || m_checkingTotal)
+        return;
+    if (index == Workshop) {
+        if (SaveType == ModeNew)
+            txt(Seq)->setText(NextListSeq());
+        return;
+    }
+    if (index == Pym || !txt(index))
+        return;
+    const bool checks = Features().listChecks;
+    if (checks && !monthAccepted(Month))
+        return;
+    if (index == Year || index == Month) {
+        if (SaveType == ModeNew)
+            txt(Seq)->setText(NextListSeq());
+        txt(index)->setText(twoDigits(text(index)));
+    }
+    if (checks && index == Total && LeadingNumber(text(Total)) < LeadingNumber(text(Subject))) {
+        const QScopedValueRollback checking(m_checkingTotal, true);
+        GlobalMessage().FarMsgBox(TotalMessage, PubMessageClass::BtnOk);
+        txt(Total)->setFocus();
+    }
+}
+
+void frmKar_Mon::ShowRowSumHint(int index)
+{
+    const QLabel* caption = inputs().label(index);
+    const std::optional<RowSumHint> hint =
+        RowSumHintFor(index, caption ? caption->text() : QString(), m_sums);
+    if (!hint)
+        return;
+    stbPanel[0]->setText(hint->panel1);
+    stbPanel[1]->setText(hint->panel2);
+    for (QLabel* panel : stbPanel)
+        panel->setVisible(hint->visible);
+}
+
+bool frmKar_Mon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (const InputSpec& spec : inputs().specs()) {
+            if (txt(spec.index) == watched)
+                ShowRowSumHint(spec.index);
+        }
+    }
+    return RecordForm::eventFilter(watched, event);
+}
+
+bool frmKar_Mon::saveChecks()
+{
+    for (int box : {Year, Month}) {
+        const QString padded = twoDigits(text(box));
+        if (padded != text(box))
+            txt(box)->setText(padded);
+    }
+    if (!Features().listChecks)
+        return true;
+    // A month typed and saved without leaving its box is checked too.
+    return monthAccepted(Month) && CheckDuplicate() && ValidateInputs();
+}
+
+bool frmKar_Mon::checkDuplicate()
+{
+    const std::optional<double> except =
+        SaveType == ModeEdit && !ownList().isEmpty() ? std::optional(ownList().toDouble()) : std::nullopt;
+    const std::optional<bool> taken = ListSeqTaken(runner(), seqKey(), text(Seq), except);
+    if (!taken)
+        return false;
+    if (!*taken)
+        return true;
+    refuse(DuplicateSeq);
+    txt(Seq)->clear();
+    txt(Seq)->setFocus();
+    return false;
+}
+
+void frmKar_Mon::runChecks(QStringList& reasons)
+{
+    const auto required = [&](int box, const QString& line) {
+        if (box == Workshop ? scboMon()->Text().isEmpty() : text(box).isEmpty())
+            reasons << line;
+    };
+    const auto zeroWhenEmpty = [this](int box) {
+        if (text(box).isEmpty())
+            txt(box)->setText(Zero);
+    };
+    required(Workshop, MissingCode);
+    required(Year, MissingYear);
+    required(Month, MissingMonth);
+    required(Seq, MissingSeq);
+    required(Persons, MissingBimeh);
+    required(Days, MissingDays);
+    zeroWhenEmpty(DailyWages);
+    required(MonthlyWages, MissingWages);
+    zeroWhenEmpty(Benefits);
+    required(Subject, MissingSubject);
+    required(Total, MissingTotal);
+    for (int box : {InsuredShare, EmployerShare, Unemployment, Hard})
+        zeroWhenEmpty(box);
+    // A workshop row that was found is valid, whether or not its employer is named.
+    if (workshopRow().karId.isNull())
+        reasons << WrongPym;
+}
+
+QVariantList frmKar_Mon::storedValues()
+{
+    const WorkshopRow row = workshopRow();
+    QVariantList values{row.karId, Features().contractRow ? row.pym : text(TypedPym), twoDigits(text(Year)),
+                        twoDigits(text(Month)), StoredListSeq(text(Seq))};
+    for (int box = Persons; box <= Hard; ++box)
+        values << LeadingNumber(text(box));
+    if (Features().columns1403)
+        values << LeadingNumber(text(Seniority)) << LeadingNumber(text(Spouse)) << LeadingNumber(text(Seniority));
+    return values;
+}
+
+bool frmKar_Mon::insertRecord()
+{
+    return runner().IDU(Features().columns1403 ? InsertSql : InsertEarlierSql, storedValues());
+}
+
+bool frmKar_Mon::updateRecord()
+{
+    const QString key = ownList();
+    if (key.isEmpty())
+        return false;
+    return runner().IDUOneRow(Features().columns1403 ? UpdateSql : UpdateEarlierSql, storedValues() << key);
+}
+
+bool frmKar_Mon::deleteRecord()
+{
+    const QString key = ownList();
+    if (key.isEmpty() || !runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key}))
+        return false;
+    m_listDropped = true;
+    m_boxes.setRowsInsuredShare(std::nullopt);
+    return true;
+}
+
+QString frmKar_Mon::deleteNotice() const
+{
+    return DeleteNotice1 + scboMon()->DescValue + DeleteNotice2;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "lists/ListHeader.h"
+#include "lists/ListTotals.h"
+#include "masterdata/RecordForm.h"
+
+#include <QPointer>
+
+class QLabel;
+
+// One monthly list header: its workshop row, period and list number, its totals and premium shares. Opened for a
+// new list ("N"), to edit ("E") or view ("V") a list, or for a new list pre-filled from an earlier one ("I").
+//
+// The editor's own list is the one it was handed in "E" or "V"; it never keeps another. A new list, and a list
+// deleted here, leave it without one, so Edit and Delete have nothing to act on until it is handed a list again.
+class frmKar_Mon : public RecordForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmKar_Mon(QWidget* parent = nullptr);
+
+    // Kar_Mon.ID: the list edited or viewed ("E", "V"), or the earlier list a new one starts from ("I").
+    QString ID;
+    // The SaveType the opener asks for; the window's own SaveType follows the clerk from there.
+    QString OpenMode;
+
+    static frmKar_Mon* ShowFor(QWidget* opener, QPointer<frmKar_Mon>& own, const QString& id, const QString& mode);
+
+    void applyOpener() override;
+    QString NextListSeq();
+    void ShowRowSumHint(int index);
+
+    SearchCombo* scboMon() const;
+    SearchCombo* SCpym() const;
+    QLabel* lblDsc[3] = {};
+    QLabel* stbPanel[2] = {};
+
+protected:
+    QVariantList queryParams() const override;
+    QWidget* firstEditable() const override;
+    QStringList handedArgs() const override { return {ID, OpenMode}; }
+    void restoreHandedArgs(const QStringList& args) override;
+    bool acceptRow() override;
+    void clearExtras() override;
+    void inputChanged(int index) override;
+    void inputLeft(int index) override;
+    void runChecks(QStringList& reasons) override;
+    bool checkDuplicate() override;
+    bool saveChecks() override;
+    bool insertRecord() override;
+    bool updateRecord() override;
+    bool deleteRecord() override;
+    QString deleteNotice() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct WorkshopRow
+    {
+        QVariant karId;  // null when the inputs name no workshop row
+        QString pym;
+        QString mang;
+        QString adrs;
+    };
+    void buildExtras();
+    void start();
+    QString ownList() const;
+    WorkshopRow workshopRow() const;
+    ListSeqKey seqKey() const;
+    void showWorkshop();
+    QVariantList storedValues();
+
+    ListHeaderComputation m_boxes;
+    ListRowSums m_sums;
+    Recordset m_template;
+    QStringList m_started;
+    bool m_listDropped = false;
+    bool m_checkingTotal = false;  // the total's message took the focus: no box was left
+};

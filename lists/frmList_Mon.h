@@ -1,0 +1,68 @@
+#pragma once
+
+#include "masterdata/RecordForm.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class frmKar_Mon;
+
+// Every monthly list of every workshop, one row per list header; the current row is the current list, and every
+// window opened from here is handed that list's key. The current list is kept by its key across reloads and sorts.
+class frmList_Mon : public RecordForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmList_Mon(QWidget* parent = nullptr);
+
+    // Every list header with its workshop row, as the grid shows them.
+    static QString ListQuery();
+
+    QString ThisYearYY;
+    QString LastYearYY;
+
+    void NewList();
+    void EditList();
+    void ViewList();
+    void DeleteList();
+    void PrintList();
+    void OpenWorkList();
+    void OpenDiskette();
+
+    QLabel* lblKarName = nullptr;
+    QLabel* lblYY = nullptr;
+    QLabel* lblMM = nullptr;
+    QLabel* lblSeq = nullptr;
+    QLabel* lblPym = nullptr;
+    QLabel* txtADR = nullptr;
+    QLabel* txtMng = nullptr;
+
+    // The current list's key; empty when the grid has no list.
+    QString currentList() const;
+
+protected:
+    void initObjects() override;
+    void showExtras() override;
+    void ownButton(int index) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool insertRecord() override { return false; }
+    bool updateRecord() override { return false; }
+    bool deleteRecord() override { return false; }
+    QString deleteNotice() const override { return {}; }
+
+private:
+    void buildDetail();
+    void selectList(const QString& key);
+    void openHeader(const QString& id, const QString& mode);
+    int earlierLists(const QString& query);
+    void askCopyOr(const QString& formType, const std::function<void()>& otherwise);
+
+    QGroupBox* fraDetail = nullptr;
+    QPointer<frmKar_Mon> m_header;
+    std::optional<QString> m_sortedFrom;  // the current list when a header sort began
+};
