@@ -138,6 +138,7 @@ void FrmGridSearch::load()
 {
     SearchAllowed = true;
     SetFormFont(*this);
+    FitFixedSize(*this, QSize(Px(DesignSize.width()), Px(DesignSize.height())));
     Combo1->clear();
     GridColumnMap.clear();
     if (m_grid) {

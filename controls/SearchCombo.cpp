@@ -397,29 +397,24 @@ void SearchCombo::textBoxLeft()
     Q_EMIT LostFocus();
 }
 
+// The list stands against the box: under it, or over it when the screen ends first, its right edge on the box's
+// right edge unless that would leave the screen, and never past the screen's edges. The offsets are in twips.
 void SearchCombo::PlacePopup()
 {
-    QWidget* host = window();
-    const QRect frame = host->frameGeometry();
-    const QPoint box = mapTo(host, QPoint(0, 0));
-    const int hostLeft = Twips(frame.x());
-    const int hostTop = Twips(frame.y());
-    const int border = Twips(frame.height() - host->height());
-    const int boxLeft = Twips(box.x());
-    const int boxTop = Twips(box.y());
-    const int boxWidth = Twips(width());
-    const int boxHeight = Twips(height());
-    const int popupWidth = Twips(MyfrmComboSearch->width());
-    const int popupHeight = Twips(MyfrmComboSearch->height());
-    const QScreen* screen = host->screen();
-    const int screenHeight = screen ? Twips(screen->geometry().height()) : 0;
+    const QSize size = MyfrmComboSearch->frameGeometry().size();
+    const QRect boxAt(mapToGlobal(QPoint(0, 0)), this->size());
+    const QScreen* screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(boxAt.topLeft(), size);
 
-    const int x = hostLeft + boxLeft + boxWidth - popupWidth + LeftX;
-    const int left = x < -75 ? hostLeft + boxLeft + 75 + RightX : x + 50;
-    const int bottom = hostTop + boxTop + boxHeight;
-    const int top = bottom + popupHeight + DownY <= screenHeight - 315 ? bottom + border - 75 + DownY
-                                                                      : bottom - popupHeight + TopY;
-    MyfrmComboSearch->move(Px(left), Px(top));
+    int left = boxAt.right() + 1 - size.width() + Px(LeftX);
+    if (left < room.left())
+        left = boxAt.left() + Px(RightX);
+    int top = boxAt.bottom() + 1 + Px(DownY);
+    if (top + size.height() > room.bottom() + 1)
+        top = boxAt.top() - size.height() + Px(TopY);
+    left = qBound(room.left(), left, qMax(room.left(), room.right() + 1 - size.width()));
+    top = qBound(room.top(), top, qMax(room.top(), room.bottom() + 1 - size.height()));
+    MyfrmComboSearch->move(left, top);
 }
 
 void SearchCombo::changeEvent(QEvent* event)

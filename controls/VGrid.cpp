@@ -94,6 +94,22 @@ void VGrid::setColWidth(int column, int twips)
         setColumnWidth(column, Px(twips));
 }
 
+void VGrid::widenToValues()
+{
+    for (int column = 0; column < Cols(); ++column) {
+        if (isColumnHidden(column) || columnWidth(column) == 0)
+            continue;
+        const int needed = valuesWidth(column);
+        if (needed > columnWidth(column))
+            setColumnWidth(column, needed);
+    }
+}
+
+int VGrid::valuesWidth(int column) const
+{
+    return qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+}
+
 int VGrid::TopRow() const
 {
     const int top = rowAt(0);
@@ -102,7 +118,11 @@ int VGrid::TopRow() const
 
 void VGrid::setTopRow(int row)
 {
-    const QModelIndex index = cell(row, 0);
+    // The view scrolls only to a cell it shows: the first column may be a hidden key.
+    int column = 0;
+    while (column < Cols() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex index = cell(row, column);
     if (index.isValid())
         scrollTo(index, QAbstractItemView::PositionAtTop);
 }

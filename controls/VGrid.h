@@ -32,6 +32,9 @@ public:
     // Widths in twips; a column of width 0 is hidden.
     int ColWidth(int column) const;
     void setColWidth(int column, int twips);
+    // Every shown column at least as wide as its header and the values it holds, at the grid's font.
+    void widenToValues();
+    int valuesWidth(int column) const;
     int TopRow() const;
     void setTopRow(int row);
     // Makes the row current and selects its cells from column 0 to lastColumn.

@@ -4,6 +4,7 @@
 #include "controls/mdlSearch.h"
 #include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
+#include "core/RecordsetModel.h"
 #include "core/ColumnSize.h"
 #include "core/Twips.h"
 
@@ -19,6 +20,8 @@ namespace {
 const QRect WindowDesign(0, 0, 3225, 2595);
 const QRect SearchBoxDesign(-30, -30, 3270, 330);
 const QRect GridDesign(-15, 315, 3255, 2295);
+const QString CodeCaption = u"كد"_s;
+const QString DescCaption = u"شرح"_s;
 const int SearchBoxLength = 30;
 const int FewRows = 8;
 
@@ -115,6 +118,10 @@ void frmComboSearch::RefreshList()
     const int fields = rs.FieldCount();
     m_hasRows = rs.RecordCount() > 0;
     flexSearch->reload(std::move(rs));
+    QStringList headers = descFirst ? QStringList{DescCaption, CodeCaption} : QStringList{CodeCaption, DescCaption};
+    for (int column = 2; column < fields; ++column)
+        headers << flexSearch->recordsetModel()->recordset().FieldName(column);
+    flexSearch->setHeaders(headers);
     if (m_hasRows) {
         const bool byDescription = box->SortValue() == 1;
         flexSearch->sortRows(byDescription == descFirst ? 0 : 1, Qt::AscendingOrder);

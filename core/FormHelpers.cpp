@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QProgressBar>
 #include <QToolBar>
 #include <QWidget>
@@ -24,21 +25,15 @@ bool keepsOwnFont(const QWidget* control)
     return control->inherits("melli");
 }
 
-void applyFont(QWidget& parent, const QString& name)
+void applyFont(QWidget& parent)
 {
     for (QObject* child : parent.children()) {
         auto* control = qobject_cast<QWidget*>(child);
         // Dialogs and menus the window owns are windows of their own.
         if (!control || control->isWindow() || keepsOwnFont(control))
             continue;
-        QFont font = control->font();
-        if (!name.isEmpty())
-            font.setFamily(name);
-        if (FormFontSize > 0)
-            font.setPointSize(FormFontSize);
-        font.setBold(FormFontBold);
-        control->setFont(font);
-        applyFont(*control, name);
+        control->setFont(FormFontFor(*control));
+        applyFont(*control);
     }
 }
 
@@ -49,9 +44,31 @@ bool isAsciiDigit(int code)
 
 } // namespace
 
+QFont FormFontFor(const QWidget& control)
+{
+    QFont font = control.font();
+    const QString name = FormFontName.trimmed();
+    if (!name.isEmpty())
+        font.setFamily(name);
+    if (FormFontSize > 0)
+        font.setPointSize(FormFontSize);
+    font.setBold(FormFontBold);
+    return font;
+}
+
 void SetFormFont(QWidget& window)
 {
-    applyFont(window, FormFontName.trimmed());
+    applyFont(window);
+}
+
+void FitFixedSize(QWidget& window, QSize design)
+{
+    QSize size = design;
+    if (QLayout* layout = window.layout()) {
+        layout->activate();
+        size = size.expandedTo(layout->totalMinimumSize());
+    }
+    window.setFixedSize(size);
 }
 
 void FocusNextOnKey(int KeyCode, Qt::KeyboardModifiers)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -9,6 +11,12 @@ class QWidget;
 
 // Gives every control of the window the interface font of FormFont.h; the window's own font stays.
 void SetFormFont(QWidget& window);
+
+// The interface font of FormFont.h as a control gets it; its own font where FormFont.h leaves something unset.
+QFont FormFontFor(const QWidget& control);
+
+// A window of fixed size keeps its design size unless what it holds needs more at the font it now has.
+void FitFixedSize(QWidget& window, QSize design);
 
 // Enter and Down move the focus to the next input, Up to the previous one; the key itself still reaches the
 // input, and the move happens after it, as a Tab keystroke would. Key codes are Qt::Key values.

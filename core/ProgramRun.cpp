@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
+#include "core/PersianInterface.h"
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "platform/DataProtection.h"
@@ -15,6 +16,7 @@
 int RunProgram(int argc, char** argv, const Edition& edition)
 {
     QApplication app(argc, argv);
+    UsePersianInterface();
     WidgetMessageService messages;
     InstallProgramBox(messages);
     Settings settings(Settings::defaultPath(edition.programName));

@@ -8,11 +8,13 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -51,8 +53,12 @@ frmMain::frmMain(const Edition& edition, QWidget* parent)
 {
     setWindowTitle(m_edition.title);
     m_area->setBackground(palette().button());
+    // A child window taller or wider than the area is reached by scrolling, not cut off.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     buildMenus();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { scrollIntoView(now); });
 }
 
 frmMain::~frmMain()
@@ -145,10 +151,61 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
     QMdiSubWindow* sub = m_area->addSubWindow(window, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->adjustSize();
+    // However the window closes itself (its exit key, its button, an answer to its question), its frame goes
+    // with it, and so does its entry in the window list.
+    connect(window, &QObject::destroyed, sub, [sub] {
+        if (sub->isVisible())
+            sub->close();
+    });
     m_open.insert(key, window);
     sub->show();
+    // The window may have grown to its font as it was first shown.
+    sub->adjustSize();
+    // A new window opens in sight where the area has room for it.
+    const QRect room = m_area->viewport()->rect();
+    QRect at = sub->geometry();
+    at.moveRight(qMin(at.right(), room.right()));
+    at.moveBottom(qMin(at.bottom(), room.bottom()));
+    at.moveLeft(qMax(at.left(), room.left()));
+    at.moveTop(qMax(at.top(), room.top()));
+    sub->move(at.topLeft());
     m_area->setActiveSubWindow(sub);
     return window;
+}
+
+void frmMain::scrollIntoView(QWidget* focused)
+{
+    if (!focused || focused->window() != this || !subWindowOf(focused))
+        return;
+    QWidget* viewport = m_area->viewport();
+    const QRect shown = viewport->rect();
+    const QRect at(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
+    // Scrolling moves the sub-windows; a focused input comes fully into sight, nearest edge first.
+    const auto shift = [](int start, int end, int low, int high) {
+        if (start < low)
+            return start - low;
+        if (end > high)
+            return qMin(end - high, start - low);
+        return 0;
+    };
+    const int dy = shift(at.top(), at.bottom(), shown.top(), shown.bottom());
+    const int dx = shift(at.left(), at.right(), shown.left(), shown.right());
+    if (dy)
+        m_area->verticalScrollBar()->setValue(m_area->verticalScrollBar()->value() + dy);
+    if (dx) {
+        QScrollBar* bar = m_area->horizontalScrollBar();
+        // A right-to-left bar counts from the right.
+        bar->setValue(bar->value() + (bar->isRightToLeft() ? -dx : dx));
+    }
+}
+
+QMdiSubWindow* frmMain::subWindowOf(QWidget* widget) const
+{
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() == m_area)
+            return sub;
+    }
+    return nullptr;
 }
 
 QWidget* frmMain::showOwnWindow(const QString& key, const WindowFactory& make)

@@ -43,6 +43,8 @@ private:
     void buildMenus();
     void fillWindowList();
     QWidget* showOwnWindow(const QString& key, const WindowFactory& make);
+    void scrollIntoView(QWidget* focused);
+    QMdiSubWindow* subWindowOf(QWidget* widget) const;
     WindowFactory factoryFor(const MenuEntry& entry) const;
 
     Edition m_edition;

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/FormFont.h"
+#include "core/PersianInterface.h"
 #include "core/clsConnection.h"
 #include "core/clsTime.h"
 #include "core/frmMain.h"
@@ -14,8 +15,6 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 
 using namespace Qt::StringLiterals;
 
@@ -74,16 +73,6 @@ StoredFont readStoredFont(const Settings& settings)
     return font;
 }
 
-// The system fonts the program names are not on this platform; a font with Persian glyphs takes their place.
-void substituteMissingFont(const QString& family)
-{
-    if (QFontDatabase::hasFamily(family))
-        return;
-    const QStringList persian = QFontDatabase::families(QFontDatabase::Arabic);
-    if (!persian.isEmpty())
-        QFont::insertSubstitutions(family, persian);
-}
-
 void chooseFontAndLayout()
 {
     if (WindowsProductName.trimmed() == Windows98) {
@@ -93,7 +82,7 @@ void chooseFontAndLayout()
         KeyboardLayoutId = u"1065"_s;
         FormFontName = fixedWidth(u"Tahoma"_s, FontNameWidth);
     }
-    substituteMissingFont(FormFontName.trimmed());
+    SubstituteMissingFont(FormFontName.trimmed());
 }
 
 void readOrResetFontSettings(Settings& settings)

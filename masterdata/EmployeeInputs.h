@@ -32,6 +32,7 @@ inline constexpr int LanguageCount = 11;
 inline constexpr int OtherLanguage = 11;
 inline constexpr int IdentityColumns = 52; // a list of the earlier structure ends before the identity row's columns
 inline constexpr int WageButton = 11;
+inline constexpr int ContactsLine = 4;  // the row of the line between the two contacts
 
 enum Group { Identity, Supplementary, Languages, Contacts };
 
@@ -74,20 +75,20 @@ inline QVector<InputSpec> currentInputs()
         box(HomeTel, LblHomeTel, 31, 20, true, G::Supplementary, 2, 1),
         box(TelCode, LblTelCode, 32, 7, true, G::Supplementary, 3, 0, TipTelCode),
         box(Cell, LblCell, 33, 11, true, G::Supplementary, 3, 1),
-        box(Adrs, LblAdrs, 29, 199, false, G::Supplementary, 4, 0),
+        box(Adrs, LblAdrs, 29, 199, false, G::Supplementary, 4, 0).wholeRow(),
         box(OtherLang, LblOtherLang, 37, 50, false, G::Languages, 2, 2),
         box(CFFName1, LblFName, 40, 50, false, G::Contacts, 0, 0),
         box(CFLName1, LblCFLName, 41, 100, false, G::Contacts, 0, 1),
         box(CFTel1, LblCFTel, 48, 20, true, G::Contacts, 1, 0),
         box(CFCity1, LblTelCode, 46, 7, true, G::Contacts, 1, 1),
         box(CFCell1, LblCell, 44, 11, true, G::Contacts, 2, 0),
-        box(CFAdrs1, LblCFAdrs, 50, 190, false, G::Contacts, 2, 1),
-        box(CFFName2, LblFName, 42, 50, false, G::Contacts, 4, 0),
-        box(CFLName2, LblCFLName, 43, 100, false, G::Contacts, 4, 1),
-        box(CFTel2, LblCFTel, 49, 20, true, G::Contacts, 5, 0),
-        box(CFCity2, LblTelCode, 47, 7, true, G::Contacts, 5, 1),
-        box(CFCell2, LblCell, 45, 11, true, G::Contacts, 6, 0),
-        box(CFAdrs2, LblCFAdrs, 51, 190, false, G::Contacts, 6, 1),
+        box(CFAdrs1, LblCFAdrs, 50, 190, false, G::Contacts, 3, 0).wholeRow(),
+        box(CFFName2, LblFName, 42, 50, false, G::Contacts, ContactsLine + 1, 0),
+        box(CFLName2, LblCFLName, 43, 100, false, G::Contacts, ContactsLine + 1, 1),
+        box(CFTel2, LblCFTel, 49, 20, true, G::Contacts, ContactsLine + 2, 0),
+        box(CFCity2, LblTelCode, 47, 7, true, G::Contacts, ContactsLine + 2, 1),
+        box(CFCell2, LblCell, 45, 11, true, G::Contacts, ContactsLine + 3, 0),
+        box(CFAdrs2, LblCFAdrs, 51, 190, false, G::Contacts, ContactsLine + 4, 0).wholeRow(),
         // In the order the window sets them up: the job first, then the code tables.
         codeLookup(JobLookup, LblJob, u"Tab_Job"_s, 6, ColJob, G::Identity, 6, 1),
         codeLookup(CityLookup, LblCity, u"City"_s, 4, 25, G::Identity, 4, 0),

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +31,6 @@ const QString PhotoPrefix = u"TMP"_s;
 void EmployeePhoto::build(InputGroups& groups, int g, int row)
 {
     QGroupBox* group = groups.group(g);
-    QGridLayout* grid = groups.grid(g);
-    auto* label = new QLabel(LblPhoto, group);
-    label->setToolTip(PhotoLabelHint);
     m_button = new QPushButton(CmdPathCaption, group);
     m_button->setToolTip(CmdPathHint);
     m_path = new QLineEdit(group);
@@ -47,12 +43,11 @@ void EmployeePhoto::build(InputGroups& groups, int g, int row)
     m_frame->setFixedSize(150, 220);
     m_frame->setFrameShape(QFrame::Box);
     m_frame->setAlignment(Qt::AlignCenter);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(m_button, row, 1);
-    grid->addWidget(m_path, row, 2, 1, 4);
-    grid->addWidget(m_frame, 0, 6, row + 1, 1);
-    groups.addToTabOrder(g, row, 0, m_button);
+    // The button and its path share a row; the picture stands under them, clear of both.
+    groups.place(g, row, 0, LblPhoto, m_button, true)->setToolTip(PhotoLabelHint);
+    groups.beside(g, row, 0, m_path, true);
     groups.addToTabOrder(g, row, 1, m_path);
+    groups.beside(g, row + 1, 0, m_frame);
 }
 
 QString EmployeePhoto::askPath()

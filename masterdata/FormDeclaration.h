@@ -43,7 +43,7 @@ struct GridColumn
     QString header;       // empty keeps the column's own name
 };
 
-// The code table a lookup box reads, and where its list opens.
+// The code table a lookup box reads.
 struct LookupTable
 {
     QString table;
@@ -55,7 +55,6 @@ struct LookupTable
     int codeLen = 800;    // widths of the list's columns, in twips
     int descLen = 3800;
     int virtualDescLen = 0;
-    int downY = 4200;     // where the list opens below the box, in twips
     bool describe = true; // a label beside the box shows the description found
 };
 
@@ -79,6 +78,7 @@ struct InputSpec
     int group = 0;
     int row = -1;         // -1: the row after the input declared before it
     int slot = 0;
+    bool span = false;    // the input runs to the end of its row
     LookupTable lookup;
     QString first;        // a pair's two captions; the first stands for the stored "1"
     QString second;
@@ -90,6 +90,11 @@ struct InputSpec
         group = inGroup;
         row = inRow;
         slot = inSlot;
+        return *this;
+    }
+    InputSpec& wholeRow()
+    {
+        span = true;
         return *this;
     }
     InputSpec& wide(int twips)

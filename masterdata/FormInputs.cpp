@@ -14,12 +14,28 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString Checked = u"1"_s;
 const QString Unchecked = u"0"_s;
+
+// Room for `count` of the widest digit in the window's font, inside the box's frame and margins.
+int digitsWidth(const QLineEdit& box, int count)
+{
+    const QFontMetrics metrics(FormFontFor(box));
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = qMax(digit, metrics.horizontalAdvance(QChar(u'0' + (c - '0'))));
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    const QMargins text = box.textMargins();
+    constexpr int InnerMargin = 2;  // the box's own margin on each side of its text
+    // The box keeps room for the caret and for the font's widest overhang on either side, whatever it shows.
+    const int overhang = qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing()) + 1;
+    return digit * count + overhang + 2 * (frame + InnerMargin) + text.left() + text.right();
+}
 } // namespace
 
 InputSpec TextBox(int index, const QString& label, int column, int maxLength)
@@ -79,22 +95,18 @@ FormInputs::FormInputs(RecordForm& form, QWidget& area, const QStringList& group
         QGroupBox* parent = m_groups.group(spec.group);
         QWidget* input = build(spec, parent);
         m_indexOf.insert(input, spec.index);
-        const bool pair = spec.kind == InputSpec::Kind::CheckPair;
-        if (pair) {
+        if (spec.kind == InputSpec::Kind::CheckPair) {
             for (QCheckBox* box : m_pairs.value(spec.index))
                 m_groups.addToTabOrder(spec.group, spec.row, spec.slot, box);
-            m_groups.grid(spec.group)->addWidget(input, spec.row, spec.slot * 3, 1, 3);
-        } else if (QLabel* label = m_groups.place(spec.group, spec.row, spec.slot, spec.label, input)) {
+            m_groups.grid(spec.group)->addWidget(input, spec.row, spec.slot * 2, 1, 2);
+        } else if (QLabel* label = m_groups.place(spec.group, spec.row, spec.slot, spec.label, input, spec.span)) {
             m_labels.insert(spec.index, label);
         }
-        QWidget* beside = m_descriptions.value(spec.index);
-        if (!beside && !spec.unit.isEmpty())
-            beside = new QLabel(spec.unit, parent);
-        if (beside)
-            m_groups.grid(spec.group)->addWidget(beside, spec.row, spec.slot * 3 + 2);
+        if (QLabel* description = m_descriptions.value(spec.index))
+            m_groups.beside(spec.group, spec.row, spec.slot, description, true);
+        else if (!spec.unit.isEmpty())
+            m_groups.beside(spec.group, spec.row, spec.slot, new QLabel(spec.unit, parent));
     }
-    for (int g = 0; g < qMax(1, int(groups.size())); ++g)
-        m_groups.grid(g)->setColumnStretch(m_groups.grid(g)->columnCount(), 1);
 
     for (const InputSpec& spec : std::as_const(m_specs)) {
         if (spec.kind != InputSpec::Kind::Computed)
@@ -124,8 +136,8 @@ QLineEdit* FormInputs::buildText(const InputSpec& spec, QWidget* parent)
     box->setMaxLength(spec.maxLength > 0 ? spec.maxLength : 32767);
     box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     box->setToolTip(spec.hint);
-    if (spec.widthTwips > 0)
-        box->setFixedWidth(Px(spec.widthTwips));
+    if (spec.widthTwips > 0 || spec.rule.keys != KeyFilter::Any)
+        box->setFixedWidth(qMax(Px(spec.widthTwips), spec.rule.keys != KeyFilter::Any ? digitsWidth(*box, spec.maxLength) : 0));
     // Filters installed later see an event first: the box's own behaviour (zero-filling a code it leaves) comes
     // before the window's work on leaving it.
     box->installEventFilter(this);
@@ -149,13 +161,11 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
     box->SearchValue = 1;
     box->ShowValue = table.showValue;
     box->setSortValue(1);
-    box->TopY = table.downY;
-    box->DownY = table.downY;
-    box->LeftX = 50;
-    box->RightX = 50;
     box->CodeLen = table.codeLen;
     box->DescLen = table.descLen;
     box->setMaxLength(table.maxLength);
+    // The code the box shows fits it whole, beside the picture that opens the list.
+    box->setFixedWidth(digitsWidth(*box->textBox(), table.maxLength) + box->picture(0)->width());
     box->setConnectionName(&GlobalConnection());
     box->setToolTip(spec.hint);
     box->textBox()->installEventFilter(this);
@@ -165,7 +175,11 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
         description = new QLabel(parent);
         description->setEnabled(false);
         description->setAutoFillBackground(true);
-        description->setBackgroundRole(QPalette::Mid);
+        // Never typed into, yet read by the clerk: grey-backed, with text in the ordinary colour.
+        QPalette readable = description->palette();
+        readable.setColor(QPalette::Disabled, QPalette::WindowText, readable.color(QPalette::Active, QPalette::WindowText));
+        readable.setColor(QPalette::Disabled, QPalette::Window, readable.color(QPalette::Active, QPalette::Midlight));
+        description->setPalette(readable);
         description->setMinimumWidth(120);
         m_descriptions.insert(spec.index, description);
     }

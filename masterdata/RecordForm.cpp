@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -34,6 +35,7 @@ const QString ModeView = u"V"_s;
 const QString ModeCopy = u"I"_s;
 const QString MonthMessage = u"لطفا رقم ماه را صحيح وارد کنيد"_s;
 const QString MonthLines = u"\r\n01\r\n02\r\n...\r\n09\r\n10\r\n11\r\n12"_s;
+constexpr int BrowsedRows = 5;
 
 bool gated(Role role)
 {
@@ -218,6 +220,11 @@ void RecordForm::ensureLoaded()
     m_loadedOnce = true;
     m_inputs->layout().applyTabOrder();
     SetFormFont(*this);
+    // However much the inputs need, the grid keeps room to browse a few rows.
+    if (hasGrid())
+        m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
+                                 + BrowsedRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
+    FitFixedSize(*this, QSize(Px(m_declaration.widthTwips), Px(m_declaration.heightTwips)));
     if (hasGrid()) {
         MyGridSearch->setThisFrm(this);
         MyGridSearch->setThisGrid(m_grid);
@@ -293,6 +300,7 @@ void RecordForm::LoadGrid()
                                                           : m_grid->recordsetModel()->recordset().FieldName(column));
     }
     m_grid->setHeaders(headers);
+    m_grid->widenToValues();
     m_grid->setSortIcon(m_declaration.sortColumn, 1);
     if (recordCount() > 0 && currentRow() == 0)
         m_grid->setRow(1);

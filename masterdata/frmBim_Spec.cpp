@@ -45,6 +45,12 @@ frmBim_Spec::frmBim_Spec(QWidget* parent)
             ++index;
         }
         lblOtherLang = inputs().label(OtherLang);
+        // Shown or hidden, the other language keeps its place: nothing else in the window moves.
+        for (QWidget* other : {static_cast<QWidget*>(lblOtherLang), static_cast<QWidget*>(txt(OtherLang))}) {
+            QSizePolicy policy = other->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            other->setSizePolicy(policy);
+        }
     }
     buildExtras();
 }
@@ -74,7 +80,7 @@ void frmBim_Spec::buildExtras()
     });
     auto* line = new QFrame(groups.group(Contacts));
     line->setFrameShape(QFrame::HLine);
-    groups.grid(Contacts)->addWidget(line, 3, 0, 1, 6);
+    groups.addRow(Contacts, ContactsLine, line);
 }
 
 void frmBim_Spec::buildLanguages()

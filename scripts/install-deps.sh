@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
     libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fontconfig fonts-farsiweb fonts-dejavu-core
+    fontconfig fonts-farsiweb fonts-dejavu-core fonts-noto-ui-core qt6-translations-l10n
     python3-dbfread file
 )
 missing=()

@@ -156,12 +156,14 @@ TEST_F(PopupList, ListGoesBelowTheBoxUnlessTheScreenEndsFirst)
         SCOPED_TRACE(c.name);
         host->move(host->x(), c.hostTop);
         frmComboSearch* popup = open(true);
-        const int boxBottom = box->mapToGlobal(QPoint(0, box->height())).y();
-        // Within the window frame's few pixels the platform adds.
+        const int boxTop = box->mapToGlobal(QPoint(0, 0)).y();
+        const int boxBottom = boxTop + box->height();
+        // The list touches the box, over it or under it, and stays on the screen.
         if (c.above)
-            EXPECT_NEAR(popup->geometry().bottom() + 1, boxBottom, 5);
+            EXPECT_EQ(popup->frameGeometry().bottom() + 1, boxTop);
         else
-            EXPECT_NEAR(popup->y(), boxBottom, 5);
+            EXPECT_EQ(popup->frameGeometry().top(), boxBottom);
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(popup->frameGeometry()));
         QTest::keyClick(popup->txtSearch, Qt::Key_Escape);
         ASSERT_TRUE(WaitUntilActive(host.get()));
     }
