@@ -109,7 +109,7 @@ FormDeclaration headerDeclaration()
         box(Year, u"سال"_s, f.twoDigitListYears ? 2 : 4, 600).at(ListArea, 0, 0),
         box(Month, u"ماه"_s, 2, 600).at(ListArea, 0, 1),
         LookupBox(Workshop, LblCode, ColCode,
-                  {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_Name"_s, u"Kar_ID"_s, 2, 10, 1500, 3000, 0, 1100, false})
+                  {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_Name"_s, u"Kar_ID"_s, 2, 10, 1500, 3000, 0, false})
             .wide(2000)
             .at(WorkshopArea, 0, 0),
         box(Seq, u"شماره ليست"_s, f.twoDigitListYears ? 2 : 3, 600).at(ListArea, 0, 2),
@@ -119,7 +119,7 @@ FormDeclaration headerDeclaration()
     d.inputs[3].column = ColSeq;
     if (f.contractRow) {
         d.inputs += LookupBox(Pym, LblPym, ColPym,
-                              {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_pym"_s, u"Kar_ID"_s, 1, 10, 1500, 1000, 0, 1100,
+                              {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_pym"_s, u"Kar_ID"_s, 1, 10, 1500, 1000, 0,
                                false})
                         .wide(2000)
                         .at(WorkshopArea, 0, 1);

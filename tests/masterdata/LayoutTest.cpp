@@ -10,6 +10,7 @@
 #include "masterdata/frmKar_Spec.h"
 #include "masterdata/frmPay.h"
 #include "platform/MessageService.h"
+#include "platform/WidgetMessageService.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAbstractButton>
