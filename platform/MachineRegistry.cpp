@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
@@ -27,45 +26,17 @@ MachineRegistry::MachineRegistry(Derivation derivation)
 
 MachineRegistry& MachineRegistry::current()
 {
-    static MachineRegistry machine;
+    static MachineRegistry machine = [] {
+        MachineRegistry registry;
+        registry.load(persistentPath());
+        return registry;
+    }();
     return g_installed ? *g_installed : machine;
 }
 
 void MachineRegistry::install(MachineRegistry* registry)
 {
     g_installed = registry;
-}
-
-// Key paths and value names are matched without regard to case, and a trailing separator names the same key.
-QString MachineRegistry::keyOf(quint32 root, const QString& path)
-{
-    QString normal = path.toLower();
-    while (normal.endsWith(u'\\'))
-        normal.chop(1);
-    return QString::number(root, 16) + u':' + normal;
-}
-
-void MachineRegistry::setValue(quint32 root, const QString& path, const QString& name, const Value& value)
-{
-    m_keys[keyOf(root, path)].insert(name.toLower(), value);
-}
-
-void MachineRegistry::setText(quint32 root, const QString& path, const QString& name, const QString& text,
-                              quint32 kind)
-{
-    setValue(root, path, name, {kind, text.toUtf8() + '\0'});
-}
-
-void MachineRegistry::setDword(quint32 root, const QString& path, const QString& name, qint32 number)
-{
-    QByteArray data(4, '\0');
-    qToLittleEndian(number, data.data());
-    setValue(root, path, name, {REG_DWORD, data});
-}
-
-void MachineRegistry::addKey(quint32 root, const QString& path)
-{
-    m_keys[keyOf(root, path)];
 }
 
 bool MachineRegistry::hasKey(quint32 root, const QString& path) const
@@ -81,9 +52,8 @@ std::optional<MachineRegistry::Value> MachineRegistry::value(quint32 root, const
                                                              const QString& name) const
 {
     const QString key = keyOf(root, path);
-    const auto found = m_keys.constFind(key);
-    if (found != m_keys.constEnd() && found->contains(name.toLower()))
-        return found->value(name.toLower());
+    if (auto stored = storedValue(root, path, name))
+        return stored;
     if (m_derivation == Derivation::FromThisMachine)
         return derived(key, name.toLower());
     return std::nullopt;
