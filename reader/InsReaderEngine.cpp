@@ -1,0 +1,166 @@
+#include "reader/InsReaderEngine.h"
+
+#include "platform/Windows1256.h"
+#include "reader/InsKarFields.h"
+#include "reader/InsWorkFields.h"
+#include "reader/ListText.h"
+
+#include <QFile>
+#include <cmath>
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Decoded header positions: name, employer, address, diskette counter.
+constexpr std::initializer_list<qsizetype> KarDecoded = {1, 2, 3, 8};
+// Decoded row positions of the text form: first, last and father's name, place of issue, sex, nationality, job.
+constexpr std::initializer_list<qsizetype> WorkDecoded = {5, 6, 7, 9, 11, 12, 13};
+
+// The property each value of a row line fills (index into InsWorkFields::Members).
+constexpr std::array<qsizetype, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
+    0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24};
+
+// A record object held by the engine from its making until its event has returned.
+template <typename Record>
+class Made
+{
+public:
+    Made()
+        : m_record(new Record(nullptr))
+    {
+        m_record->inner()->AddRef();
+    }
+    ~Made() { m_record->inner()->Release(); }
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+    Record* operator->() const { return m_record; }
+    IDispatch* dispatch() const { return static_cast<IDispatch*>(m_record); }
+
+private:
+    Record* m_record;
+};
+
+} // namespace
+
+InsReaderEngine::InsReaderEngine(ReaderEvents& reader)
+    : m_reader(reader)
+{
+}
+
+bool InsReaderEngine::readFile(const QString& name, QString& text)
+{
+    if (name.isEmpty()) {
+        m_reader.onError(FileError, name + u": No file name specified"_s);
+        return false;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_reader.onError(FileError, name + u": "_s + file.errorString());
+        return false;
+    }
+    try {
+        text = Windows1256::toText(file.readAll());
+    } catch (const std::bad_alloc&) {
+        text.clear();
+    }
+    return true;
+}
+
+bool InsReaderEngine::LoadFiles(const QString& karFile, const QString& workFile)
+{
+    m_karFile = karFile;
+    m_workFile = workFile;
+    return readFile(workFile, m_workText) && readFile(karFile, m_karText);
+}
+
+void InsReaderEngine::loadTexts(QByteArrayView kar, QByteArrayView work)
+{
+    m_karText = Windows1256::toText(kar);
+    m_workText = Windows1256::toText(work);
+}
+
+bool InsReaderEngine::ReadRecords()
+{
+    return m_textForm ? ReadText() : ReadDbf();
+}
+
+bool InsReaderEngine::decodes(qsizetype position, std::initializer_list<qsizetype> positions)
+{
+    return std::find(positions.begin(), positions.end(), position) != positions.end() && m_reader.isIranSystem() == 0;
+}
+
+bool InsReaderEngine::ReadText()
+{
+    // Only the first line of the header text is ever taken: one header record per pair.
+    const auto karLine = ListText::nextLine(m_karText, m_karPosition);
+    if (!karLine)
+        return true;
+    m_karValues = ListText::splitValues(*karLine, KarValueCount,
+                                        [this](qsizetype index) { return decodes(index, KarDecoded); });
+    FireKarRecord();
+    while (const auto line = ListText::nextLine(m_workText, m_workPosition)) {
+        const auto progress = INT(double(m_workPosition) / double(m_workText.size()) * 100);
+        m_workValues = ListText::splitValues(*line, WorkTextValueCount, [](qsizetype) { return false; });
+        m_reader.onProgress(progress);
+        FireWorkRecord({});
+    }
+    return true;
+}
+
+void InsReaderEngine::FireKarRecord()
+{
+    try {
+        Made<InsKarFields> record;
+        for (qsizetype i = 0; i < std::min(m_karValues.size(), KarValueCount); ++i)
+            record->setFromText(i, m_karValues[i]);
+        m_reader.onKarRecordRead(record.dispatch());
+    } catch (const std::bad_alloc&) {
+        raiseComError(E_OUTOFMEMORY);
+    }
+}
+
+// names: the rows table's field names in the dBASE form, none in the text form.
+void InsReaderEngine::FireWorkRecord(const QStringList& names)
+{
+    try {
+        if (names.isEmpty()) {
+            for (qsizetype position : WorkDecoded)
+                if (position < m_workValues.size() && decodes(position, WorkDecoded))
+                    m_workValues[position] = ListText::ConvertText(m_workValues[position]);
+        }
+        Made<InsWorkFields> record;
+        for (qsizetype i = 0; i < m_workValues.size(); ++i)
+            record->setFromText(WorkTextProperty[size_t(i)], m_workValues[i]);
+        m_reader.onWorkRecordRead(record.dispatch());
+    } catch (const std::bad_alloc&) {
+        raiseComError(E_OUTOFMEMORY);
+    }
+    m_workValues.clear();
+}
+
+void InsReaderEngine::raiseComError(HRESULT code)
+{
+    m_reader.onError(ComError, comErrorText(code, {}, {}));
+}
+
+bool InsReaderEngine::ReadDbf()
+{
+    return true;
+}
+
+QString comErrorText(HRESULT code, const QString& source, const QString& description)
+{
+    QString meaning;
+    switch (code) {
+    case E_OUTOFMEMORY:
+        meaning = u"Not enough memory to complete this operation."_s;
+        break;
+    default:
+        meaning = u"Unknown error 0x%1"_s.arg(quint32(code), 8, 16, QChar(u'0'));
+        break;
+    }
+    return u"Error  %1\n\tCode meaning = %2\n\tSource = %3\n\tDescription = %4\n"_s.arg(quint32(code), 8, 16, QChar(u'0'))
+        .arg(meaning, source, description);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "reader/DispatchTable.h"
+
+#include <QString>
+#include <span>
+#include <vector>
+
+// The stored values of a record object, one per property of its member table (index = dispatch id - 1), with the
+// typed getters and setters its interfaces forward to. A 32-bit property keeps the whole number it was given; its
+// 32-bit getter gives the nearest 32-bit value and the wide interface gives the number itself.
+class RecordFields
+{
+public:
+    explicit RecordFields(std::span<const Dispatch::Member> members);
+
+    // As the engine fills a record: text unchanged, a number as the text's leading integer (16-bit properties
+    // keep its low 16 bits).
+    void setFromText(qsizetype index, const QString& value);
+    QString text(qsizetype index) const { return m_slots[size_t(index)].text; }
+    qint64 number(qsizetype index) const { return m_slots[size_t(index)].number; }
+
+protected:
+    HRESULT getText(qsizetype index, BSTR* value) const;
+    HRESULT putText(qsizetype index, BSTR value);
+    HRESULT getShort(qsizetype index, SHORT* value) const;
+    HRESULT putShort(qsizetype index, SHORT value);
+    HRESULT getLong(qsizetype index, LONG* value) const;
+    HRESULT putLong(qsizetype index, LONG value);
+    HRESULT getWide(qsizetype index, LONGLONG* value) const;
+    HRESULT putWide(qsizetype index, LONGLONG value);
+    HRESULT invokeMember(const Dispatch::Request& asked, DISPPARAMS& params, VARIANT* result);
+
+private:
+    struct Slot
+    {
+        QString text;
+        qint64 number = 0;
+    };
+    std::span<const Dispatch::Member> m_members;
+    std::vector<Slot> m_slots;
+};
+
+#define VIZ_TEXT_PROPERTY(name, index) \
+    HRESULT get_##name(BSTR* pVal) override { return getText(index, pVal); } \
+    HRESULT put_##name(BSTR newVal) override { return putText(index, newVal); }
+#define VIZ_SHORT_PROPERTY(name, index) \
+    HRESULT get_##name(SHORT* pVal) override { return getShort(index, pVal); } \
+    HRESULT put_##name(SHORT newVal) override { return putShort(index, newVal); }
+// A 32-bit property and its whole value on the wide interface.
+#define VIZ_LONG_PROPERTY(name, index) \
+    HRESULT get_##name(LONG* pVal) override { return getLong(index, pVal); } \
+    HRESULT put_##name(LONG newVal) override { return putLong(index, newVal); } \
+    HRESULT get_##name(LONGLONG* pVal) override { return getWide(index, pVal); } \
+    HRESULT put_##name(LONGLONG newVal) override { return putWide(index, newVal); }
