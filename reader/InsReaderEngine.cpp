@@ -18,6 +18,10 @@ constexpr std::initializer_list<qsizetype> KarDecoded = {1, 2, 3, 8};
 // Decoded row positions of the text form: first, last and father's name, place of issue, sex, nationality, job.
 constexpr std::initializer_list<qsizetype> WorkDecoded = {5, 6, 7, 9, 11, 12, 13};
 
+// The dBASE form decodes by name: last, first and father's name, place of issue, sex, nationality, job (as
+// properties, in this order).
+constexpr std::initializer_list<qsizetype> WorkDecodedProperties = {5, 4, 6, 8, 10, 11, 12};
+
 // The property each value of a row line fills (index into InsWorkFields::Members).
 constexpr std::array<qsizetype, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
     0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24};
@@ -104,7 +108,7 @@ bool InsReaderEngine::ReadText()
         const auto progress = INT(double(m_workPosition) / double(m_workText.size()) * 100);
         m_workValues = ListText::splitValues(*line, WorkTextValueCount, [](qsizetype) { return false; });
         m_reader.onProgress(progress);
-        FireWorkRecord({});
+        FireWorkRecord();
     }
     return true;
 }
@@ -121,18 +125,34 @@ void InsReaderEngine::FireKarRecord()
     }
 }
 
-// names: the rows table's field names in the dBASE form, none in the text form.
-void InsReaderEngine::FireWorkRecord(const QStringList& names)
+void InsReaderEngine::ConvertWorkTexts()
+{
+    if (m_textForm) {
+        for (qsizetype position : WorkDecoded)
+            if (position < m_workValues.size() && decodes(position, WorkDecoded))
+                m_workValues[position] = ListText::ConvertText(m_workValues[position]);
+        return;
+    }
+    for (qsizetype property : WorkDecodedProperties) {
+        const int index = m_workFieldIndex[size_t(property)];
+        if (index >= 0 && index < m_workValues.size() && m_reader.isIranSystem() == 0)
+            m_workValues[index] = ListText::ConvertText(m_workValues[index]);
+    }
+}
+
+void InsReaderEngine::FireWorkRecord()
 {
     try {
-        if (names.isEmpty()) {
-            for (qsizetype position : WorkDecoded)
-                if (position < m_workValues.size() && decodes(position, WorkDecoded))
-                    m_workValues[position] = ListText::ConvertText(m_workValues[position]);
-        }
+        ConvertWorkTexts();
         Made<InsWorkFields> record;
-        for (qsizetype i = 0; i < m_workValues.size(); ++i)
-            record->setFromText(WorkTextProperty[size_t(i)], m_workValues[i]);
+        if (m_textForm) {
+            for (qsizetype i = 0; i < m_workValues.size(); ++i)
+                record->setFromText(WorkTextProperty[size_t(i)], m_workValues[i]);
+        } else {
+            for (size_t property = 0; property < m_workFieldIndex.size(); ++property)
+                if (const int index = m_workFieldIndex[property]; index >= 0 && index < m_workValues.size())
+                    record->setFromText(qsizetype(property), m_workValues[index]);
+        }
         m_reader.onWorkRecordRead(record.dispatch());
     } catch (const std::bad_alloc&) {
         raiseComError(E_OUTOFMEMORY);
@@ -143,11 +163,6 @@ void InsReaderEngine::FireWorkRecord(const QStringList& names)
 void InsReaderEngine::raiseComError(HRESULT code)
 {
     m_reader.onError(ComError, comErrorText(code, {}, {}));
-}
-
-bool InsReaderEngine::ReadDbf()
-{
-    return true;
 }
 
 QString comErrorText(HRESULT code, const QString& source, const QString& description)

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <array>
 
-class RecordFields;
+class DbfTable;
 
 // What the engine needs of its reader: the decoding switch, read anew for every value, and the four events.
 class ReaderEvents
@@ -46,9 +46,13 @@ public:
 private:
     bool ReadText();
     bool ReadDbf();
+    bool ReadKarDbf();
+    void LoadFieldNames(const DbfTable& table);
+    void ReadWorkDbfRecord(const DbfTable& table);
     bool decodes(qsizetype position, std::initializer_list<qsizetype> positions);
+    void ConvertWorkTexts();
     void FireKarRecord();
-    void FireWorkRecord(const QStringList& names);
+    void FireWorkRecord();
     void raiseComError(HRESULT code);
     bool readFile(const QString& name, QString& text);
 
@@ -61,6 +65,8 @@ private:
     qsizetype m_workPosition = 0;
     QStringList m_karValues;
     QStringList m_workValues;
+    // dBASE form: the rows table's field index of each InsWorkFields property, -1 where it has no such field.
+    std::array<int, 26> m_workFieldIndex{};
     bool m_textForm = true;
 };
 

@@ -1,0 +1,116 @@
+#include "platform/DbfTable.h"
+#include "platform/Windows1256.h"
+#include "reader/InsReaderEngine.h"
+#include "reader/ListText.h"
+
+#include <cmath>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+// The dBASE form: the header table by field position, the rows table by field name. Both tables are opened anew
+// by every read and closed at its end; records marked deleted are passed over.
+namespace {
+
+// The rows field that fills each InsWorkFields property (dispatch id - 1). The premium rate is looked up under the
+// header file's prefix.
+constexpr std::array<std::string_view, 26> WorkFieldNames = {
+    "DSW_ID",    "DSW_YY",    "DSW_LISTNO", "DSW_ID1",  "DSW_FNAME", "DSW_LNAME", "DSW_DNAME", "DSW_IDNO", "DSW_IDPLC",
+    "DSW_IDATE", "DSW_SEX",   "DSW_NAT",    "DSW_OCP",  "DSW_SDATE", "DSW_EDATE", "DSW_DD",    "DSW_ROOZ", "DSW_MAH",
+    "DSW_MAZ",   "DSW_MASH",  "DSW_TOTL",   "DSW_BIME", "DSK_PRATE", "DSW_MM",    "DSW_JOB",   "DSW_BDATE"};
+
+// A number as the whole number toward zero, a character value without its trailing blank or NUL padding.
+QString fieldValue(const DbfTable& table, int index)
+{
+    const QByteArrayView bytes = table.fieldBytes(index);
+    const char type = table.field(index).type;
+    if (type == 'N' || type == 'F') {
+        bool ok = false;
+        const double number = std::trunc(bytes.toByteArray().trimmed().toDouble(&ok));
+        return ok && number != 0 && std::isfinite(number) ? QString::number(number, 'f', 0) : u"0"_s;
+    }
+    qsizetype end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0'))
+        --end;
+    return Windows1256::toText(bytes.first(end));
+}
+
+bool firstDelivered(DbfTable& table)
+{
+    for (table.moveFirst(); !table.isEof() && table.hasRecord(); table.moveNext())
+        if (!table.isDeleted())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool InsReaderEngine::ReadDbf()
+{
+    if (!ReadKarDbf())
+        return true;
+    FireKarRecord();
+    DbfTable rows;
+    if (!rows.open(m_workFile)) {
+        m_reader.onError(FileError, m_workFile + u": "_s + rows.errorString());
+        return true;
+    }
+    LoadFieldNames(rows);
+    // Progress counts the records delivered, whatever the header's count says.
+    qint64 total = 0;
+    for (rows.moveFirst(); !rows.isEof() && rows.hasRecord(); rows.moveNext())
+        total += rows.isDeleted() ? 0 : 1;
+    qint64 delivered = 0;
+    for (rows.moveFirst(); !rows.isEof() && rows.hasRecord(); rows.moveNext()) {
+        if (rows.isDeleted())
+            continue;
+        ReadWorkDbfRecord(rows);
+        FireWorkRecord();
+        ++delivered;
+        m_reader.onProgress(INT(double(delivered) / double(total) * 100));
+    }
+    return true;
+}
+
+bool InsReaderEngine::ReadKarDbf()
+{
+    DbfTable header;
+    if (!header.open(m_karFile)) {
+        m_reader.onError(FileError, m_karFile + u": "_s + header.errorString());
+        return false;
+    }
+    if (!firstDelivered(header))
+        return false;
+    m_karValues.clear();
+    for (int i = 0; i < std::min<int>(header.fieldCount(), KarValueCount); ++i) {
+        QString value = fieldValue(header, i);
+        const char type = header.field(i).type;
+        if (type != 'N' && type != 'F' && decodes(i, {1, 2, 3, 8}))
+            value = ListText::ConvertText(value);
+        m_karValues.append(value);
+    }
+    return true;
+}
+
+void InsReaderEngine::LoadFieldNames(const DbfTable& table)
+{
+    m_workFieldIndex.fill(-1);
+    for (size_t property = 0; property < WorkFieldNames.size(); ++property) {
+        const QByteArrayView name(WorkFieldNames[property].data(), qsizetype(WorkFieldNames[property].size()));
+        // Names match byte for byte, letter case included.
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            if (table.field(i).name == name) {
+                m_workFieldIndex[property] = i;
+                break;
+            }
+        }
+    }
+}
+
+void InsReaderEngine::ReadWorkDbfRecord(const DbfTable& table)
+{
+    m_workValues.clear();
+    m_workValues.reserve(table.fieldCount());
+    for (int i = 0; i < table.fieldCount(); ++i)
+        m_workValues.append(fieldValue(table, i));
+}
