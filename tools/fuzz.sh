@@ -14,7 +14,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null
-targets=$(sed -n 's/^set(fuzz_targets \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt | awk '{for (i = 1; i <= NF; i += 2) print $i}')
+# One target per corpus folder.
+targets=$(cd tests/fuzz/corpus && ls -d */ | tr -d /)
 failed=0
 for name in $targets; do
     cmake --build "$build" --target "fuzz_$name"
