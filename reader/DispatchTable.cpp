@@ -1,7 +1,7 @@
 #include "reader/DispatchTable.h"
 
 #include "reader/ComObject.h"
-#include "reader/ListText.h"
+#include "reader/TextForm.h"
 
 #include <limits>
 
@@ -20,7 +20,7 @@ bool sameName(std::u16string_view a, const OLECHAR* b)
 // A whole number in a text, with an optional sign and blanks around it; nothing else.
 bool parseInteger(const QString& text, qint64& number)
 {
-    const QStringView value = ListText::trimmed(text);
+    const QStringView value = TextForm::trimmed(text);
     qsizetype digits = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] >= u'0' && value[i] <= u'9')
@@ -30,7 +30,7 @@ bool parseInteger(const QString& text, qint64& number)
     }
     if (digits == 0)
         return false;
-    number = ListText::leadingInteger(value);
+    number = TextForm::leadingInteger(value);
     return true;
 }
 

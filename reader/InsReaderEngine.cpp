@@ -3,7 +3,7 @@
 #include "platform/Windows1256.h"
 #include "reader/InsKarFields.h"
 #include "reader/InsWorkFields.h"
-#include "reader/ListText.h"
+#include "reader/TextForm.h"
 
 #include <QFile>
 #include <cmath>
@@ -98,15 +98,15 @@ bool InsReaderEngine::decodes(qsizetype position, std::initializer_list<qsizetyp
 bool InsReaderEngine::ReadText()
 {
     // Only the first line of the header text is ever taken: one header record per pair.
-    const auto karLine = ListText::nextLine(m_karText, m_karPosition);
+    const auto karLine = TextForm::nextLine(m_karText, m_karPosition);
     if (!karLine)
         return true;
-    m_karValues = ListText::splitValues(*karLine, KarValueCount,
+    m_karValues = TextForm::splitValues(*karLine, KarValueCount,
                                         [this](qsizetype index) { return decodes(index, KarDecoded); });
     FireKarRecord();
-    while (const auto line = ListText::nextLine(m_workText, m_workPosition)) {
+    while (const auto line = TextForm::nextLine(m_workText, m_workPosition)) {
         const auto progress = INT(double(m_workPosition) / double(m_workText.size()) * 100);
-        m_workValues = ListText::splitValues(*line, WorkTextValueCount, [](qsizetype) { return false; });
+        m_workValues = TextForm::splitValues(*line, WorkTextValueCount, [](qsizetype) { return false; });
         m_reader.onProgress(progress);
         FireWorkRecord();
     }
@@ -130,13 +130,13 @@ void InsReaderEngine::ConvertWorkTexts()
     if (m_textForm) {
         for (qsizetype position : WorkDecoded)
             if (position < m_workValues.size() && decodes(position, WorkDecoded))
-                m_workValues[position] = ListText::ConvertText(m_workValues[position]);
+                m_workValues[position] = TextForm::ConvertText(m_workValues[position]);
         return;
     }
     for (qsizetype property : WorkDecodedProperties) {
         const int index = m_workFieldIndex[size_t(property)];
         if (index >= 0 && index < m_workValues.size() && m_reader.isIranSystem() == 0)
-            m_workValues[index] = ListText::ConvertText(m_workValues[index]);
+            m_workValues[index] = TextForm::ConvertText(m_workValues[index]);
     }
 }
 

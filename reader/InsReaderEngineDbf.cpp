@@ -1,7 +1,7 @@
 #include "platform/DbfTable.h"
 #include "platform/Windows1256.h"
 #include "reader/InsReaderEngine.h"
-#include "reader/ListText.h"
+#include "reader/TextForm.h"
 
 #include <cmath>
 #include <string_view>
@@ -86,7 +86,7 @@ bool InsReaderEngine::ReadKarDbf()
         QString value = fieldValue(header, i);
         const char type = header.field(i).type;
         if (type != 'N' && type != 'F' && decodes(i, {1, 2, 3, 8}))
-            value = ListText::ConvertText(value);
+            value = TextForm::ConvertText(value);
         m_karValues.append(value);
     }
     return true;

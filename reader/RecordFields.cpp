@@ -1,7 +1,7 @@
 #include "reader/RecordFields.h"
 
 #include "reader/ComObject.h"
-#include "reader/ListText.h"
+#include "reader/TextForm.h"
 
 RecordFields::RecordFields(std::span<const Dispatch::Member> members)
     : m_members(members)
@@ -17,10 +17,10 @@ void RecordFields::setFromText(qsizetype index, const QString& value)
         slot.text = value;
         break;
     case VT_I2:
-        slot.number = ListText::low16(ListText::leadingInteger(value));
+        slot.number = TextForm::low16(TextForm::leadingInteger(value));
         break;
     default:
-        slot.number = ListText::leadingInteger(value);
+        slot.number = TextForm::leadingInteger(value);
         break;
     }
 }
@@ -61,7 +61,7 @@ HRESULT RecordFields::getLong(qsizetype index, LONG* value) const
 {
     if (!value)
         return E_POINTER;
-    *value = ListText::saturated32(m_slots[size_t(index)].number);
+    *value = TextForm::saturated32(m_slots[size_t(index)].number);
     return S_OK;
 }
 
@@ -95,7 +95,7 @@ HRESULT RecordFields::invokeMember(const Dispatch::Request& asked, DISPPARAMS& p
         else if (type == VT_I2)
             Dispatch::setResult(result, SHORT(number(index)));
         else
-            Dispatch::setResult(result, ListText::saturated32(number(index)));
+            Dispatch::setResult(result, TextForm::saturated32(number(index)));
         return S_OK;
     }
     VARIANT value;

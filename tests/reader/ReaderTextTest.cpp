@@ -1,4 +1,4 @@
-#include "reader/ListText.h"
+#include "reader/TextForm.h"
 
 #include "platform/Windows1256.h"
 
@@ -19,8 +19,8 @@ QStringList lines(const QString& text)
 {
     QStringList found;
     qsizetype position = 0;
-    while (const auto line = ListText::nextLine(text, position))
-        found.append(ListText::trimmed(*line).toString());
+    while (const auto line = TextForm::nextLine(text, position))
+        found.append(TextForm::trimmed(*line).toString());
     return found;
 }
 
@@ -48,7 +48,7 @@ TEST(ReaderDecoding, StoredBytesDecodeToLogicalOrderWithBlanksAfterFinalForms)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toHex(' ').toStdString());
-        EXPECT_EQ(Windows1256::fromText(ListText::ConvertText(fromBytes(c.stored))).toHex(' '), c.decoded.toHex(' '));
+        EXPECT_EQ(Windows1256::fromText(TextForm::ConvertText(fromBytes(c.stored))).toHex(' '), c.decoded.toHex(' '));
     }
 }
 
@@ -87,11 +87,11 @@ TEST(ReaderText, LinesEndAtCrAndAtLfWithoutCr)
 TEST(ReaderText, ValuesSplitAtEveryCommaAndAreTrimmed)
 {
     const auto none = [](qsizetype) { return false; };
-    EXPECT_EQ(ListText::splitValues(u" a , b,,c,"_s, 25, none), (QStringList{u"a"_s, u"b"_s, u""_s, u"c"_s}));
-    EXPECT_EQ(ListText::splitValues(u"1,2,3,4"_s, 3, none), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(TextForm::splitValues(u" a , b,,c,"_s, 25, none), (QStringList{u"a"_s, u"b"_s, u""_s, u"c"_s}));
+    EXPECT_EQ(TextForm::splitValues(u"1,2,3,4"_s, 3, none), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     // Decoding is asked only for values a comma follows.
     QList<qsizetype> asked;
-    ListText::splitValues(u"a,b,c"_s, 25, [&](qsizetype i) {
+    TextForm::splitValues(u"a,b,c"_s, 25, [&](qsizetype i) {
         asked.append(i);
         return false;
     });
@@ -120,9 +120,9 @@ TEST(ReaderText, NumbersAreLeadingIntegers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const qint64 number = ListText::leadingInteger(c.text);
+        const qint64 number = TextForm::leadingInteger(c.text);
         EXPECT_EQ(number, c.number);
-        EXPECT_EQ(ListText::low16(number), c.low16);
-        EXPECT_EQ(ListText::saturated32(number), c.saturated);
+        EXPECT_EQ(TextForm::low16(number), c.low16);
+        EXPECT_EQ(TextForm::saturated32(number), c.saturated);
     }
 }

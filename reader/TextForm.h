@@ -7,7 +7,7 @@
 
 // The text form of the list files as the reader takes it apart: lines, comma-separated values, leading integers,
 // and the Iran System text inside them.
-namespace ListText {
+namespace TextForm {
 
 // The next line of text from position on, or nothing. A line ends at a CR, or at an LF that no CR stands before;
 // every line after the first starts with the line end before it, which trimming removes. A rest without a line end
@@ -52,4 +52,4 @@ QStringList splitValues(QStringView line, qsizetype max, Decode decode)
     return values;
 }
 
-} // namespace ListText
+} // namespace TextForm

@@ -1,11 +1,11 @@
-#include "reader/ListText.h"
+#include "reader/TextForm.h"
 
 #include "platform/IranSystem.h"
 #include "platform/Windows1256.h"
 
 #include <limits>
 
-namespace ListText {
+namespace TextForm {
 
 std::optional<QStringView> nextLine(QStringView text, qsizetype& position)
 {
@@ -79,4 +79,4 @@ QString ConvertText(QStringView value)
     return IranSystem::ira2win(Windows1256::fromText(value), IranSystem::DecodeMode::SpaceAfterWordEnd);
 }
 
-} // namespace ListText
+} // namespace TextForm

@@ -1,0 +1,216 @@
+// The list file reader against the least its work can cost, on a 100,000-row pair:
+//   dBASE form: the reader with decoding and events against our dBASE layer walking the same fields into owned
+//   UTF-16 values, and, for
+//   information, python3-dbfread reading the same rows table;
+//   text form: the reader against a split of the same bytes into owned UTF-16 values.
+// Runs are interleaved so both sides see the same machine; the medians and their ratio are printed.
+#include "platform/DbfTable.h"
+#include "platform/Windows1256.h"
+#include "reader/ComObject.h"
+#include "reader/InsReader.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Rounds = 5;
+
+std::vector<DbfFieldDef> rowFields()
+{
+    std::vector<DbfFieldDef> fields;
+    for (const char* name : {"DSW_ID", "DSW_LISTNO", "DSW_ID1"})
+        fields.push_back({name, 'C', 12, 0});
+    for (const char* name : {"DSW_FNAME", "DSW_LNAME", "DSW_DNAME", "DSW_IDPLC", "DSW_OCP"})
+        fields.push_back({name, 'C', 100, 0});
+    for (const char* name : {"DSW_IDNO", "DSW_IDATE", "DSW_BDATE", "DSW_SEX", "DSW_NAT", "DSW_SDATE", "DSW_EDATE",
+                             "DSW_JOB"})
+        fields.push_back({name, 'C', 15, 0});
+    for (const char* name : {"DSW_YY", "DSW_MM", "DSW_DD", "DSW_PRATE"})
+        fields.push_back({name, 'N', 2, 0});
+    for (const char* name : {"DSW_ROOZ", "DSW_MAH", "DSW_MAZ", "DSW_MASH", "DSW_TOTL", "DSW_BIME"})
+        fields.push_back({name, 'N', 12, 0});
+    return fields;
+}
+
+QByteArray valueFor(const DbfFieldDef& field, int row)
+{
+    if (field.type == 'N')
+        return QByteArray::number(field.length == 2 ? row % 31 : 1000 + row);
+    if (field.length == 100)
+        return "\xFC\xF3\xE4 \xFC\xF5\x9F\xF5 \xA4\x90\x92"; // three Persian words as the writer stores them
+    return QByteArray::number(14030000 + row % 100);
+}
+
+void writeTables(const QString& kar, const QString& work, QByteArray& karText, QByteArray& workText)
+{
+    const std::vector<DbfFieldDef> karFields = {{"DSK_ID", 'C', 10, 0}, {"DSK_NAME", 'C', 100, 0}};
+    DbfTable::create(kar, karFields, QDate(2024, 7, 1));
+    DbfTable header;
+    header.open(kar, DbfTable::Access::ReadWrite);
+    header.addNew();
+    header.setFieldBytes(0, "1234567890");
+    header.setFieldBytes(1, "\x96\xEE\xA4\xAA");
+    header.update();
+    header.close();
+    karText = "1234567890,\x96\xEE\xA4\xAA ,F,A, 0 ,03,07 ,01 ,0 , 12 , 30 , 1000 , 30000 , 0 , 30000 , 30000 , "
+              "2100 , 6000 , 900 , 23 , 0 , 0\r\n";
+
+    const std::vector<DbfFieldDef> fields = rowFields();
+    DbfTable::create(work, fields, QDate(2024, 7, 1));
+    DbfTable rows;
+    rows.open(work, DbfTable::Access::ReadWrite);
+    for (int r = 0; r < Rows; ++r) {
+        rows.addNew();
+        QByteArray line;
+        for (int i = 0; i < int(fields.size()); ++i) {
+            const QByteArray value = valueFor(fields[size_t(i)], r);
+            rows.setFieldBytes(i, value);
+            line += (i ? "," : "") + value;
+        }
+        rows.update();
+        workText += line + "\r\n";
+    }
+    rows.close();
+}
+
+struct CountingSink final : InsReaderEventsSink
+{
+    long events = 0;
+    void OnKarRecordRead(IInsKarFields*) override { ++events; }
+    void OnWorkRecordRead(IInsWorkFields*) override { ++events; }
+    void OnProgress(INT) override { ++events; }
+    void OnError(INT, BSTR, BSTR) override { ++events; }
+    void destroy() override { delete this; }
+};
+
+double readerSeconds(const QString& kar, const QString& work, LONG text)
+{
+    IInsReader* reader = nullptr;
+    Com::create<InsReader>(nullptr, IID_IInsReader, reinterpret_cast<void**>(&reader));
+    IConnectionPointContainer* container = nullptr;
+    reader->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+    IConnectionPoint* point = nullptr;
+    container->FindConnectionPoint(DIID__IInsReaderEvents, &point);
+    auto* sink = new CountingSink;
+    DWORD cookie = 0;
+    point->Advise(sink, &cookie);
+    reader->put_bText(text);
+    reader->put_IsIranSystem(0);
+    const auto begin = std::chrono::steady_clock::now();
+    BSTR karName = Com::toBstr(kar);
+    BSTR workName = Com::toBstr(work);
+    reader->SetFilesName(karName, workName);
+    LONG res = 0;
+    reader->Start(&res);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (sink->events < Rows)
+        std::fprintf(stderr, "the reader delivered only %ld events\n", sink->events);
+    VizSysFreeString(karName);
+    VizSysFreeString(workName);
+    point->Unadvise(cookie);
+    sink->Release();
+    point->Release();
+    container->Release();
+    reader->Release();
+    return seconds;
+}
+
+double layerSeconds(const QString& work)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    DbfTable table;
+    table.open(work);
+    std::vector<QString> values(size_t(table.fieldCount()));
+    for (table.moveFirst(); !table.isEof(); table.moveNext())
+        for (int i = 0; i < table.fieldCount(); ++i)
+            values[size_t(i)] = Windows1256::toText(table.fieldBytes(i).trimmed());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double splitSeconds(const QString& work)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    QFile file(work);
+    file.open(QIODevice::ReadOnly);
+    const QString text = Windows1256::toText(file.readAll());
+    std::vector<QString> values;
+    values.reserve(size_t(Rows) * 29);
+    for (QStringView line : QStringView(text).split(u"\r\n"))
+        for (QStringView value : line.split(u','))
+            values.push_back(value.trimmed().toString());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double dbfreadSeconds(const QString& work)
+{
+    QProcess python;
+    python.start(u"python3"_s, {u"-c"_s, u"import sys, time, dbfread\n"
+                                         "t = time.perf_counter()\n"
+                                         "n = sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp1256', raw=True))\n"
+                                         "print(time.perf_counter() - t)"_s,
+                                 work});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0)
+        return -1;
+    return python.readAllStandardOutput().trimmed().toDouble();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void compare(const char* what, const char* against, const std::function<double()>& ours,
+             const std::function<double()>& base, double goal)
+{
+    std::vector<double> a, b;
+    for (int round = 0; round < Rounds; ++round) {
+        a.push_back(ours());
+        b.push_back(base());
+    }
+    const double ratio = median(a) / median(b);
+    std::printf("%-34s %8.3f s   %-34s %8.3f s   ratio %5.2f (goal within %.0fx: %s)\n", what, median(a), against,
+                median(b), ratio, goal, ratio <= goal ? "met" : "NOT met");
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    const QString karDbf = dir.filePath(u"DSKKAR00.DBF"_s);
+    const QString workDbf = dir.filePath(u"DSKWOR00.DBF"_s);
+    const QString karTxt = dir.filePath(u"DSKKAR00.TXT"_s);
+    const QString workTxt = dir.filePath(u"DSKWOR00.TXT"_s);
+    QByteArray karText, workText;
+    writeTables(karDbf, workDbf, karText, workText);
+    for (const auto& [path, bytes] : {std::pair{karTxt, karText}, std::pair{workTxt, workText}}) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    std::printf("%d rows, %d rounds interleaved, medians\n", Rows, Rounds);
+    compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, 0); },
+            [&] { return layerSeconds(workDbf); }, 3);
+    compare("reader, text form", "split into owned UTF-16 values", [&] { return readerSeconds(karTxt, workTxt, 1); },
+            [&] { return splitSeconds(workTxt); }, 3);
+    const double python = dbfreadSeconds(workDbf);
+    if (python < 0)
+        std::printf("python3-dbfread: not available\n");
+    else
+        std::printf("python3-dbfread reading the rows table: %.3f s (reader, dBASE form: ratio %.2f)\n", python,
+                    median({readerSeconds(karDbf, workDbf, 0)}) / python);
+    return 0;
+}
