@@ -63,6 +63,8 @@ frmMain::frmMain(const Edition& edition, QWidget* parent)
 
 frmMain::~frmMain()
 {
+    // Closing children while the window dies moves the focus; by then this is no longer a frmMain.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     KeyboardLayout::ActivateKeyboardLayout(KeyboardLayout::UsEnglish, KeyboardLayout::KLF_REORDER);
 }
 
