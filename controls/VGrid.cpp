@@ -70,6 +70,12 @@ int VGrid::Row() const
     return current.isValid() ? current.row() + 1 : 0;
 }
 
+int VGrid::sourceRow(int row) const
+{
+    const QModelIndex index = m_sort->mapToSource(cell(row, 0));
+    return index.isValid() ? index.row() : -1;
+}
+
 void VGrid::setRow(int row)
 {
     selectRowCells(row, Cols() - 1);

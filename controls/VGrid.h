@@ -27,6 +27,8 @@ public:
     int Rows() const;
     int Cols() const;
     int Row() const;
+    // The recordset row a grid row shows (grid rows counted from 1); -1 for none.
+    int sourceRow(int row) const;
     void setRow(int row);
     QString TextMatrix(int row, int column) const;
     // Widths in twips; a column of width 0 is hidden.

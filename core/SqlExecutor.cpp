@@ -335,6 +335,12 @@ DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache)
     return version;
 }
 
+QVariant LastInsertRowId(QSqlDatabase db)
+{
+    sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr;
+    return handle ? QVariant(qlonglong(sqlite3_last_insert_rowid(handle))) : QVariant();
+}
+
 SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantList& params, StatementCache* cache)
 {
     SqlOutcome outcome;

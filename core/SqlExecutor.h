@@ -66,6 +66,9 @@ struct DataVersion
 };
 DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache);
 
+// The key of the row the connection inserted last; invalid when the driver cannot tell.
+QVariant LastInsertRowId(QSqlDatabase db);
+
 SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantList& params = {},
                             StatementCache* cache = nullptr);
 SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, Recordset& into,

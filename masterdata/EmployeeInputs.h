@@ -142,6 +142,7 @@ inline FormDeclaration employeeDeclaration()
     d.columns[ColJobName] = {2300, HdrJob};
     if (identity)
         d.columns[ColNatCod] = {1200, HdrNatCod};
+    d.keyColumn = ColID;
     d.narrowColumn = ColJobName;
     d.narrowWidthTwips = 2050;
     d.narrowFromRows = 10;

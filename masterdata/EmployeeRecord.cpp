@@ -49,8 +49,12 @@ const QString InsertEarlier =
 const QString UpdateEarlier =
     u"UPDATE Bim_Spec SET Per_Pers = ?, Per_LName = ?, Per_FName = ?, Per_DName = ?, Per_IdNo = ?, Per_IdPl1 = ?, "
     u"Per_BDate = ?, Per_Sex = ?, Per_Nat = ?, Per_Job = ?, Per_JobName = ? WHERE Per_ID = ?"_s;
-const QString FindDuplicates = u"SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec "
-                               u"WHERE Per_Bim = ? OR Per_NatCod = ? OR Per_Pers = ?"_s;
+// Each part reaches its index (two of them hold only non-empty values); in the table's order, as one scan gave them.
+const QString FindDuplicates =
+    u"SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Bim = ?1 "
+    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_NatCod = ?2 AND Per_NatCod <> '' "
+    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Pers = ?3 AND Per_Pers <> '' "
+    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE ?3 = '' AND Per_Pers = '' ORDER BY 1"_s;
 const QString DeleteIdentity = u"DELETE FROM Support WHERE risuID IN (SELECT Per_Bim FROM Bim_Spec WHERE Per_ID = ?)"_s;
 const QString DeleteEmployee = u"DELETE FROM Bim_Spec WHERE Per_ID = ?"_s;
 

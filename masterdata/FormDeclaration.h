@@ -146,6 +146,7 @@ struct FormDeclaration
     int narrowWidthTwips = 0;
     int narrowFromRows = 0;
     int sortColumn = 0;
+    int keyColumn = -1;           // the grid column that keys a row: a save reads its row again alone, by it
     QStringList groups;           // titled frames of inputs, top to bottom; none: one untitled frame
     QVector<InputSpec> inputs;    // in the order the clerk meets them
     QString firstMode = QStringLiteral("E");  // the mode after the load

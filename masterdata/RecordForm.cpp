@@ -534,7 +534,8 @@ bool RecordForm::SaveRecord()
     if (SaveType == ModeNew || SaveType == ModeCopy) {
         if (!insertRecord())
             return false;
-        LoadGrid();
+        if (!placeSavedRow(insertedKey(), 0))
+            LoadGrid();
         GlobalMessage().FarMsgBox(m_declaration.newNotice, PubMessageClass::BtnNotice);
         ClearInputs();
         EnableInputs(true);
@@ -544,12 +545,15 @@ bool RecordForm::SaveRecord()
         return true;
     }
     const int row = currentRow();
+    const QString key = cell(m_declaration.keyColumn);
     if (!updateRecord())
         return false;
     m_entry = false;
-    LoadGrid();
-    if (row > 0 && row <= recordCount())
-        m_grid->setRow(row);
+    if (!placeSavedRow(key, row)) {
+        LoadGrid();
+        if (row > 0 && row <= recordCount())
+            m_grid->setRow(row);
+    }
     GlobalMessage().FarMsgBox(EditNotice, PubMessageClass::BtnNotice);
     ShowCurrentRow();
     EnableInputs(false);
@@ -580,12 +584,75 @@ void RecordForm::DeleteRecord()
     if (!deleteRecord())
         return;
     GlobalMessage().FarMsgBox(notice, PubMessageClass::BtnNotice);
-    LoadGrid();
+    if (!removeShownRow(row))
+        LoadGrid();
     if (recordCount() > 0 && hasGrid())
         m_grid->setRow(qMin(row, recordCount()));
     ShowCurrentRow();
     EnableInputs(false);
     SetBrowseButtons();
+}
+
+QVariant RecordForm::insertedKey()
+{
+    return LastInsertRowId(m_runner.cnn() ? m_runner.cnn()->cnn() : QSqlDatabase());
+}
+
+// A save changes one row: that row is read again by its key and changed in the grid in place, so the clerk's sort
+// and current row stay and a hundred thousand rows are not read again. False where the window has no key column
+// or the row could not be read: the caller loads the grid whole.
+bool RecordForm::placeSavedRow(const QVariant& key, int row)
+{
+    if (!hasGrid() || m_declaration.keyColumn < 0 || !key.isValid() || key.toString().isEmpty())
+        return false;
+    RecordsetModel* records = m_grid->recordsetModel();
+    const QString keyName = records->recordset().FieldName(m_declaration.keyColumn);
+    if (keyName.isEmpty() || records->isFailed())
+        return false;
+    Recordset fresh;
+    const QString sql = u"SELECT * FROM ("_s + m_declaration.gridQuery + u") WHERE "_s + keyName + u" = ?"_s;
+    if (!m_runner.RunMySql(fresh, sql, queryParams() + QVariantList{key})
+        || fresh.FieldNames() != records->recordset().FieldNames())
+        return false;
+    if (row == 0) {
+        records->appendRecord(fresh);
+        if (recordCount() > 0 && currentRow() == 0)
+            m_grid->setRow(1);
+        fitNarrowColumn();
+        return true;
+    }
+    const int source = m_grid->sourceRow(row);
+    if (source < 0)
+        return false;
+    // A row that no longer belongs to the grid's query leaves it.
+    if (fresh.RecordCount() == 0)
+        records->removeRecord(source);
+    else
+        records->replaceRecord(source, fresh);
+    return true;
+}
+
+bool RecordForm::removeShownRow(int row)
+{
+    if (!hasGrid() || m_declaration.keyColumn < 0)
+        return false;
+    const int source = m_grid->sourceRow(row);
+    if (source < 0)
+        return false;
+    m_grid->recordsetModel()->removeRecord(source);
+    fitNarrowColumn();
+    return true;
+}
+
+void RecordForm::fitNarrowColumn()
+{
+    const int column = m_declaration.narrowColumn;
+    if (column < 0)
+        return;
+    const int width = m_grid->Rows() >= m_declaration.narrowFromRows ? m_declaration.narrowWidthTwips
+                                                                    : m_declaration.columns.value(column).widthTwips;
+    if (width >= 0)
+        m_grid->setColWidth(column, width);
 }
 
 CloseGuard::Decision RecordForm::prepareClose()

@@ -111,6 +111,9 @@ protected:
     virtual bool deleteRecord() = 0;
     virtual QString deleteNotice() const = 0;
     virtual void ownButton(int index) { Q_UNUSED(index); }
+    // The key of the row a new record added, to read that row alone: by default the row last inserted on the
+    // connection.
+    virtual QVariant insertedKey();
     virtual QWidget* firstEditable() const;
     // What the opener hands through the window's public members, as one comparable value, and its way back when
     // the clerk keeps the subject on show.
@@ -144,6 +147,9 @@ protected:
 private:
     void buildToolbar(QToolBar* toolbar);
     void ensureLoaded();
+    bool placeSavedRow(const QVariant& key, int row);
+    bool removeShownRow(int row);
+    void fitNarrowColumn();
     void readLoadedRow();
     void setSave(bool on);
     void focusFirst(QWidget* widget);

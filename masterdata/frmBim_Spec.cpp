@@ -333,6 +333,16 @@ bool frmBim_Spec::insertRecord()
     return readInputs().insert(runner(), m_photo);
 }
 
+QVariant frmBim_Spec::insertedKey()
+{
+    // The identity row went in after the employee's: the employee is found by his insurance number.
+    Recordset rs;
+    if (!runner().RunMySql(rs, u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {readInputs().insuranceNumber()})
+        || rs.RecordCount() == 0)
+        return {};
+    return rs.value(0, 0);
+}
+
 bool frmBim_Spec::updateRecord()
 {
     return readInputs().update(runner(), m_photo);

@@ -67,6 +67,7 @@ protected:
     bool checkDuplicate() override;
     bool saveChecks() override;
     bool insertRecord() override;
+    QVariant insertedKey() override;
     bool updateRecord() override;
     bool deleteRecord() override;
     QString deleteNotice() const override;

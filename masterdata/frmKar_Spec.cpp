@@ -60,6 +60,7 @@ FormDeclaration workshopDeclaration()
     d.inputs += {TextBox(Name, LblName, ColName, 30).wide(3555), TextBox(Mang, LblMang, ColMang, 30).wide(3555),
                  TextBox(Adrs, LblAdrs, ColAdrs, 40).wide(4575),
                  TextBox(Rate, LblRate, ColRate, 2).wide(465).keys(KeyFilter::DigitsStrict).beside(Percent)};
+    d.keyColumn = ColID;
     d.narrowColumn = ColMang;
     d.narrowWidthTwips = 3050;
     d.narrowFromRows = 10;

@@ -183,6 +183,48 @@ TEST_F(WorkshopForm, EditKeepsTheKeyAndCancelRestoresTheRow)
               QStringList{u"0000004567|000|صنايع نو"_s});
 }
 
+TEST_F(WorkshopForm, SavesChangeTheirRowInPlaceKeepingTheClerksOrderAndRow)
+{
+    open();
+    VGrid* grid = form->grid();
+    const auto names = [grid] {
+        QStringList shown;
+        for (int row = 1; row < grid->Rows(); ++row)
+            shown << grid->TextMatrix(row, 3);
+        return shown;
+    };
+    grid->sortRows(3, Qt::DescendingOrder);
+    grid->setRow(3);
+    ASSERT_EQ(form->txt(Name)->text(), u"صنايع پارس"_s);
+
+    press(Qt::Key_F3);
+    form->txt(Name)->selectAll();
+    type(u"ياس نو"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{u".تغييرات ثبت شد"_s});
+    // The edited workshop moved to its place in the clerk's order, and it is still the one on show.
+    EXPECT_EQ(names(), (QStringList{u"ياس نو"_s, u"نساجي البرز"_s, u"نساجي البرز"_s}));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(form->txt(Name)->text(), u"ياس نو"_s);
+
+    press(Qt::Key_F2);
+    typeWorkshop(u"8910"_s, u"000"_s, u"آهن"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(names(), (QStringList{u"ياس نو"_s, u"نساجي البرز"_s, u"نساجي البرز"_s, u"آهن"_s}));
+    messages.answer(Answer::Yes);
+    press(Qt::Key_Escape);
+    shown();
+
+    grid->setRow(2);
+    messages.answer(Answer::Yes);
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown().size(), 2);
+    EXPECT_EQ(names(), (QStringList{u"ياس نو"_s, u"نساجي البرز"_s, u"آهن"_s}));
+    EXPECT_EQ(grid->toolTip(), u" تعداد ركوردها : 3"_s);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Spec"_s), QStringList{u"3"_s});
+}
+
 TEST_F(WorkshopForm, KeysOfDisabledButtonsAndWithModifiersDoNothing)
 {
     open();
