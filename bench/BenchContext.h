@@ -7,6 +7,7 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Every box is answered at once: a question with Yes, anything else with OK. The bench counts what it saw.
 class AnsweringMessages : public MessageService
@@ -33,6 +34,12 @@ struct BenchContext
 void DataLayerBench(BenchContext& bench);
 void GridBench(BenchContext& bench);
 void LookupBench(BenchContext& bench);
+void EmployeeWindowBench(BenchContext& bench);
+
+// The process's resident memory now, in bytes.
+qint64 ResidentBytes();
 
 // Steps a statement through all its rows, touching every column as a reader would; the floors' common loop.
+// Both give the bytes read.
+qint64 StepRows(sqlite3_stmt* statement);
 qint64 StepAll(sqlite3* db, const char* sql);

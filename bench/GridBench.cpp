@@ -3,24 +3,13 @@
 #include "core/ClsRunSql.h"
 #include "core/mdlMain.h"
 
-#include <QFile>
 #include <malloc.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const char* const EmployeeList = "SELECT * FROM listBIms_specSuport ORDER BY 3,4";
-
-qint64 residentBytes()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 struct SortCase
 {
@@ -36,7 +25,7 @@ void GridBench(BenchContext& bench)
     runner.setCnn(&GlobalConnection());
     const qint64 text = StepAll(bench.bare, EmployeeList);
     malloc_trim(0);
-    const qint64 before = residentBytes();
+    const qint64 before = ResidentBytes();
     VGrid grid;
     {
         Recordset rs;
@@ -49,7 +38,7 @@ void GridBench(BenchContext& bench)
     malloc_trim(0);
     const double megabyte = 1024.0 * 1024.0;
     bench.results.compare(u"employee list: memory against its text"_s, 3, double(text) / megabyte,
-                          double(residentBytes() - before) / megabyte, "MB");
+                          double(ResidentBytes() - before) / megabyte, "MB");
 
     for (const SortCase& c : {SortCase{"header sort: last name", 3, "SELECT * FROM listBIms_specSuport ORDER BY 4"},
                               SortCase{"header sort: insurance number", 1,

@@ -11,10 +11,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,13 +32,16 @@ MessageService::Answer AnsweringMessages::show(const Message& message)
     }
 }
 
-qint64 StepAll(sqlite3* db, const char* sql)
+qint64 ResidentBytes()
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "floor: %s: %s\n", sql, sqlite3_errmsg(db));
-        return -1;
-    }
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+qint64 StepRows(sqlite3_stmt* statement)
+{
     const int columns = sqlite3_column_count(statement);
     qint64 bytes = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -45,6 +50,17 @@ qint64 StepAll(sqlite3* db, const char* sql)
             bytes += sqlite3_column_bytes(statement, i);
         }
     }
+    return bytes;
+}
+
+qint64 StepAll(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor: %s: %s\n", sql, sqlite3_errmsg(db));
+        return -1;
+    }
+    const qint64 bytes = StepRows(statement);
     sqlite3_finalize(statement);
     return bytes;
 }
@@ -86,7 +102,8 @@ int main(int argc, char** argv)
     {
         const char* name;
         void (*run)(BenchContext&);
-    } groups[] = {{"grid", GridBench}, {"data", DataLayerBench}, {"lookup", LookupBench}};
+    } groups[] = {{"grid", GridBench}, {"data", DataLayerBench}, {"lookup", LookupBench},
+                  {"window", EmployeeWindowBench}};
     for (const auto& group : groups) {
         if (only.isEmpty() || only == QLatin1StringView(group.name))
             group.run(bench);
