@@ -43,8 +43,13 @@ bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
         return false;
     if (m_affected == 1)
         return true;
-    Messages().plain(MsgRowGone);
+    ReportRowGone();
     return false;
+}
+
+void ClsRunSql::ReportRowGone()
+{
+    Messages().plain(MsgRowGone);
 }
 
 bool ClsRunSql::RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)

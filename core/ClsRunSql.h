@@ -33,6 +33,8 @@ public:
     // An update or delete that must touch exactly the row it addresses: any other count is reported and fails,
     // so that a row another window changed or removed meanwhile is never taken as saved.
     bool IDUOneRow(const QString& SqlString, const QVariantList& params);
+    // What IDUOneRow tells the clerk when the row it addresses is gone.
+    static void ReportRowGone();
 
 Q_SIGNALS:
     void ErrorSql(int ErrorNumber, const QString& errorstring);

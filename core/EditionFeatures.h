@@ -17,9 +17,10 @@ struct EditionFeatures
                                       // before saving; the earlier edition's computes nothing and checks nothing
     bool columns1403 = true;          // lists carry the seniority base and the marriage allowance (its row sums
                                       // are ordered as this edition's)
+    bool listTotalsFromRows = true;   // a change of a list's rows rewrites its header's totals and shares
 
     static EditionFeatures Earlier()
     {
-        return {false, false, false, false, false, false, false, false, false, false};
+        return {false, false, false, false, false, false, false, false, false, false, false};
     }
 };

@@ -1,6 +1,8 @@
 #include "lists/ListRows.h"
 
 #include "core/ClsRunSql.h"
+#include "core/Transaction.h"
+#include "lists/ListTotals.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,4 +38,21 @@ RowOutcome DeleteListRow(ClsRunSql& run, double listId, double perId, double rad
 bool RenumberListRows(ClsRunSql& run, double listId)
 {
     return run.IDU(RenumberSql, {listId});
+}
+
+bool RemoveListRow(ClsRunSql& run, double listId, double perId, double radif)
+{
+    Transaction transaction(run.cnn());
+    if (!transaction.began())
+        return false;
+    switch (DeleteListRow(run, listId, perId, radif)) {
+    case RowOutcome::NotFound:
+        ClsRunSql::ReportRowGone();
+        return false;
+    case RowOutcome::Failed:
+        return false;
+    case RowOutcome::Done:
+        break;
+    }
+    return RewriteListHeader(run, listId) && transaction.commit();
 }

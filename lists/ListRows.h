@@ -21,3 +21,7 @@ RowOutcome DeleteListRow(ClsRunSql& run, double listId, double perId, double rad
 // Numbers the list's rows 1 to n in the order of their numbers (rows that share a number keep the order in which
 // they were stored), so neither a gap nor a repeated number is left.
 bool RenumberListRows(ClsRunSql& run, double listId);
+
+// The clerk's delete of a row, in one transaction on the runner's connection: the row, the renumbering and the
+// header's totals (RewriteListHeader). A row that is gone is reported and nothing changes.
+bool RemoveListRow(ClsRunSql& run, double listId, double perId, double radif);

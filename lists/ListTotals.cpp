@@ -66,6 +66,11 @@ bool UpdateListTotals(ClsRunSql& run, double listId)
     return written && run.RecordsAffected() == 1;
 }
 
+bool RewriteListHeader(ClsRunSql& run, double listId)
+{
+    return !Features().listTotalsFromRows || UpdateListTotals(run, listId);
+}
+
 std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums,
                                         const EditionFeatures& features)
 {

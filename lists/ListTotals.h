@@ -44,6 +44,9 @@ ListRowSums LoadListRowSums(ClsRunSql& run, double listId);
 // Runs on the runner's connection inside whatever transaction the caller holds; false when the sums cannot be
 // read or the header cannot be written (also when the header is gone), and the caller then rolls back.
 bool UpdateListTotals(ClsRunSql& run, double listId);
+// What a change of a list's rows does to its header in the edition that runs: UpdateListTotals, or nothing where
+// the clerk types the totals.
+bool RewriteListHeader(ClsRunSql& run, double listId);
 
 // The header editor's status-bar hint for the box that got the focus.
 struct RowSumHint
