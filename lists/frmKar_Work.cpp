@@ -1,0 +1,412 @@
+#include "lists/frmKar_Work.h"
+
+#include "controls/SearchCombo.h"
+#include "core/AppContext.h"
+#include "core/NumberText.h"
+#include "core/PubMessageClass.h"
+#include "core/Transaction.h"
+#include "lists/ListRows.h"
+#include "lists/ListTotals.h"
+#include "lists/RowEditorDeclaration.h"
+#include "lists/WageInForce.h"
+#include "platform/MessageService.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+using namespace RowEditor;
+
+namespace {
+QString sexWord(const QString& code)
+{
+    if (code == u"1"_s)
+        return Male;
+    if (Current())
+        return Female;
+    return code == u"2"_s ? Female : QString();
+}
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(90);
+    return label;
+}
+} // namespace
+
+frmKar_Work::frmKar_Work(QWidget* parent)
+    : RecordForm(Declaration(), parent)
+    , m_model(EditionListRules())
+{
+    buildLabels();
+}
+
+// Value labels stand among the inputs: the list's header, the person's identity, the row number, the benefits
+// with the marriage allowance.
+void frmKar_Work::buildLabels()
+{
+    InputGroups& groups = inputs().layout();
+    const auto place = [&](int index, int group, int row, int slot) {
+        QLabel* label = valueLabel(groups.group(group));
+        m_lblDsc[index] = label;
+        return std::pair{groups.place(group, row, slot, LabelCaptions[index], label), label};
+    };
+    const int header[][3] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {4, 1, 1}, {3, 2, 0}, {5, 2, 1}, {6, 3, 0}, {7, 3, 1}};
+    for (const auto& [index, row, slot] : header)
+        place(index, HeaderGroup, row, slot);
+    const int person[][3] = {{17, 0, 1}, {8, 1, 0}, {9, 1, 1}, {11, 2, 0}, {10, 2, 1}, {12, 3, 0}, {13, 3, 1},
+                             {14, 4, 0}, {15, 4, 1}};
+    for (const auto& [index, row, slot] : person) {
+        const auto [caption, label] = place(index, PersonGroup, row, slot);
+        // The employee's former job is kept out of sight.
+        if (index == 15) {
+            caption->hide();
+            label->hide();
+        }
+    }
+    place(16, AmountGroup, 0, 0);
+    if (Current()) {
+        place(19, AmountGroup, 3, 1);
+        m_lblDsc[18] = inputs().description(Job);
+    }
+}
+
+SearchCombo* frmKar_Work::scboWork() const
+{
+    return lookup(Person);
+}
+
+SearchCombo* frmKar_Work::scbojOB() const
+{
+    return lookup(Job);
+}
+
+frmKar_Work* frmKar_Work::ShowFor(QWidget* opener, QPointer<frmKar_Work>& own, double listId, RowKey row,
+                                  const QString& mode)
+{
+    const auto hand = [&](frmKar_Work& window) {
+        window.ID = listId;
+        window.Row = row;
+        window.m_mode = mode;
+    };
+    // The same request while its input is being typed goes on with that input.
+    const bool typing = own && own->isEntryState() && own->ID == listId && own->Row.perId == row.perId
+                        && own->Row.radif == row.radif && own->m_mode == mode;
+    frmKar_Work* window = showFor(opener, WindowKey, own, hand);
+    // A window that kept its subject at the save question goes on as it was.
+    if (!typing && window->ID == listId && window->Row.perId == row.perId && window->Row.radif == row.radif
+        && window->m_mode == mode)
+        window->startIn(mode);
+    return window;
+}
+
+QStringList frmKar_Work::handedArgs() const
+{
+    return {QString::number(ID, 'f', 0), QString::number(Row.perId, 'f', 0), QString::number(Row.radif, 'f', 0),
+            m_mode};
+}
+
+void frmKar_Work::restoreHandedArgs(const QStringList& args)
+{
+    ID = args.value(0).toDouble();
+    Row = {args.value(1).toDouble(), args.value(2).toDouble()};
+    m_mode = args.value(3);
+}
+
+void frmKar_Work::LoadListHeader()
+{
+    Recordset rs;
+    if (!runner().RunMySql(rs, HeaderSql, {ID}) || rs.RecordCount() == 0)
+        return;
+    for (int label = 0; label < 8; ++label)
+        m_lblDsc[label]->setText(ColumnText(rs.Fields(label)));
+}
+
+// Loads the row as stored: hand-set amounts stay, and loading is not the clerk's change.
+void frmKar_Work::showExtras()
+{
+    const QScopedValueRollback binding(m_binding, true);
+    LoadListHeader();
+    Recordset rs;
+    if (!hasRow() || !runner().RunMySql(rs, RowSql, queryParams()) || rs.RecordCount() == 0) {
+        inputs().clear();
+        clearExtras();
+        return;
+    }
+    const auto field = [&rs](const QString& name) { return rs.Fields(name); };
+    const auto text = [&field](const QString& name) { return ColumnText(field(name)); };
+    SearchCombo* person = scboWork();
+    person->setText(text(u"Per_Bim"_s));
+    person->CodeValue = text(u"Per_Bim"_s);
+    person->VirtualDescValue = text(u"Per_ID"_s);
+    m_loadedPerson = person->CodeValue;
+    const std::pair<int, QString> labels[] = {{8, u"Per_LName"_s}, {9, u"Per_FName"_s},  {11, u"Per_DName"_s},
+                                              {12, u"Per_IdNo"_s}, {13, u"Per_IdPl1"_s}, {14, u"Per_BDate"_s},
+                                              {15, u"Per_JobName"_s}, {16, u"Wor_Radif"_s}, {17, u"Per_NatCod"_s}};
+    for (const auto& [label, name] : labels)
+        m_lblDsc[label]->setText(text(name));
+    m_lblDsc[10]->setText(sexWord(text(u"Per_Sex"_s)));
+    m_model.load({field(u"Wor_Days"_s), field(u"Wor_Wage"_s), field(u"Wor_TotW"_s), field(u"Wor_RMaz"_s),
+                  field(u"Wor_TotE"_s), field(u"Wor_TotM"_s), field(u"Wor_TotH"_s), field(u"Wor_BimK"_s),
+                  field(u"Wor_SDate"_s), field(u"Wor_EDate"_s), field(u"Wor_INC"_s), field(u"Wor_SPOUSE"_s)});
+    showModel();
+    if (SearchCombo* job = scbojOB()) {
+        job->setText(text(u"Wor_JobCod"_s));
+        m_jobFound = !job->DescValue.isEmpty();
+        job->CodeValue = text(u"Wor_JobCod"_s);
+        job->DescValue = text(u"wor_JobName"_s);
+        m_lblDsc[18]->setText(job->DescValue);
+        m_loadedJobCode = job->CodeValue;
+        m_loadedJobName = job->DescValue;
+    }
+}
+
+void frmKar_Work::showModel()
+{
+    const QScopedValueRollback binding(m_binding, true);
+    for (int box = 0; box <= PC::Marriage; ++box) {
+        QLineEdit* input = txt(box);
+        if (input && input->text() != m_model.text(box))
+            input->setText(m_model.text(box));
+    }
+    if (QLabel* label = m_lblDsc[PC::BenefitsWithMarriage])
+        label->setText(m_model.text(PC::BenefitsWithMarriage));
+}
+
+void frmKar_Work::clearPersonLabels()
+{
+    for (int label = 8; label <= 17; ++label)
+        m_lblDsc[label]->clear();
+}
+
+void frmKar_Work::clearExtras()
+{
+    const QScopedValueRollback binding(m_binding, true);
+    m_model.clear();
+    showModel();
+    clearPersonLabels();
+    m_jobFound = false;
+    m_loadedPerson.clear();
+    m_loadedJobCode.clear();
+    m_loadedJobName.clear();
+}
+
+bool frmKar_Work::extrasDiffer() const
+{
+    if (m_model.differsFromLoaded() || scboWork()->CodeValue != m_loadedPerson)
+        return true;
+    const SearchCombo* job = scbojOB();
+    return job && (job->CodeValue != m_loadedJobCode || job->DescValue != m_loadedJobName);
+}
+
+// A box's rules run on every write of its text; the clerk's edit may reach here before the change itself, and
+// the model then has it before Save is compared.
+void frmKar_Work::inputChanged(int index)
+{
+    if (m_binding)
+        return;
+    if (index == Person)
+        personChanged();
+    else if (index == Job)
+        m_jobFound = !scbojOB()->DescValue.isEmpty();
+    else if (txt(index))
+        write(index, txt(index)->text());
+}
+
+void frmKar_Work::write(int box, const QString& text)
+{
+    m_model.setText(box, text);
+    showModel();
+    const PC::DateProblem problem = m_model.takeDateProblem();
+    if (problem == PC::DateProblem::None)
+        return;
+    const QScopedValueRollback checking(m_checking, true);
+    refuse(PC::dateMessage(problem));
+    txt(box)->setFocus();
+}
+
+void frmKar_Work::personChanged()
+{
+    SearchCombo* person = scboWork();
+    Recordset rs;
+    if (person->Text().trimmed().isEmpty() || person->VirtualDescValue.isEmpty()
+        || !runner().RunMySql(rs, PersonSql, {person->VirtualDescValue}) || rs.RecordCount() == 0) {
+        clearPersonLabels();
+        return;
+    }
+    const auto text = [&rs](const QString& name) { return ColumnText(rs.Fields(name)); };
+    const std::pair<int, QString> labels[] = {{8, u"Per_LName"_s}, {9, u"Per_FName"_s},  {11, u"Per_DName"_s},
+                                              {12, u"Per_IdNo"_s}, {13, u"Per_IdPl1"_s}, {14, u"Per_BDate"_s},
+                                              {15, u"Per_JobName"_s}, {17, u"Per_NatCod"_s}};
+    for (const auto& [label, name] : labels)
+        m_lblDsc[label]->setText(text(name));
+    m_lblDsc[10]->setText(sexWord(text(u"Per_Sex"_s)));
+    if (SaveType != ModeNew)
+        return;
+    if (SearchCombo* job = scbojOB()) {
+        job->CodeValue = text(u"Per_Job"_s);
+        job->setText(text(u"Per_Job"_s));
+    }
+    prefillWage(person->VirtualDescValue.toDouble());
+}
+
+// A new row starts from the wage in force for the list's month.
+void frmKar_Work::prefillWage(double perId)
+{
+    const WageInForce wage = FindWageInForce(runner(), perId, m_lblDsc[6]->text(), m_lblDsc[7]->text());
+    if (!wage.ok)
+        return;
+    write(PC::Wage, wage.found ? ColumnText(wage.wage) : QString());
+    write(PC::Benefits, wage.found ? ColumnText(wage.benefits) : QString());
+}
+
+void frmKar_Work::inputLeft(int index)
+{
+    // Boxes are checked as the clerk leaves them, not as a message box takes the focus.
+    if (!isEntryState() || m_checking || m_binding)
+        return;
+    if (index == Person)
+        personLeft();
+    else if (index != Job)
+        boxLeft(index);
+}
+
+void frmKar_Work::personLeft()
+{
+    SearchCombo* person = scboWork();
+    if (person->VirtualDescValue.trimmed().isEmpty())
+        return;
+    const QScopedValueRollback checking(m_checking, true);
+    m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), ID)));
+    if (!Current())
+        return;
+    Recordset rs;
+    if (!runner().RunMySql(rs, OtherListsSql,
+                           {person->VirtualDescValue, m_lblDsc[6]->text(), m_lblDsc[7]->text(), m_lblDsc[1]->text(),
+                            m_lblDsc[4]->text()})
+        || rs.RecordCount() == 0)
+        return;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (ColumnText(rs.Fields(0)) == m_lblDsc[5]->text()) {
+            refuse(OnThisList);
+            person->setText(QString());
+            person->textBox()->setFocus();
+            return;
+        }
+    }
+    rs.MoveFirst();
+    const QString question = OnOtherList1 + ColumnText(rs.Fields(0)) + OnOtherList2;
+    if (Messages().plain(question, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        person->textBox()->setFocus();
+}
+
+void frmKar_Work::boxLeft(int index)
+{
+    const QScopedValueRollback checking(m_checking, true);
+    if (index == PC::Total && m_model.value(PC::Subject) > m_model.value(PC::Total))
+        GlobalMessage().FarMsgBox(PC::totalMessage(), PubMessageClass::BtnOk);
+    if (Current() && !PC::daysAreValid(text(PC::Days))) {
+        refuse(PC::daysMessage());
+        txt(PC::Days)->clear();
+        txt(PC::Days)->setFocus();
+    }
+}
+
+void frmKar_Work::runChecks(QStringList& reasons)
+{
+    const SearchCombo* job = scbojOB();
+    reasons += m_model.validate({scboWork()->Text(), !scboWork()->VirtualDescValue.isEmpty(), !job || m_jobFound});
+    // An empty daily wage has become 0, and the boxes that follow it have changed.
+    showModel();
+}
+
+bool frmKar_Work::checkDuplicate()
+{
+    if (!Current())
+        return true;
+    Recordset rs;
+    if (!runner().RunMySql(rs, OnListSql, {ID, scboWork()->VirtualDescValue}))
+        return false;
+    if (rs.Fields(0).toInt() == 0)
+        return true;
+    refuse(OnThisList);
+    return false;
+}
+
+QVariantList frmKar_Work::amounts() const
+{
+    QVariantList values;
+    for (int box : {PC::Days, PC::Wage, PC::MonthlyWage})
+        values << m_model.value(box);
+    values << (Current() ? m_model.subjectBenefits() : m_model.value(PC::Benefits));
+    for (int box : {PC::OtherBenefits, PC::Subject, PC::Total, PC::InsuredShare})
+        values << m_model.value(box);
+    values << m_model.storedDate(PC::StartDate) << m_model.storedDate(PC::LeaveDate);
+    return values;
+}
+
+bool frmKar_Work::insertRecord()
+{
+    Transaction transaction(runner().cnn());
+    if (!transaction.began())
+        return false;
+    // The number is taken where no other save can take it first.
+    const double radif = NextRowNumber(runner(), ID);
+    if (radif <= 0)
+        return false;
+    const QString perId = scboWork()->VirtualDescValue;
+    const QVariant person = perId.isEmpty() ? QVariant() : QVariant(perId.toDouble());
+    const QVariantList values = amounts();
+    if (Current()) {
+        const QVariantList row = QVariantList{ID, person, m_lblDsc[4]->text()} + values
+                                 + QVariantList{radif, scbojOB()->CodeValue, scbojOB()->DescValue,
+                                                m_model.value(PC::SeniorityBase), m_model.value(PC::Marriage),
+                                                m_model.seniorityPay()};
+        if (!runner().IDU(InsertSql, row) || !runner().IDU(HeaderUpdateSql, {m_model.seniorityPay(), ID}))
+            return false;
+    } else if (!runner().IDU(EarlierInsertSql, QVariantList{ID, person} + values + QVariantList{radif})
+               || !runner().IDU(EarlierHeaderUpdateSql, {ID})) {
+        return false;
+    }
+    // The header follows the list's rows in the same transaction.
+    return RewriteListHeader(runner(), ID) && transaction.commit();
+}
+
+bool frmKar_Work::updateRecord()
+{
+    Transaction transaction(runner().cnn());
+    if (!transaction.began())
+        return false;
+    const QVariantList key = {ID, Row.perId, Row.radif};
+    QVariantList row = amounts();
+    if (Current()) {
+        row << m_model.value(PC::SeniorityBase) << m_model.value(PC::Marriage) << m_model.seniorityPay()
+            << scbojOB()->CodeValue << scbojOB()->DescValue;
+        if (!runner().IDUOneRow(UpdateSql, row + key))
+            return false;
+    } else {
+        const QString perId = scboWork()->VirtualDescValue;
+        row << (perId.isEmpty() ? QVariant() : QVariant(perId.toDouble()));
+        if (!runner().IDUOneRow(EarlierUpdateSql, row + key))
+            return false;
+    }
+    // The header follows the list's rows in the same transaction.
+    return RewriteListHeader(runner(), ID) && transaction.commit();
+}
+
+bool frmKar_Work::deleteRecord()
+{
+    return RemoveListRow(runner(), ID, Row.perId, Row.radif);
+}
+
+QString frmKar_Work::deleteNotice() const
+{
+    return (Current() ? DeleteNotice1 : EarlierDeleteNotice1) + m_lblDsc[9]->text() + u' ' + m_lblDsc[8]->text()
+           + DeleteNotice2;
+}

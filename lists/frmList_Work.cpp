@@ -1,0 +1,270 @@
+#include "lists/frmList_Work.h"
+
+#include "controls/VGrid.h"
+#include "core/AppContext.h"
+#include "core/clsConnection.h"
+#include "core/mdlMain.h"
+#include "lists/ListRows.h"
+#include "lists/frmKar_Work.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Caption = u" ريز کارکرد ماهانه بيمه شدگان"_s;
+const QString WindowKey = u"frmList_Work"_s;
+const QString HdrRadif = u"رديف"_s;
+const QString HdrBim = u"ش.بيمه"_s;
+const QString HdrLName = u"نام خانوادگي"_s;
+const QString HdrFName = u"نام"_s;
+const QString HdrDays = u"روزکارکرد"_s;
+const QString HdrWage = u"دستمزد روزانه"_s;
+const QString HdrTotW = u"دستمزد ماهانه"_s;
+const QString HdrJobCode = u"کدشغل"_s;
+const QString HdrJob = u"شغل"_s;
+const QString LblYY = u"سال:"_s;
+const QString LblMM = u"ماه:"_s;
+const QString LblSeq = u"ليست:"_s;
+const QString LblPym = u"رديف پيمان:"_s;
+const QString LblMng = u"کارفرما:"_s;
+const QString LblAdr = u"آدرس:"_s;
+const QString CapView = u"نمايش"_s;
+const QString TipMonthlyRows = u"ريزکارکرد ماهانه"_s;
+const QString DeleteQuestion = u"آيا ريزكاكرد ماهانه بيمه شده مذكور حذف شود؟"_s;
+const QString DeleteNotice1 = u". ريزكاكرد ماهانه بيمه شده با نام "_s;
+const QString DeleteNotice2 = u" حذف شد"_s;
+const QString ModeNew = u"N"_s;
+const QString ModeEdit = u"E"_s;
+const QString ModeView = u"V"_s;
+
+enum Column { ColID = 0, ColRadif = 1, ColBim = 2, ColLName = 3, ColFName = 4, ColDays = 5 };
+// The row's person stands after the list's columns: a row is addressed by its list and its person.
+constexpr int PersonColumn = 16;
+constexpr int EarlierPersonColumn = 8;
+
+// The rows of the list with its header's columns; the earlier edition's rows have no job and no header columns.
+const QString GridSql =
+    u"SELECT Kar_Work.ID, Kar_Work.Wor_Radif, Bim_Spec.Per_Bim, Bim_Spec.Per_LName, Bim_Spec.Per_FName, "
+    u"Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_TotW, Kar_Work.Wor_JobCod, Kar_Work.Wor_JobName, "
+    u"Kar_Spec.Kar_Adrs, Kar_Spec.Kar_Name, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Seq, Kar_Mon.MonPym, "
+    u"Kar_Work.Per_ID FROM Kar_Work LEFT JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID "
+    u"JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID JOIN Kar_Spec ON Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID "
+    u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.rowid"_s;
+const QString EarlierGridSql =
+    u"SELECT Kar_Work.ID, Kar_Work.Wor_Radif, Bim_Spec.Per_Bim, Bim_Spec.Per_LName, Bim_Spec.Per_FName, "
+    u"Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_TotW, Kar_Work.Per_ID "
+    u"FROM Kar_Work LEFT JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID "
+    u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.rowid"_s;
+const QString HeaderSql =
+    u"SELECT Kar_Name, Mon_YY, Mon_MM, Mon_Seq, MonPym, Kar_Adrs, Kar_Mang FROM QKar_Mon WHERE ID = ?"_s;
+
+QVector<ToolbarButton> rowsToolbar()
+{
+    QVector<ToolbarButton> buttons = StandardToolbar({1, 2, 3, 7, 8, 9, 10, 14, 15, 16});
+    for (ToolbarButton& entry : buttons) {
+        switch (entry.index) {
+        case 1:
+            // New, Edit and View open the row editor; this window has no inputs of its own.
+            entry.role = Role::Own;
+            break;
+        case 2:
+            entry.role = Role::Own;
+            entry.needsRow = true;
+            break;
+        case 8:
+            entry.role = Role::Own;
+            entry.caption = CapView;
+            entry.key = Qt::Key_F6;
+            entry.needsRow = true;
+            break;
+        case 9:
+            entry.caption = u"چاپ"_s;
+            break;
+        case 11:
+            entry.role = Role::None;
+            entry.tooltip = TipMonthlyRows;
+            break;
+        default:
+            break;
+        }
+    }
+    return buttons;
+}
+
+FormDeclaration rowsDeclaration()
+{
+    const bool jobs = Features().listRowJobs;
+    FormDeclaration d;
+    d.name = u"frmList_Work"_s;
+    d.caption = Caption;
+    d.widthTwips = 14400;
+    d.heightTwips = jobs ? 8400 : 7200;
+    d.toolbar = rowsToolbar();
+    d.gridQuery = jobs ? GridSql : EarlierGridSql;
+    d.columns = {{0, {}},         {600, HdrRadif},  {1200, HdrBim},  {2430, HdrLName}, {2000, HdrFName},
+                 {950, HdrDays},  {1500, HdrWage},  {1500, HdrTotW}};
+    if (jobs)
+        d.columns += {{1000, HdrJobCode}, {2000, HdrJob}, {0, {}}, {0, {}}, {0, {}}, {0, {}}, {0, {}}, {0, {}}};
+    d.columns += GridColumn{0, {}};
+    d.narrowColumn = ColDays;
+    d.narrowWidthTwips = 700;
+    d.narrowFromRows = 22;
+    d.sortColumn = ColRadif;
+    d.emptyTableDisables = true;
+    d.lastDisableIndex = 13;
+    d.reloadOnActivation = true;
+    d.deleteQuestion = DeleteQuestion;
+    return d;
+}
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(60);
+    return label;
+}
+} // namespace
+
+frmList_Work::frmList_Work(QWidget* parent)
+    : RecordForm(rowsDeclaration(), parent)
+{
+    if (Features().listRowJobs)
+        buildDetail();
+}
+
+void frmList_Work::buildDetail()
+{
+    fraDetail = new QGroupBox(this);
+    auto* grid = new QGridLayout(fraDetail);
+    lblKarName = valueLabel(fraDetail);
+    lblYY = valueLabel(fraDetail);
+    lblMM = valueLabel(fraDetail);
+    lblSeq = valueLabel(fraDetail);
+    lblPym = valueLabel(fraDetail);
+    txtADR = valueLabel(fraDetail);
+    txtMng = valueLabel(fraDetail);
+    const auto caption = [this](const QString& text) { return new QLabel(text, fraDetail); };
+    grid->addWidget(lblKarName, 0, 0, 1, 2);
+    grid->addWidget(caption(LblYY), 0, 2);
+    grid->addWidget(lblYY, 0, 3);
+    grid->addWidget(caption(LblMM), 0, 4);
+    grid->addWidget(lblMM, 0, 5);
+    grid->addWidget(caption(LblSeq), 0, 6);
+    grid->addWidget(lblSeq, 0, 7);
+    grid->addWidget(caption(LblPym), 0, 8);
+    grid->addWidget(lblPym, 0, 9);
+    grid->addWidget(caption(LblMng), 1, 0);
+    grid->addWidget(txtMng, 1, 1, 1, 2);
+    grid->addWidget(caption(LblAdr), 1, 3);
+    grid->addWidget(txtADR, 1, 4, 1, 6);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(4, 1);
+    layout()->addWidget(fraDetail);
+}
+
+frmList_Work* frmList_Work::ShowFor(QWidget* opener, QPointer<frmList_Work>& own, double listId)
+{
+    return showFor(opener, WindowKey, own, [listId](frmList_Work& window) { window.ID = listId; });
+}
+
+QStringList frmList_Work::handedArgs() const
+{
+    return {QString::number(ID, 'f', 0)};
+}
+
+void frmList_Work::restoreHandedArgs(const QStringList& args)
+{
+    ID = args.value(0).toDouble();
+}
+
+int frmList_Work::personColumn() const
+{
+    return Features().listRowJobs ? PersonColumn : EarlierPersonColumn;
+}
+
+// The header comes from the list this window shows, whatever other windows show.
+void frmList_Work::ShowListHeader()
+{
+    if (!fraDetail)
+        return;
+    Recordset rs;
+    const bool found = runner().RunMySql(rs, HeaderSql, {ID}) && rs.RecordCount() > 0;
+    QLabel* const labels[] = {lblKarName, lblYY, lblMM, lblSeq, lblPym, txtADR, txtMng};
+    for (int i = 0; i < int(std::size(labels)); ++i)
+        labels[i]->setText(found ? rs.Fields(i).toString() : QString());
+}
+
+void frmList_Work::showExtras()
+{
+    ShowListHeader();
+}
+
+void frmList_Work::ownButton(int index)
+{
+    switch (index) {
+    case 1: NewRow(); break;
+    case 2: EditRow(); break;
+    case 8: ViewRow(); break;
+    default: break;
+    }
+}
+
+void frmList_Work::NewRow()
+{
+    openEditor(ModeNew);
+}
+
+void frmList_Work::EditRow()
+{
+    openEditor(ModeEdit);
+}
+
+void frmList_Work::ViewRow()
+{
+    openEditor(ModeView);
+}
+
+void frmList_Work::openEditor(const QString& mode)
+{
+    frmKar_Work::RowKey row;
+    if (mode != ModeNew) {
+        if (currentRow() <= 0)
+            return;
+        row = {cell(personColumn()).toDouble(), cell(ColRadif).toDouble()};
+    }
+    frmKar_Work::ShowFor(this, m_editor, ID, row, mode);
+}
+
+bool frmList_Work::deleteRecord()
+{
+    return RemoveListRow(runner(), ID, cell(personColumn()).toDouble(), cell(ColRadif).toDouble());
+}
+
+QString frmList_Work::deleteNotice() const
+{
+    return DeleteNotice1 + cell(ColFName) + u' ' + cell(ColLName) + DeleteNotice2;
+}
+
+bool frmList_Work::event(QEvent* event)
+{
+    if (event->type() != QEvent::WindowActivate || currentRow() <= 0)
+        return RecordForm::event(event);
+    // The reload keeps the current row by its person, wherever renumbering or a new row has moved it.
+    const QString person = cell(personColumn());
+    const bool handled = RecordForm::event(event);
+    for (int row = 1; row <= recordCount(); ++row) {
+        if (grid()->TextMatrix(row, personColumn()) == person) {
+            if (row != currentRow())
+                grid()->setRow(row);
+            break;
+        }
+    }
+    return handled;
+}
