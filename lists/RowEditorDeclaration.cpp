@@ -49,7 +49,7 @@ FormDeclaration Declaration()
                        3000};
     people.downY = 2700;
     people.describe = false;
-    InputSpec person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(1500);
+    InputSpec person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);
     if (rules)
         person.locked();
     d.inputs = {person};

@@ -30,12 +30,12 @@ QString sexWord(const QString& code)
     return code == u"2"_s ? Female : QString();
 }
 
-QLabel* valueLabel(QWidget* parent)
+QLabel* valueLabel(QWidget* parent, int minimumWidth)
 {
     auto* label = new QLabel(parent);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(90);
+    label->setMinimumWidth(minimumWidth);
     return label;
 }
 } // namespace
@@ -53,7 +53,8 @@ void frmKar_Work::buildLabels()
 {
     InputGroups& groups = inputs().layout();
     const auto place = [&](int index, int group, int row, int slot) {
-        QLabel* label = valueLabel(groups.group(group));
+        // Names and addresses take room; the amounts' labels hold numbers.
+        QLabel* label = valueLabel(groups.group(group), group == AmountGroup ? 90 : 160);
         m_lblDsc[index] = label;
         return std::pair{groups.place(group, row, slot, LabelCaptions[index], label), label};
     };

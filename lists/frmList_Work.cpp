@@ -42,7 +42,7 @@ const QString ModeNew = u"N"_s;
 const QString ModeEdit = u"E"_s;
 const QString ModeView = u"V"_s;
 
-enum Column { ColID = 0, ColRadif = 1, ColBim = 2, ColLName = 3, ColFName = 4, ColDays = 5 };
+enum Column { ColRadif = 1, ColLName = 3, ColFName = 4 };
 // The row's person stands after the list's columns: a row is addressed by its list and its person.
 constexpr int PersonColumn = 16;
 constexpr int EarlierPersonColumn = 8;
@@ -106,14 +106,12 @@ FormDeclaration rowsDeclaration()
     d.heightTwips = jobs ? 8400 : 7200;
     d.toolbar = rowsToolbar();
     d.gridQuery = jobs ? GridSql : EarlierGridSql;
-    d.columns = {{0, {}},         {600, HdrRadif},  {1200, HdrBim},  {2430, HdrLName}, {2000, HdrFName},
-                 {950, HdrDays},  {1500, HdrWage},  {1500, HdrTotW}};
+    // The row number and the insurance number are wider than the old grid had them: this font shows them whole.
+    d.columns = {{0, {}},        {750, HdrRadif}, {1500, HdrBim}, {2430, HdrLName}, {2000, HdrFName},
+                 {950, HdrDays}, {1500, HdrWage}, {1500, HdrTotW}};
     if (jobs)
         d.columns += {{1000, HdrJobCode}, {2000, HdrJob}, {0, {}}, {0, {}}, {0, {}}, {0, {}}, {0, {}}, {0, {}}};
     d.columns += GridColumn{0, {}};
-    d.narrowColumn = ColDays;
-    d.narrowWidthTwips = 700;
-    d.narrowFromRows = 22;
     d.sortColumn = ColRadif;
     d.emptyTableDisables = true;
     d.lastDisableIndex = 13;
