@@ -6,6 +6,7 @@
 #include "tests/lists/ListWindowsFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -108,6 +109,33 @@ TEST_F(RowEditor, APersonAlreadyOnTheListIsRefusedAtSaveWithoutLeavingTheBox)
     EXPECT_EQ(messages.takeTexts(), QStringList{OnThisList});
     EXPECT_EQ(listRows(ListA), QStringList{u"1|1"_s});
     EXPECT_TRUE(editorWindow->isEntryState());
+}
+
+TEST_F(RowEditor, LeavingThePersonBoxLooksAtTheMonthsOtherLists)
+{
+    person(1, u"0010000001"_s, u"احمدي"_s, u"علي"_s, u"000123"_s);
+    person(2, u"0010000002"_s, u"رضايي"_s, u"مريم"_s, u"000123"_s);
+    row(ListB, 1, 1, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0});
+    row(ListA, 2, 1, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0});
+    openRows(ListA);
+    openEditor(Qt::Key_F2);
+    SearchCombo* person = editorWindow->scboWork();
+
+    choosePerson(u"0010000001"_s);
+    messages.answer(Answer::No);
+    editorWindow->txt(P::Days)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.takeTexts(), QStringList{u" اين شخص قبلا در ليست شماره 02اين کارگاه درج شده. مجددا درج شود؟"_s});
+    EXPECT_EQ(QApplication::focusWidget(), person->textBox());
+    EXPECT_EQ(editorWindow->lblDsc(16)->text(), u"2"_s);
+
+    person->textBox()->selectAll();
+    type(u"0010000002"_s);
+    editorWindow->txt(P::Days)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.takeTexts(), QStringList{OnThisList});
+    EXPECT_EQ(person->Text(), QString());
+    EXPECT_EQ(editorWindow->lblDsc(8)->text(), QString());
 }
 
 TEST_F(RowEditor, TheWagePrefillTakesTheNewestWageAcrossTheCentury)
