@@ -214,6 +214,11 @@ void frmList_Work::ownButton(int index)
     }
 }
 
+frmKar_Work* frmList_Work::editor() const
+{
+    return m_editor;
+}
+
 void frmList_Work::NewRow()
 {
     openEditor(ModeNew);

@@ -28,7 +28,7 @@ public:
     void NewRow();
     void EditRow();
     void ViewRow();
-    frmKar_Work* editor() const { return m_editor; }
+    frmKar_Work* editor() const;
 
     QLabel* lblKarName = nullptr;
     QLabel* lblYY = nullptr;
