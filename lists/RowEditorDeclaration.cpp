@@ -31,7 +31,7 @@ const BoxSpec Boxes[] = {
 
 bool Current()
 {
-    return Features().listRowRules;
+    return Features().listChecks;
 }
 
 FormDeclaration Declaration()

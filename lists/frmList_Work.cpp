@@ -98,7 +98,7 @@ QVector<ToolbarButton> rowsToolbar()
 
 FormDeclaration rowsDeclaration()
 {
-    const bool jobs = Features().listRowJobs;
+    const bool jobs = Features().columns1403;
     FormDeclaration d;
     d.name = u"frmList_Work"_s;
     d.caption = Caption;
@@ -133,7 +133,7 @@ QLabel* valueLabel(QWidget* parent)
 frmList_Work::frmList_Work(QWidget* parent)
     : RecordForm(rowsDeclaration(), parent)
 {
-    if (Features().listRowJobs)
+    if (Features().columns1403)
         buildDetail();
 }
 
@@ -184,7 +184,7 @@ void frmList_Work::restoreHandedArgs(const QStringList& args)
 
 int frmList_Work::personColumn() const
 {
-    return Features().listRowJobs ? PersonColumn : EarlierPersonColumn;
+    return Features().columns1403 ? PersonColumn : EarlierPersonColumn;
 }
 
 // The header comes from the list this window shows, whatever other windows show.
