@@ -47,7 +47,6 @@ FormDeclaration Declaration()
     d.groups = {QString(), QString(), QString()};
     LookupTable people{u"Bim_Spec"_s, u"Per_Bim"_s, u"Per_LName || ' ' || Per_FName"_s, u"Per_ID"_s, 2, 0, 1000,
                        3000};
-    people.downY = 2700;
     people.describe = false;
     InputSpec person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);
     if (rules)
