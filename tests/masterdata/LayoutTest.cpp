@@ -16,7 +16,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -237,6 +242,12 @@ TEST_F(Layout, Screenshots)
     frmMain* main = openMain();
     QScreen* screen = screenNamed(u"laptop"_s);
     saveShot(u"main"_s, screenImage(screen));
+    QMenu* menu = main->menuAction(u"mnuBase"_s)->menu();
+    menu->popup(main->mapToGlobal(QPoint(main->width() - menu->sizeHint().width(), 20)));
+    QCoreApplication::processEvents();
+    saveShot(u"menu"_s, screenImage(screen));
+    menu->hide();
+    activate(main);
 
     auto* workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
     ASSERT_NE(workshop, nullptr);
@@ -450,4 +461,33 @@ TEST_F(Layout, OtherLanguageShownOrHiddenMovesNothing)
     messages.answer(Answer::Yes);
     press(Qt::Key_Escape);
     shown();
+}
+
+TEST_F(Layout, MenusAndDropDownListsRunRightToLeft)
+{
+    frmMain* main = openMain();
+    auto* workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
+    ASSERT_NE(workshop, nullptr);
+    workshop->MyGridSearch->Show();
+    QCoreApplication::processEvents();
+    const QComboBox* columns = workshop->MyGridSearch->findChild<QComboBox*>();
+    ASSERT_NE(columns, nullptr);
+    EXPECT_TRUE(columns->view()->isRightToLeft());
+    for (const QString& name : {u"mnuBase"_s, u"mnuAction"_s, u"mnuWindow"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(main->menuAction(name)->menu()->isRightToLeft());
+    }
+}
+
+TEST_F(Layout, ToolkitTextsReadInPersian)
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    for (const QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        const QString caption = box.button(button)->text().remove(u'&');
+        EXPECT_TRUE(caption.contains(QRegularExpression(u"\\p{Arabic}"_s))) << caption.toStdString();
+    }
+    const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_TRUE(lookIn.contains(QRegularExpression(u"\\p{Arabic}"_s))) << lookIn.toStdString();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
 }
