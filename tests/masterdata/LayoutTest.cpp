@@ -242,12 +242,6 @@ TEST_F(Layout, Screenshots)
     frmMain* main = openMain();
     QScreen* screen = screenNamed(u"laptop"_s);
     saveShot(u"main"_s, screenImage(screen));
-    QMenu* menu = main->menuAction(u"mnuBase"_s)->menu();
-    menu->popup(main->mapToGlobal(QPoint(main->width() - menu->sizeHint().width(), 20)));
-    QCoreApplication::processEvents();
-    saveShot(u"menu"_s, screenImage(screen));
-    menu->hide();
-    activate(main);
 
     auto* workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
     ASSERT_NE(workshop, nullptr);
