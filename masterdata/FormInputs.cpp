@@ -27,8 +27,8 @@ int digitsWidth(const QLineEdit& box, int count)
 {
     const QFontMetrics metrics(FormFontFor(box));
     int digit = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        digit = qMax(digit, metrics.horizontalAdvance(QChar(u'0' + (c - '0'))));
+    for (const QChar c : u"0123456789"_s)
+        digit = qMax(digit, metrics.horizontalAdvance(c));
     const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
     const QMargins text = box.textMargins();
     constexpr int InnerMargin = 2;  // the box's own margin on each side of its text
@@ -136,8 +136,9 @@ QLineEdit* FormInputs::buildText(const InputSpec& spec, QWidget* parent)
     box->setMaxLength(spec.maxLength > 0 ? spec.maxLength : 32767);
     box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     box->setToolTip(spec.hint);
-    if (spec.widthTwips > 0 || spec.rule.keys != KeyFilter::Any)
-        box->setFixedWidth(qMax(Px(spec.widthTwips), spec.rule.keys != KeyFilter::Any ? digitsWidth(*box, spec.maxLength) : 0));
+    const bool digits = spec.rule.keys != KeyFilter::Any;
+    if (spec.widthTwips > 0 || digits)
+        box->setFixedWidth(qMax(Px(spec.widthTwips), digits ? digitsWidth(*box, spec.maxLength) : 0));
     // Filters installed later see an event first: the box's own behaviour (zero-filling a code it leaves) comes
     // before the window's work on leaving it.
     box->installEventFilter(this);
@@ -177,8 +178,9 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
         description->setAutoFillBackground(true);
         // Never typed into, yet read by the clerk: grey-backed, with text in the ordinary colour.
         QPalette readable = description->palette();
-        readable.setColor(QPalette::Disabled, QPalette::WindowText, readable.color(QPalette::Active, QPalette::WindowText));
-        readable.setColor(QPalette::Disabled, QPalette::Window, readable.color(QPalette::Active, QPalette::Midlight));
+        const auto usual = [&readable](QPalette::ColorRole role) { return readable.color(QPalette::Active, role); };
+        readable.setColor(QPalette::Disabled, QPalette::WindowText, usual(QPalette::WindowText));
+        readable.setColor(QPalette::Disabled, QPalette::Window, usual(QPalette::Midlight));
         description->setPalette(readable);
         description->setMinimumWidth(120);
         m_descriptions.insert(spec.index, description);

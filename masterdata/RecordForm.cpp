@@ -221,9 +221,10 @@ void RecordForm::ensureLoaded()
     m_inputs->layout().applyTabOrder();
     SetFormFont(*this);
     // However much the inputs need, the grid keeps room to browse a few rows.
-    if (hasGrid())
-        m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
-                                 + BrowsedRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
+    if (hasGrid()) {
+        const int rows = BrowsedRows * m_grid->verticalHeader()->defaultSectionSize();
+        m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + rows + 2 * m_grid->frameWidth());
+    }
     FitFixedSize(*this, QSize(Px(m_declaration.widthTwips), Px(m_declaration.heightTwips)));
     if (hasGrid()) {
         MyGridSearch->setThisFrm(this);

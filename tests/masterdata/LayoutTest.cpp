@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QHeaderView>
 #include <QStyle>
@@ -135,6 +136,12 @@ QStringList layoutFaults(QWidget* window)
             continue;
         if (label->width() < label->sizeHint().width())
             faults << u"label cut: "_s + label->text();
+    }
+    for (const QAbstractButton* option : window->findChildren<QAbstractButton*>()) {
+        const bool choice = qobject_cast<const QRadioButton*>(option) || qobject_cast<const QCheckBox*>(option);
+        if (choice && option->window() == window && shownTo(option, window)
+            && (option->height() < option->sizeHint().height() || option->width() < option->sizeHint().width()))
+            faults << u"option cut: "_s + option->text();
     }
     for (const VGrid* grid : window->findChildren<VGrid*>()) {
         if (!shownTo(grid, window))
