@@ -61,6 +61,8 @@ TEST_F(ListScreens, BothWindowsShowEveryInputOnASmallScreen)
     QCoreApplication::processEvents();
     main.grab().save(QDir(folder).filePath(u"frmKar_Mon.png"_s));
     ExpectAllInSight(header);
+    // Hidden first, as closing does: the focused box is left before the window goes.
+    header->hide();
     delete header;
     delete browser;
 }
