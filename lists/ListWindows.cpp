@@ -1,8 +1,10 @@
 #include "lists/ListWindows.h"
 
 #include "core/frmMain.h"
+#include "lists/frmList_Work.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -13,8 +15,6 @@ const QString HandedList = u"ليست: "_s;
 const QString HandedWorkshop = u"رديف كارگاه: "_s;
 const QString HandedKind = u"نوع كپي: "_s;
 
-const QString RowsName = u"frmList_Work"_s;
-const QString RowsCaption = u"ريز كاركرد ماهانه"_s;
 const QString PickerName = u"frmListKar_Mon"_s;
 const QString PickerCaption = u"كپي از ليست هاي قبل"_s;
 const QString PrintName = u"rptList_Mon"_s;
@@ -75,7 +75,9 @@ ListPlaceholder* ListPlaceholder::ShowFor(QWidget* opener, const QString& name, 
 
 void ShowListRows(QWidget* opener, const QString& listId)
 {
-    ListPlaceholder::ShowFor(opener, RowsName, RowsCaption, {listId, {}, {}});
+    // The one rows browser of the program; inside the main window it is found there instead.
+    static QPointer<frmList_Work> own;
+    frmList_Work::ShowFor(opener, own, listId.toDouble());
 }
 
 void ShowListPicker(QWidget* opener, const ListHandOver& handOver)

@@ -6,6 +6,7 @@
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
 #include "lists/frmList_Mon.h"
+#include "lists/frmList_Work.h"
 #include "tests/lists/ListWindowTest.h"
 
 #include <QAction>
@@ -51,6 +52,15 @@ protected:
     {
         auto* window = qobject_cast<ListPlaceholder*>(shownWindow(name));
         return window ? window->shownText() : u"(not shown)"_s;
+    }
+
+    // The list the rows browser shows, as its own header and grid give it.
+    QString rowsShown() const
+    {
+        auto* rows = qobject_cast<frmList_Work*>(shownWindow(u"frmList_Work"_s));
+        if (!rows)
+            return u"(not shown)"_s;
+        return QString::number(rows->ID) + u' ' + rows->lblYY->text() + u'/' + rows->lblMM->text();
     }
 
     QPointer<frmList_Mon> browser;
@@ -203,14 +213,14 @@ TEST_F(ListBrowser, RowsOpenForTheCurrentListOrOfferACopyFromAnEarlierListWithRo
     open();
     select(u"11"_s);
     press(Qt::Key_F8);
-    EXPECT_EQ(placeholder(u"frmList_Work"_s), u"ليست: 11"_s);
+    EXPECT_EQ(rowsShown(), u"11 03/01"_s);
 
     activate(browser);
     select(u"10"_s);
     answer(Answer::No);
     press(Qt::Key_F8);
     EXPECT_EQ(shown(), QStringList{CopyQuestion});
-    EXPECT_EQ(placeholder(u"frmList_Work"_s), u"ليست: 10"_s);
+    EXPECT_EQ(rowsShown(), u"10 03/02"_s);
 
     activate(browser);
     answer(Answer::Yes);
@@ -222,7 +232,7 @@ TEST_F(ListBrowser, RowsOpenForTheCurrentListOrOfferACopyFromAnEarlierListWithRo
     activate(browser);
     select(u"12"_s);
     press(Qt::Key_F8);
-    EXPECT_EQ(placeholder(u"frmList_Work"_s), u"ليست: 12"_s);
+    EXPECT_EQ(rowsShown(), u"12 02/01"_s);
 }
 
 TEST_F(ListBrowser, PrintAndDisketteOpenForTheCurrentList)
