@@ -28,6 +28,7 @@ inline const QString LblJob = u"شغل "_s;
 inline const QString TipJob = u"ميتوانيد شغل جديد را انتخاب کنيد"_s;
 inline const QString DateHint = u"yyyy/mm/dd"_s;
 inline const QString ModeNew = u"N"_s;
+inline const QString ModeEdit = u"E"_s;
 
 // Captions of the value labels by their index; 18 is the job lookup's own description.
 inline const QString LabelCaptions[20] = {

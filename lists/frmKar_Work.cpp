@@ -411,3 +411,10 @@ QString frmKar_Work::deleteNotice() const
     return (Current() ? DeleteNotice1 : EarlierDeleteNotice1) + m_lblDsc[9]->text() + u' ' + m_lblDsc[8]->text()
            + DeleteNotice2;
 }
+
+// An edit ends with its save or its cancel, and a deleted row leaves nothing to show; new rows go on one by one.
+void frmKar_Work::finished(Finished what)
+{
+    if (what == Finished::Deleted || SaveType == ModeEdit)
+        close();
+}

@@ -55,6 +55,7 @@ protected:
     bool updateRecord() override;
     bool deleteRecord() override;
     QString deleteNotice() const override;
+    void finished(Finished what) override;
 
 private:
     void buildLabels();

@@ -525,6 +525,7 @@ void RecordForm::startIn(const QString& mode)
         EnableInputs(false);
         SetBrowseButtons();
         SaveType = ModeView;
+        focusBrowse();
     }
 }
 
@@ -543,6 +544,8 @@ bool RecordForm::SaveRecord()
         m_grid->setTopRow(recordCount());
         setSave(false);
         focusFirst(firstEditable());
+        if (!m_asking)
+            finished(Finished::Saved);
         return true;
     }
     const int row = currentRow();
@@ -560,6 +563,8 @@ bool RecordForm::SaveRecord()
     EnableInputs(false);
     focusBrowse();
     SetBrowseButtons();
+    if (!m_asking)
+        finished(Finished::Saved);
     return true;
 }
 
@@ -572,6 +577,7 @@ void RecordForm::CancelEdit()
     ShowCurrentRow();
     SetBrowseButtons();
     focusBrowse();
+    finished(Finished::Cancelled);
 }
 
 void RecordForm::DeleteRecord()
@@ -592,6 +598,7 @@ void RecordForm::DeleteRecord()
     ShowCurrentRow();
     EnableInputs(false);
     SetBrowseButtons();
+    finished(Finished::Deleted);
 }
 
 QVariant RecordForm::insertedKey()
@@ -662,7 +669,10 @@ CloseGuard::Decision RecordForm::prepareClose()
     if (!save || !save->isEnabled())
         return Decision::Close;
     switch (GlobalMessage().FarMsgBox(SaveQuestion, PubMessageClass::BtnYesNoCancel)) {
-    case PubMessageClass::AnsYes: return SaveRecord() ? Decision::Close : Decision::Stay;
+    case PubMessageClass::AnsYes: {
+        const QScopedValueRollback asking(m_asking, true);
+        return SaveRecord() ? Decision::Close : Decision::Stay;
+    }
     case PubMessageClass::AnsNo: return Decision::DiscardThenClose;
     default: return Decision::Stay;
     }

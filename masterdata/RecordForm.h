@@ -111,6 +111,10 @@ protected:
     virtual bool deleteRecord() = 0;
     virtual QString deleteNotice() const = 0;
     virtual void ownButton(int index) { Q_UNUSED(index); }
+    // The clerk's save, cancel or delete has gone through (not a save the close question ran): a window whose work
+    // ends there may close now. SaveType is still the mode it ran in.
+    enum class Finished { Saved, Cancelled, Deleted };
+    virtual void finished(Finished what) { Q_UNUSED(what); }
     // The key of the row a new record added, to read that row alone: by default the row last inserted on the
     // connection.
     virtual QVariant insertedKey();
@@ -172,6 +176,7 @@ private:
     bool m_entry = false;
     bool m_discarded = false;
     bool m_checkingMonth = false;
+    bool m_asking = false;    // the close question is running a save: the window is closing or switching anyway
 };
 
 template <typename Window, typename Hand>

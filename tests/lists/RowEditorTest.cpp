@@ -173,6 +173,57 @@ TEST_F(RowEditor, AStoredRowWithTotalAboveTheSubjectAmountOpensAndClosesWithoutA
     EXPECT_EQ(rows(RowSql, {ListA, 1}), before);
 }
 
+TEST_F(RowEditor, AnEditClosesAfterItsSaveOrCancelAndADeleteClosesTheEditor)
+{
+    for (int i = 1; i <= 3; ++i) {
+        person(i, u"001000000%1"_s.arg(i), u"خانواده%1"_s.arg(i), u"نام%1"_s.arg(i), u"000123"_s);
+        row(ListA, i, i, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0});
+    }
+    const auto closed = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return editorWindow.isNull();
+    };
+    openRows(ListA);
+    selectRow(2);
+    openEditor(Qt::Key_F3);
+    retype(P::Days, u"20"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(messages.takeTexts(), QStringList{EditNotice});
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(rows(u"SELECT Wor_Days, Wor_TotW FROM Kar_Work WHERE Per_ID = 2"_s), QStringList{u"20|2000"_s});
+
+    selectRow(1);
+    openEditor(Qt::Key_F3);
+    retype(P::Days, u"11"_s);
+    messages.answer(Answer::Yes);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u"آيا عمليات لغو شود؟"_s});
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(rows(u"SELECT Wor_Days FROM Kar_Work WHERE Per_ID = 1"_s), QStringList{u"30"_s});
+
+    // A new row's cancel keeps the window, in the browse state.
+    openEditor(Qt::Key_F2);
+    retype(P::Days, u"11"_s);
+    messages.answer(Answer::Yes);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(messages.takeTexts().size(), 1);
+    EXPECT_FALSE(closed());
+    EXPECT_FALSE(editorWindow->isEntryState());
+    editorWindow->close();
+    EXPECT_TRUE(closed());
+
+    selectRow(1);
+    ASSERT_NE(openEditor(Qt::Key_F6), nullptr);
+    messages.answer(Answer::Yes);
+    press(Qt::Key_F4);
+    EXPECT_EQ(messages.takeTexts(), (QStringList{u"آيا ريز كاركرد بيمه شده مذكور حذف شود؟"_s,
+                                                 u". ريزكاركرد بيمه شده با نام نام1 خانواده1 حذف شد"_s}));
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(listRows(ListA), (QStringList{u"1|2"_s, u"2|3"_s}));
+    activate(browser);
+    EXPECT_EQ(browser->grid()->Rows(), 3);
+}
+
 TEST_F(RowEditor, AStaleEditAfterADeleteInTheBrowserChangesNoRow)
 {
     for (int i = 1; i <= 3; ++i) {
