@@ -6,7 +6,11 @@
 #include "core/Twips.h"
 
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -111,9 +115,52 @@ void VGrid::widenToValues()
     }
 }
 
+// Laying out every cell's text is what a load of thousands of rows would spend its time on. Each value is ranked by
+// its characters' advances, which shaping changes little, and only the widest few are laid out as the grid draws
+// them; every row is looked at, not only the first thousand as the view's own hint does.
 int VGrid::valuesWidth(int column) const
 {
-    return qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+    const Recordset& records = m_records->recordset();
+    const QFontMetrics metrics(font());
+    std::array<int, 0x800> advances{};
+    const auto estimate = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= advances.size()) {
+                width += metrics.horizontalAdvance(c);
+                continue;
+            }
+            int& advance = advances[c.unicode()];
+            if (advance == 0)
+                advance = metrics.horizontalAdvance(c) + 1;
+            width += advance - 1;
+        }
+        return width;
+    };
+    constexpr int Candidates = 16;
+    QVector<std::pair<int, int>> widest;  // estimate and source row, widest first
+    for (int row = 0; row < records.RecordCount(); ++row) {
+        const int width = estimate(records.value(row, column).toString());
+        if (widest.size() == Candidates && width <= widest.constLast().first)
+            continue;
+        const auto at = std::upper_bound(widest.begin(), widest.end(), width,
+                                         [](int w, const std::pair<int, int>& entry) { return w > entry.first; });
+        widest.insert(at, {width, row});
+        if (widest.size() > Candidates)
+            widest.removeLast();
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int hint = 0;
+    for (const auto& [estimated, row] : std::as_const(widest)) {
+        Q_UNUSED(estimated);
+        const QModelIndex index = m_sort->mapFromSource(m_records->index(row, column));
+        if (index.isValid())
+            hint = qMax(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    if (hint > 0 && showGrid())
+        ++hint;
+    return qMax(hint, horizontalHeader()->sectionSizeHint(column));
 }
 
 int VGrid::TopRow() const
