@@ -35,6 +35,7 @@ void DataLayerBench(BenchContext& bench);
 void GridBench(BenchContext& bench);
 void LookupBench(BenchContext& bench);
 void EmployeeWindowBench(BenchContext& bench);
+void ListRowsBench(BenchContext& bench);
 
 // The process's resident memory now, in bytes.
 qint64 ResidentBytes();

@@ -105,7 +105,7 @@ FormDeclaration rowsDeclaration()
     d.widthTwips = 14400;
     d.heightTwips = jobs ? 8400 : 7200;
     d.toolbar = rowsToolbar();
-    d.gridQuery = jobs ? GridSql : EarlierGridSql;
+    d.gridQuery = frmList_Work::GridQuery();
     // The row number and the insurance number are wider than the old grid had them: this font shows them whole.
     d.columns = {{0, {}},        {750, HdrRadif}, {1500, HdrBim}, {2430, HdrLName}, {2000, HdrFName},
                  {950, HdrDays}, {1500, HdrWage}, {1500, HdrTotW}};
@@ -129,6 +129,11 @@ QLabel* valueLabel(QWidget* parent)
     return label;
 }
 } // namespace
+
+QString frmList_Work::GridQuery()
+{
+    return Features().columns1403 ? GridSql : EarlierGridSql;
+}
 
 frmList_Work::frmList_Work(QWidget* parent)
     : RecordForm(rowsDeclaration(), parent)

@@ -24,6 +24,8 @@ public:
 
     // The one rows browser, for this list: the main window's child where the opener stands in one, else `own`.
     static frmList_Work* ShowFor(QWidget* opener, QPointer<frmList_Work>& own, double listId);
+    // The edition's query of one list's rows, its key bound.
+    static QString GridQuery();
 
     void NewRow();
     void EditRow();
