@@ -397,3 +397,19 @@ SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList
     outcome.ok = true;
     return outcome;
 }
+
+std::optional<bool> InTransaction(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return false;
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        return std::nullopt;
+    return sqlite3_get_autocommit(handle) == 0;
+}
+
+bool OpenedReadOnly(const QSqlDatabase& db)
+{
+    sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr;
+    return handle && sqlite3_db_readonly(handle, "main") == 1;
+}

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariantList>
+#include <optional>
 
 // Runs statements and reports what happened; it never shows anything. Values from outside are bound, never spliced.
 struct SqlOutcome
@@ -73,3 +74,8 @@ SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantL
                             StatementCache* cache = nullptr);
 SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, Recordset& into,
                          StatementCache* cache = nullptr);
+
+// What SQLite itself says of a connection where the driver does not tell: whether a transaction is open (nothing
+// for another database), and whether the file could be opened for reading only.
+std::optional<bool> InTransaction(const QSqlDatabase& db);
+bool OpenedReadOnly(const QSqlDatabase& db);

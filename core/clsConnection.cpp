@@ -56,6 +56,24 @@ const QString RowMessages[] = {
     u" .مي باشد و ارتباط با بانك اطلاعاتي برقرار نيست Stop سرويس بانك اطلاعتي درحالت  "_s
         u"\r\n"_s u" . تماس بگيريد  Superviser با  "_s,
     u" ارتباط با شبكه برقرار نيست، بعد ازكنترل كابل شبكه "_s u"\r\n"_s u" . تماس بگيريد  Superviser با  "_s,
+    {},
+    u".فضاي ديسک پر است و اطلاعات ثبت نشد"_s,
+    u".در بانک اطلاعاتي نمي توان نوشت و اطلاعات ثبت نشد"_s,
+    u".بانک اطلاعاتي در اختيار برنامه ديگري است و اطلاعات ثبت نشد"_s u"\r\n"_s u"دوباره سعي شود؟"_s,
+};
+
+// A database file that could not be connected, named on a line of its own.
+const QString MsgFileNotDatabase = u".اين فايل بانک اطلاعاتي اين برنامه نيست يا آسيب ديده است"_s;
+const QString MsgFileLocked = u".اين فايل در اختيار برنامه ديگري است"_s;
+const QString MsgFileNotWritable = u".در اين فايل نمي توان نوشت"_s;
+const QString MsgFileDiskFull = u".فضاي ديسک پر است"_s;
+const QString MsgFileNotOpened = u".اين فايل باز نشد"_s;
+const QString MsgTryAgain = u"دوباره سعي شود؟"_s;
+
+// SQLite's primary result codes that name a fault of the file or of the disk rather than of the statement.
+enum SqliteCode {
+    SqlitePerm = 3, SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCorrupt = 11, SqliteFull = 13,
+    SqliteCantOpen = 14, SqliteFormat = 24, SqliteNotADb = 26,
 };
 
 // Rows 3 to 12 match phrases of the failure's description; SQLite's own wording joins the server's and Jet's.
@@ -194,7 +212,7 @@ bool clsConnection::openConnection(bool second)
             return false;
         }
         db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=120000"_s);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(LockWaitMs));
     } else {
         db.setHostName(m_servername);
         db.setDatabaseName(m_databaseName);
@@ -210,8 +228,24 @@ bool clsConnection::openConnection(bool second)
     }
     if (sqlite) {
         QSqlQuery check(db);
-        if (!check.exec(u"PRAGMA foreign_keys=ON"_s) || !check.exec(u"SELECT count(*) FROM sqlite_master"_s)) {
+        if (!check.exec(u"PRAGMA foreign_keys=ON"_s) || !check.exec(u"SELECT name FROM sqlite_master"_s)) {
             error = check.lastError();
+            db.close();
+            return false;
+        }
+        QStringList missing = second ? QStringList() : m_requiredTables;
+        while (check.next())
+            missing.removeIf([&](const QString& table) {
+                return table.compare(check.value(0).toString(), Qt::CaseInsensitive) == 0;
+            });
+        // SQLite opens a file it may not write for reading only, and every save would fail later.
+        if (!missing.isEmpty() || OpenedReadOnly(db)) {
+            error = missing.isEmpty()
+                        ? QSqlError(u"Unable to open database"_s, u"attempt to write a readonly database"_s,
+                                    QSqlError::ConnectionError, QString::number(SqliteReadOnly))
+                        : QSqlError(u"Unable to open database"_s, u"no table "_s + missing.join(u", "_s),
+                                    QSqlError::ConnectionError, QString::number(SqliteNotADb));
+            check.finish();
             db.close();
             return false;
         }
@@ -233,6 +267,7 @@ bool clsConnection::ConnectMeToDB()
 
     WaitCursor wait;
     CloseMe();
+    m_lastError = m_lastError2 = QSqlError();
     MyConnectionString = buildConnectionString();
     m_oldDatabasePath = AppContext::current().dataFolder + u'/' + OldDatabaseFile;
     MyConnectionString2 = u"Provider="_s + JetProviderText + u";Persist Security Info=False;Data Source="_s
@@ -249,6 +284,7 @@ bool clsConnection::ConnectMeToDB()
     }
     saveServerSettings();
     m_openTransactions = 0;
+    m_endedByDatabase = 0;
     return true;
 }
 
@@ -260,6 +296,19 @@ bool clsConnection::handleConnectFailure()
         const QSqlError& error = second ? m_lastError2 : m_lastError;
         if (!error.isValid())
             continue;
+        // A database file says what is wrong with it, and which file it is.
+        if (error.nativeErrorCode() != NotFoundCode && (second || m_provider == Jet)) {
+            const QString path = second ? m_oldDatabasePath : m_servername;
+            if (ErrorRowFor({false, 0, error}) == LockedRow) {
+                if (Messages().plain(MsgFileLocked + u"\r\n"_s + path + u"\r\n"_s + MsgTryAgain,
+                                     Buttons::YesNo, Icon::Question)
+                    == MessageService::Answer::Yes)
+                    return true;
+                continue;
+            }
+            Messages().plain(fileFaultMessage(error, path), Buttons::Ok, Icon::Exclamation);
+            continue;
+        }
         if (error.nativeErrorCode() != NotFoundCode) {
             Messages().plain(MsgOtherFailure1 + m_databaseName.trimmed() + MsgOtherFailure2 + m_servername.trimmed()
                                  + MsgOtherFailure3,
@@ -354,6 +403,7 @@ bool clsConnection::ChangServer()
         saveServerSettings();
         Messages().plain(MsgServerChanged);
         m_openTransactions = 0;
+        m_endedByDatabase = 0;
         return true;
     }
     wait.restore();
@@ -377,6 +427,15 @@ int clsConnection::ErrorRowFor(const SqlOutcome& outcome)
     }
     if (outcome.error.nativeErrorCode() == NotFoundCode)
         return 2;
+    switch (outcome.sqliteCode()) {
+    case SqliteFull: return DiskFullRow;
+    case SqlitePerm:
+    case SqliteReadOnly:
+    case SqliteCantOpen: return NotWritableRow;
+    case SqliteBusy:
+    case SqliteLocked: return LockedRow;
+    default: break;
+    }
     const QString text = failureText(outcome.error);
     if (text.isEmpty())
         return 13;
@@ -393,34 +452,90 @@ int clsConnection::ErrorRowFor(const SqlOutcome& outcome)
 
 QString clsConnection::ErrorRowMessage(int row)
 {
-    return row >= 1 && row <= 12 ? RowMessages[row] : QString();
+    return row >= 1 && row <= LockedRow && row != OtherRow ? RowMessages[row] : QString();
+}
+
+QString clsConnection::fileFaultMessage(const QSqlError& error, const QString& path) const
+{
+    QString head;
+    switch (ErrorRowFor({false, 0, error})) {
+    case DiskFullRow: head = MsgFileDiskFull; break;
+    case NotWritableRow: head = MsgFileNotWritable; break;
+    default:
+        switch (SqlOutcome{false, 0, error}.sqliteCode()) {
+        case SqliteCorrupt:
+        case SqliteFormat:
+        case SqliteNotADb: head = MsgFileNotDatabase; break;
+        default: return MsgFileNotOpened + u"\r\n"_s + path + u"\r\n"_s + failureText(error);
+        }
+    }
+    return head + u"\r\n"_s + path;
+}
+
+void clsConnection::showFailure(const SqlOutcome& outcome)
+{
+    const int row = ErrorRowFor(outcome);
+    if (row == OtherRow)
+        Messages().plain(failureText(outcome.error) + u"\r\n"_s);
+    else
+        Messages().plain(RowMessages[row], Buttons::Ok, row > OtherRow ? Icon::Exclamation : Icon::Question);
+}
+
+bool clsConnection::askRetryWhenLocked() const
+{
+    return Messages().plain(RowMessages[LockedRow], Buttons::YesNo, Icon::Question) == MessageService::Answer::Yes;
 }
 
 void clsConnection::translateFailure(const SqlOutcome& outcome)
 {
-    const int row = ErrorRowFor(outcome);
-    if (row == 13) {
-        Messages().plain(failureText(outcome.error) + u"\r\n"_s);
-        ConnectMeToDB();
-        return;
+    showFailure(outcome);
+    switch (ErrorRowFor(outcome)) {
+    case OtherRow:
+    case 11: ConnectMeToDB(); break;
+    case 12: EndProgramAtOnce();
+    default: break;
     }
-    Messages().plain(RowMessages[row], Buttons::Ok, Icon::Question);
-    if (row == 11)
-        ConnectMeToDB();
-    else if (row == 12)
-        EndProgramAtOnce();
+}
+
+// SQLite ends a transaction by itself after some failures (a full disk, an I/O error, a failed commit). The count
+// follows it, the other connection is taken back to the same state, and the owner's rollbacks still to come count
+// as done.
+void clsConnection::followDatabaseState()
+{
+    if (m_openTransactions == 0)
+        return;
+    const std::optional<bool> first = InTransaction(cnn());
+    const std::optional<bool> second = m_withOld ? InTransaction(cnn2()) : first;
+    if (first.value_or(true) && second.value_or(true))
+        return;
+    for (const QSqlDatabase& db : {cnn(), cnn2()}) {
+        if (db.isValid() && InTransaction(db).value_or(false))
+            ExecuteStatement(db, u"ROLLBACK"_s);
+    }
+    m_endedByDatabase = m_openTransactions;
+    m_openTransactions = 0;
 }
 
 bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage,
                             int* affected)
 {
-    const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params, statements(second));
-    (second ? m_lastError2 : m_lastError) = outcome.error;
-    if (affected)
-        *affected = outcome.rowsAffected;
-    if (!outcome.ok && !notMessage)
-        translateFailure(outcome);
-    return outcome.ok;
+    for (;;) {
+        const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params, statements(second));
+        (second ? m_lastError2 : m_lastError) = outcome.error;
+        if (affected)
+            *affected = outcome.rowsAffected;
+        if (outcome.ok)
+            return true;
+        followDatabaseState();
+        if (notMessage)
+            return false;
+        if (ErrorRowFor(outcome) != LockedRow) {
+            translateFailure(outcome);
+            return false;
+        }
+        if (!askRetryWhenLocked())
+            return false;
+    }
 }
 
 bool clsConnection::Execute(const QString& CommandText, bool NotMessage, int* RecordsAffected)
@@ -450,67 +565,69 @@ QString savepointName(int depth)
 {
     return u"velmora_"_s + QString::number(depth);
 }
-
-bool runSimple(QSqlDatabase& db, const QString& sql, QSqlError& error)
-{
-    QSqlQuery query(db);
-    if (query.exec(sql))
-        return true;
-    error = query.lastError();
-    return false;
-}
 } // namespace
 
-bool clsConnection::beginOn(QSqlDatabase& db, int depth)
+SqlOutcome clsConnection::beginOn(const QSqlDatabase& db, int depth)
 {
-    QSqlError error;
-    if (depth == 0 ? db.transaction() : runSimple(db, u"SAVEPOINT "_s + savepointName(depth), error))
-        return true;
-    m_lastError = depth == 0 ? db.lastError() : error;
-    return false;
+    if (depth > 0)
+        return ExecuteStatement(db, u"SAVEPOINT "_s + savepointName(depth));
+    // The write lock is taken at the start: a lock held by another program is met before any work is done, where
+    // waiting and trying again is always safe.
+    return ExecuteStatement(db, db.driverName() == u"QSQLITE"_s ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
 }
 
-bool clsConnection::commitOn(QSqlDatabase& db, int depth)
+SqlOutcome clsConnection::commitOn(const QSqlDatabase& db, int depth)
 {
-    QSqlError error;
-    if (depth == 1 ? db.commit() : runSimple(db, u"RELEASE "_s + savepointName(depth - 1), error))
-        return true;
-    m_lastError = depth == 1 ? db.lastError() : error;
-    return false;
+    return ExecuteStatement(db, depth == 1 ? u"COMMIT"_s : u"RELEASE "_s + savepointName(depth - 1));
 }
 
-bool clsConnection::rollbackOn(QSqlDatabase& db, int depth)
+SqlOutcome clsConnection::rollbackOn(const QSqlDatabase& db, int depth)
 {
-    QSqlError error;
+    if (depth == 1)
+        return ExecuteStatement(db, u"ROLLBACK"_s);
     const QString name = savepointName(depth - 1);
-    if (depth == 1 ? db.rollback()
-                   : runSimple(db, u"ROLLBACK TO "_s + name, error) && runSimple(db, u"RELEASE "_s + name, error))
-        return true;
-    m_lastError = depth == 1 ? db.lastError() : error;
-    return false;
+    const SqlOutcome back = ExecuteStatement(db, u"ROLLBACK TO "_s + name);
+    return back.ok ? ExecuteStatement(db, u"RELEASE "_s + name) : back;
 }
 
-bool clsConnection::transactionStep(const QString& what, bool (clsConnection::*step)(QSqlDatabase&, int))
+clsConnection::StepResult clsConnection::transactionStep(const QString& what, Step step)
 {
-    QSqlDatabase first = cnn();
-    QSqlDatabase second = cnn2();
-    if (!(this->*step)(first, m_openTransactions)) {
-        Q_EMIT ErrorConn(m_lastError.nativeErrorCode().toInt(), what + u": "_s + failureText(m_lastError));
-        return false;
+    const int depth = m_openTransactions;
+    for (;;) {
+        SqlOutcome outcome = (this->*step)(cnn(), depth);
+        bool firstDone = outcome.ok;
+        if (firstDone && m_withOld) {
+            outcome = (this->*step)(cnn2(), depth);
+            // Keep both connections at one depth: a begin that only half happened is taken back.
+            if (!outcome.ok && step == &clsConnection::beginOn) {
+                rollbackOn(cnn(), depth + 1);
+                firstDone = false;
+            }
+        }
+        if (outcome.ok)
+            return StepResult::Done;
+        (firstDone ? m_lastError2 : m_lastError) = outcome.error;
+        Q_EMIT ErrorConn(outcome.error.nativeErrorCode().toInt(), what + u": "_s + failureText(outcome.error));
+        followDatabaseState();
+        const bool ended = m_openTransactions < depth;
+        // Undoing what the database has already undone is done, not failed.
+        if (ended && step == &clsConnection::rollbackOn)
+            return StepResult::EndedByDatabase;
+        if (!ended && !firstDone && ErrorRowFor(outcome) == LockedRow) {
+            if (askRetryWhenLocked())
+                continue;
+            return StepResult::Failed;
+        }
+        showFailure(outcome);
+        return ended ? StepResult::EndedByDatabase : StepResult::Failed;
     }
-    if (m_withOld && !(this->*step)(second, m_openTransactions)) {
-        // Keep both connections at one depth: a begin that only half happened is taken back.
-        if (step == &clsConnection::beginOn)
-            rollbackOn(first, m_openTransactions + 1);
-        Q_EMIT ErrorConn(m_lastError.nativeErrorCode().toInt(), what + u": "_s + failureText(m_lastError));
-        return false;
-    }
-    return true;
 }
 
 bool clsConnection::BeginTrans()
 {
-    if (!transactionStep(u"BeginTrans"_s, &clsConnection::beginOn))
+    if (m_openTransactions == 0)
+        m_endedByDatabase = 0;
+    if (transactionStep(u"BeginTrans"_s, &clsConnection::beginOn) != StepResult::Done)
         return false;
     ++m_openTransactions;
     return true;
@@ -519,10 +636,16 @@ bool clsConnection::BeginTrans()
 bool clsConnection::CommitTrans()
 {
     if (m_openTransactions <= 0) {
+        // The database rolled this level back after a failure that was reported then: nothing is committed.
+        if (m_endedByDatabase > 0) {
+            --m_endedByDatabase;
+            return false;
+        }
         Messages().plain(MsgNoTransaction);
         return false;
     }
-    if (!transactionStep(u"CommitTrans"_s, &clsConnection::commitOn))
+    // A commit that failed leaves its level to the owner's rollback, whether or not the database has undone it.
+    if (transactionStep(u"CommitTrans"_s, &clsConnection::commitOn) != StepResult::Done)
         return false;
     --m_openTransactions;
     return true;
@@ -531,11 +654,17 @@ bool clsConnection::CommitTrans()
 bool clsConnection::RollBackTrans()
 {
     if (m_openTransactions <= 0) {
+        if (m_endedByDatabase > 0) {
+            --m_endedByDatabase;
+            return true;
+        }
         Messages().plain(MsgNoTransaction);
         return false;
     }
-    if (!transactionStep(u"RollBackTrans"_s, &clsConnection::rollbackOn))
-        return false;
-    --m_openTransactions;
-    return true;
+    switch (transactionStep(u"RollBackTrans"_s, &clsConnection::rollbackOn)) {
+    case StepResult::Done: --m_openTransactions; return true;
+    case StepResult::EndedByDatabase: --m_endedByDatabase; return true;
+    case StepResult::Failed: return false;
+    }
+    return false;
 }

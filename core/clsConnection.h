@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The program's handle on a database: a connection on the configured database and a second one on the
@@ -12,7 +13,9 @@
 // transactions that span both connections.
 //
 // Invariants: OpenTransactionCount() is the depth on both connections alike (depth 1 is a transaction, deeper
-// levels are savepoints); nothing reconnects while it is above 0, since that would silently drop the owner's work.
+// levels are savepoints), and it follows SQLite when SQLite ends a transaction by itself after a failure; nothing
+// reconnects while it is above 0, since that would silently drop the owner's work. Every failure of a statement or
+// of a transaction step reaches the clerk unless the caller asked for silence.
 class clsConnection : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,8 @@ public:
     QSqlError Errors() const { return m_lastError; }
     QSqlError Errors2() const { return m_lastError2; }
     bool hasOldDatabase() const { return m_withOld; }
+    // A file without these tables is not a database of this program and is not connected.
+    void setRequiredTables(const QStringList& tables) { m_requiredTables = tables; }
 
     void CloseMe();
     bool Execute(const QString& CommandText, bool NotMessage = false, int* RecordsAffected = nullptr);
@@ -67,16 +72,27 @@ public:
     using ServerDialog = std::function<void(clsConnection&)>;
     void setServerDialog(ServerDialog dialog) { m_serverDialog = std::move(dialog); }
 
-    // The message rows of the error table; which one a failure shows is decided by ErrorRowFor.
+    // The message rows of the error table; which one a failure shows is decided by ErrorRowFor. Beyond the
+    // server's rows: a full disk, a file that cannot be written, and a lock held by another program.
+    enum ExtraRow { OtherRow = 13, DiskFullRow = 14, NotWritableRow = 15, LockedRow = 16 };
     static int ErrorRowFor(const SqlOutcome& outcome);
     static QString ErrorRowMessage(int row);
+    // How long a lock held by another program is waited for before the clerk is asked.
+    static constexpr int LockWaitMs = 3000;
 
 Q_SIGNALS:
     void ErrorConn(int ErrNumber, const QString& ErrString);
 
 private:
+    enum class StepResult { Done, Failed, EndedByDatabase };
+    using Step = SqlOutcome (clsConnection::*)(const QSqlDatabase&, int);
+
     bool execute(bool second, const QString& sql, const QVariantList& params, bool notMessage, int* affected);
     void translateFailure(const SqlOutcome& outcome);
+    void showFailure(const SqlOutcome& outcome);
+    bool askRetryWhenLocked() const;
+    void followDatabaseState();
+    QString fileFaultMessage(const QSqlError& error, const QString& path) const;
     bool openConnection(bool second);
     void closeConnection(bool second);
     bool handleConnectFailure();
@@ -85,10 +101,10 @@ private:
     void saveServerSettings();
     QString decodeSetting(const QString& stored) const;
     QString encodeSetting(const QString& value) const;
-    bool transactionStep(const QString& what, bool (clsConnection::*step)(QSqlDatabase&, int));
-    bool beginOn(QSqlDatabase& db, int depth);
-    bool commitOn(QSqlDatabase& db, int depth);
-    bool rollbackOn(QSqlDatabase& db, int depth);
+    StepResult transactionStep(const QString& what, Step step);
+    SqlOutcome beginOn(const QSqlDatabase& db, int depth);
+    SqlOutcome commitOn(const QSqlDatabase& db, int depth);
+    SqlOutcome rollbackOn(const QSqlDatabase& db, int depth);
 
     bool m_withOld;
     int m_provider = Jet;
@@ -101,6 +117,9 @@ private:
     QSqlError m_lastError;
     QSqlError m_lastError2;
     int m_openTransactions = 0;
+    // Levels SQLite has already rolled back on its own; the owner's rollbacks of them are done without a word.
+    int m_endedByDatabase = 0;
+    QStringList m_requiredTables;
     ServerDialog m_serverDialog;
     StatementCache m_statements;
     StatementCache m_statements2;

@@ -1,11 +1,16 @@
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
 #include "core/clsConnection.h"
+#include "tests/support/StorageFaults.h"
 #include "tests/support/TestContext.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
@@ -57,9 +62,104 @@ protected:
         return result;
     }
 
+    // A change as a window stores one: in its own transaction, rolled back when a step fails.
+    bool storeInTransaction(const QString& code)
+    {
+        if (!connection->BeginTrans())
+            return false;
+        if (runner.IDU(u"INSERT INTO T_Parent (Code) VALUES (?)"_s, {code}) && connection->CommitTrans())
+            return true;
+        connection->RollBackTrans();
+        return false;
+    }
+
+    void pragma(const QString& sql)
+    {
+        QSqlQuery query(connection->cnn());
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+    }
+
     std::unique_ptr<clsConnection> connection;
     ClsRunSql runner;
 };
+
+TEST_F(DataLayer, StorageFaultsAreReportedNothingIsStoredAndTheCountFollowsTheDatabase)
+{
+    std::unique_ptr<LockHolder> holder;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> lift;
+        int row;
+        QList<Answer> answers;  // to the question a held lock asks
+    };
+    const QString big(200000, u'x');
+    const Case cases[] = {
+        {"disk full", [&] { pragma(u"PRAGMA max_page_count = 1"_s); },
+         [&] { pragma(u"PRAGMA max_page_count = 1073741823"_s); }, clsConnection::DiskFullRow, {}},
+        {"read-only", [&] { pragma(u"PRAGMA query_only = 1"_s); }, [&] { pragma(u"PRAGMA query_only = 0"_s); },
+         clsConnection::NotWritableRow, {}},
+        {"locked by another program, tried again once", [&] { holder = std::make_unique<LockHolder>(workingDb()); },
+         [&] { holder.reset(); }, clsConnection::LockedRow, {Answer::Yes, Answer::No}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        for (Answer answer : c.answers)
+            messages.answer(answer);
+        EXPECT_FALSE(storeInTransaction(big));
+        EXPECT_EQ(messages.takeTexts(),
+                  QStringList(qMax(1, int(c.answers.size())), clsConnection::ErrorRowMessage(c.row)));
+        EXPECT_EQ(connection->OpenTransactionCount(), 0);
+        c.lift();
+        EXPECT_EQ(codes(), QStringList{u"0001"_s});
+        EXPECT_TRUE(storeInTransaction(QString::fromLatin1(c.name)));
+        EXPECT_EQ(codes().size(), 2);
+        ASSERT_TRUE(runner.IDU(u"DELETE FROM T_Parent WHERE P_ID > 1"_s));
+    }
+}
+
+// The disk fills only when the changes reach the file, at the commit; SQLite may then end the transaction itself.
+TEST_F(DataLayer, DiskFullAtCommitIsReportedAndLeavesNoTransactionOpen)
+{
+    const QString disk = tempPath(u"small"_s);
+    const qint64 size = QFileInfo(workingDb()).size() + 256 * 1024;
+    if (!MountSmallDisk(disk, size))
+        GTEST_SKIP() << "no small disk on this machine";
+    const auto unmount = qScopeGuard([&] {
+        connection.reset();
+        UnmountSmallDisk(disk);
+    });
+    // Without free pages to reuse, stored pages are added at the end of the file, which happens at the commit.
+    ASSERT_TRUE(connection->Execute(u"VACUUM"_s));
+    connection.reset();
+    const QString file = disk + u"/Dozovuvidor2.db"_s;
+    ASSERT_TRUE(QFile::copy(workingDb(), file));
+    connection = std::make_unique<clsConnection>();
+    connection->setServername(file);
+    ASSERT_TRUE(connection->ConnectMeToDB());
+    runner.setCnn(connection.get());
+    QFile filler(disk + u"/filler"_s);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'f')) == 4096) {
+    }
+    // Room for the journal of the pages changed, none for the pages added.
+    filler.resize(filler.size() - 48 * 1024);
+    filler.close();
+
+    QSignalSpy failures(connection.get(), &clsConnection::ErrorConn);
+    EXPECT_FALSE(storeInTransaction(QString(100000, u'x')));
+    EXPECT_EQ(messages.takeTexts(), QStringList{clsConnection::ErrorRowMessage(clsConnection::DiskFullRow)});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0][1].toString().startsWith(u"CommitTrans"_s));
+    EXPECT_EQ(connection->OpenTransactionCount(), 0);
+    EXPECT_EQ(codes(), QStringList{u"0001"_s});
+    filler.remove();
+    EXPECT_TRUE(storeInTransaction(u"0002"_s));
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
+    connection.reset();
+}
 
 TEST_F(DataLayer, MissingDatabaseNamesTheFileThatCouldNotBeOpened)
 {

@@ -1,0 +1,90 @@
+#include "tests/support/StorageFaults.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlQuery>
+#include <QUuid>
+#include <sched.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr uid_t NobodyId = 65534;
+}
+
+LockHolder::LockHolder(const QString& file)
+    : m_name(u"holder-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+    db.setDatabaseName(file);
+    m_holding = db.open() && QSqlQuery(db).exec(u"BEGIN EXCLUSIVE"_s);
+}
+
+LockHolder::~LockHolder()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (m_holding)
+            QSqlQuery(db).exec(u"ROLLBACK"_s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool MountSmallDisk(const QString& folder, qint64 bytes)
+{
+    // Only this process sees the disk, and it goes with the process whatever happens to the test.
+    static const bool ownNamespace =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!ownNamespace || !QDir().mkpath(folder))
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+void UnmountSmallDisk(const QString& folder)
+{
+    umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+}
+
+QMap<QString, QByteArray> FolderBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(QDir(folder).relativeFilePath(file.fileName()), file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                                    : "unreadable");
+    }
+    return files;
+}
+
+OrdinaryUser::OrdinaryUser(const QString& tree)
+{
+    if (geteuid() != 0)
+        return;
+    QDirIterator it(tree, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    QStringList paths{tree};
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : std::as_const(paths)) {
+        if (lchown(QFile::encodeName(path).constData(), NobodyId, NobodyId) != 0)
+            return;
+    }
+    setfsgid(NobodyId);
+    setfsuid(NobodyId);
+    m_switched = true;
+}
+
+OrdinaryUser::~OrdinaryUser()
+{
+    if (!m_switched)
+        return;
+    setfsuid(0);
+    setfsgid(0);
+}

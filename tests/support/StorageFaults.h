@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+
+// Faults of the storage under a database, made with SQLite's own means or a small disk of the test's own.
+
+// Another program's connection holding the whole file: nobody else reads or writes it until it lets go.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString& file);
+    ~LockHolder();
+    bool holding() const { return m_holding; }
+
+private:
+    QString m_name;
+    bool m_holding = false;
+};
+
+// A disk of the given size mounted at the folder, seen by this test process only; nothing when the machine
+// allows no such disk (the caller skips).
+bool MountSmallDisk(const QString& folder, qint64 bytes);
+void UnmountSmallDisk(const QString& folder);
+
+// Files are checked byte for byte: each file of the folder by name.
+QMap<QString, QByteArray> FolderBytes(const QString& folder);
+
+// While it lives, this thread touches files as an ordinary user would, so a folder or file without write permission
+// stays unwritten even when the tests run as root. The tree is handed to that user first.
+class OrdinaryUser
+{
+public:
+    explicit OrdinaryUser(const QString& tree);
+    ~OrdinaryUser();
+
+private:
+    bool m_switched = false;
+};
