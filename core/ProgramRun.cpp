@@ -39,7 +39,8 @@ int RunProgram(int argc, char** argv, const Edition& edition)
         StartupRun run = Main(edition);
         switch (run.outcome) {
         case StartupRun::Outcome::SecondInstance: EndProgramAtOnce(0);
-        case StartupRun::Outcome::ConnectionFailed: EndProgramAtOnce(1);
+        case StartupRun::Outcome::ConnectionFailed:
+        case StartupRun::Outcome::DataFolderUnusable: EndProgramAtOnce(1);
         case StartupRun::Outcome::Running: break;
         }
         code = QApplication::exec();

@@ -15,6 +15,9 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,15 @@ QString WindowsProductName;
 
 namespace {
 const QString MsgAlreadyRunning = u"برنامه قبلا اجرا شده است"_s;
+// The data folder or a file in it that cannot be written, named on a line of its own.
+const QString MsgFolderNotWritable = u".در اين پوشه نمي توان نوشت"_s;
+const QString MsgFileNotWritable = u".در اين فايل نمي توان نوشت"_s;
+const QString MsgDiskFull = u".فضاي ديسک پر است"_s;
+// A working database lacking any of these is not one of this program's.
+const QStringList SystemTables = {u"Kar_Spec"_s, u"Bim_Spec"_s, u"Bim_Wage"_s,
+                                  u"Kar_Mon"_s,  u"Kar_Work"_s, u"Tab_Job"_s};
+// Less room than this on the data folder's disk is a full disk.
+constexpr qint64 DiskFullBelow = 64 * 1024;
 
 const QString WindowsKey = u"software\\microsoft\\windows\\currentversion"_s;
 const QString WindowsNtKey = u"software\\microsoft\\windows NT\\currentversion"_s;
@@ -126,13 +138,32 @@ void releaseWithTheRun()
     qAddPostRoutine(ReleaseGlobalConnections);
 }
 
-bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const QString& file)
+bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const QString& file,
+             const QStringList& requiredTables = {})
 {
     releaseWithTheRun();
     global = std::make_unique<clsConnection>(withOldDatabase);
     global->setProvider(clsConnection::Jet);
     global->setServername(file);
+    global->setRequiredTables(requiredTables);
     return global->ConnectMeToDB();
+}
+
+bool diskFull(const QString& path)
+{
+    QString existing = path;
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path())
+        existing = QFileInfo(existing).path();
+    const QStorageInfo disk(existing);
+    return disk.isValid() && disk.bytesAvailable() < DiskFullBelow;
+}
+
+// Something in the data folder could not be written: a full disk says so, anything else names what it was.
+void reportUnwritable(const QString& path, bool isFolder, const QString& title)
+{
+    const QString head = diskFull(path) ? MsgDiskFull : isFolder ? MsgFolderNotWritable : MsgFileNotWritable;
+    Messages().plain(head + u"\r\n"_s + QDir::toNativeSeparators(path), MessageService::Buttons::Ok,
+                     MessageService::Icon::Exclamation, title);
 }
 } // namespace
 
@@ -198,6 +229,11 @@ StartupRun Main(const Edition& edition)
     StartupRun run;
     auto instance = std::make_unique<SingleInstance>(context.dataFolder + u'/' + edition.programName + u".lock"_s);
     if (!instance->acquire()) {
+        if (!instance->heldByAnother()) {
+            reportUnwritable(context.dataFolder, true, edition.title);
+            run.outcome = StartupRun::Outcome::DataFolderUnusable;
+            return run;
+        }
         Messages().plain(MsgAlreadyRunning, MessageService::Buttons::Ok, MessageService::Icon::None, edition.title);
         run.outcome = StartupRun::Outcome::SecondInstance;
         return run;
@@ -210,10 +246,14 @@ StartupRun Main(const Edition& edition)
     if (context.settings)
         readOrResetFontSettings(*context.settings);
 
-    // A file the data folder lacks comes from the delivered set; one that cannot be copied is reported as
-    // missing by the connection.
-    DataFolder::seed(DataFolder::deliveredPath(), context.dataFolder);
-    if (!connect(g_global, edition.withOldDatabase, edition.workingDatabase(context.dataFolder))) {
+    // A file the data folder lacks comes from the delivered set; one that cannot be copied is named with the cause.
+    const DataFolder::SeedResult seeded = DataFolder::seed(DataFolder::deliveredPath(), context.dataFolder);
+    if (!seeded.ok) {
+        reportUnwritable(seeded.failure, seeded.failure == context.dataFolder, edition.title);
+        run.outcome = StartupRun::Outcome::DataFolderUnusable;
+        return run;
+    }
+    if (!connect(g_global, edition.withOldDatabase, edition.workingDatabase(context.dataFolder), SystemTables)) {
         run.outcome = StartupRun::Outcome::ConnectionFailed;
         return run;
     }

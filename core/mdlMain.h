@@ -26,7 +26,7 @@ bool ReadRegistryValue(quint32 root, const QString& path, const QString& name, Q
 // releases them in that order when it ends (the main window's Terminate first).
 struct StartupRun
 {
-    enum class Outcome { Running, SecondInstance, ConnectionFailed };
+    enum class Outcome { Running, SecondInstance, DataFolderUnusable, ConnectionFailed };
 
     StartupRun() = default;
     StartupRun(StartupRun&&) noexcept;

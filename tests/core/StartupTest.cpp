@@ -11,11 +11,15 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/MachineRegistry.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/StorageFaults.h"
 #include "tests/support/TestContext.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +29,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextBrowser>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -51,12 +56,41 @@ void runOn(const QString& file, const QStringList& statements)
     QSqlDatabase::removeDatabase(name);
 }
 
-// A small working database: only the list-rows table, with or without the 1403 column.
+// A small working database: the system's tables, empty, and the list rows with or without the 1403 column.
 void writeWorkingFixture(const QString& file, bool with1403)
 {
     QFile::remove(file);
-    runOn(file, {with1403 ? u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT, Wor_SPOUSE NUMBER)"_s
-                          : u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT)"_s});
+    QStringList statements;
+    for (const char* table : {"Kar_Spec", "Bim_Spec", "Bim_Wage", "Kar_Mon", "Tab_Job"})
+        statements << u"CREATE TABLE "_s + QLatin1StringView(table) + u" (ID INTEGER)"_s;
+    statements << (with1403 ? u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT, Wor_SPOUSE NUMBER)"_s
+                            : u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT)"_s);
+    runOn(file, statements);
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(1403);
+    for (char& b : bytes)
+        b = char(generator.bounded(256));
+    return bytes;
+}
+
+// What lies at a path, byte for byte: a folder's files by name, or a file's bytes.
+QMap<QString, QByteArray> bytesAt(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return FolderBytes(path);
+    QFile file(path);
+    return {{QString(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("absent")}};
 }
 
 // A widget that may refuse to close, as an editor with unsaved input does.
@@ -327,6 +361,86 @@ TEST_F(Startup, MissingWorkingDatabaseStopsBeforeTheWindow)
     EXPECT_EQ(messages.takeTexts().size(), 1);
     EXPECT_FALSE(started.window);
     EXPECT_TRUE(KeyboardLayout::requests().isEmpty());
+}
+
+// Each damaged data folder is named for what it is, the right file with it, and nothing in it is changed.
+TEST_F(Startup, DamagedDataFolderIsReportedForWhatItIsAndLeftAsItWas)
+{
+    const QString NotDatabase = u".اين فايل بانک اطلاعاتي اين برنامه نيست يا آسيب ديده است\r\n"_s;
+    const QString Locked = u".اين فايل در اختيار برنامه ديگري است\r\n"_s;
+    const QString FileNotWritable = u".در اين فايل نمي توان نوشت\r\n"_s;
+    const QString FolderNotWritable = u".در اين پوشه نمي توان نوشت\r\n"_s;
+    const QString TryAgain = u"\r\nدوباره سعي شود؟"_s;
+    std::unique_ptr<LockHolder> holder;
+    std::unique_ptr<OrdinaryUser> user;
+    const auto asOrdinaryUser = [&](const QString& path, QFileDevice::Permissions permissions) {
+        user = std::make_unique<OrdinaryUser>(tempPath({}));
+        QFile::setPermissions(path, permissions);
+    };
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
+                          | QFileDevice::ReadOther;
+    const auto folderReadOnly = readOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
+                                | QFileDevice::ExeOther;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        Outcome outcome;
+        QString message;
+    };
+    const Case cases[] = {
+        {"0-byte working database", [&] { writeBytes(workingDb(), {}); }, Outcome::ConnectionFailed,
+         NotDatabase + workingDb()},
+        {"truncated working database",
+         [&] {
+             QFile::remove(workingDb());
+             QFile::copy(DeliveredFolder() + u"/Dozovuvidor2.db"_s, workingDb());
+             QFile::setPermissions(workingDb(), readOnly | QFileDevice::WriteOwner);
+             QFile(workingDb()).resize(QFileInfo(workingDb()).size() / 2);
+         },
+         Outcome::ConnectionFailed, NotDatabase + workingDb()},
+        {"random bytes for a working database", [&] { writeBytes(workingDb(), randomBytes(8192)); },
+         Outcome::ConnectionFailed, NotDatabase + workingDb()},
+        {"a database of another program", [&] { runOn(workingDb(), {u"DROP TABLE Bim_Wage"_s}); },
+         Outcome::ConnectionFailed, NotDatabase + workingDb()},
+        {"old-structure database damaged", [&] { writeBytes(oldDb(), randomBytes(8192)); },
+         Outcome::ConnectionFailed, NotDatabase + oldDb()},
+        {"working database locked by another program",
+         [&] {
+             holder = std::make_unique<LockHolder>(workingDb());
+             messages.answer(MessageService::Answer::No);
+         },
+         Outcome::ConnectionFailed,
+         Locked + workingDb() + TryAgain},
+        {"working database not writable", [&] { asOrdinaryUser(workingDb(), readOnly); }, Outcome::ConnectionFailed,
+         FileNotWritable + workingDb()},
+        {"data folder read-only", [&] { asOrdinaryUser(dataFolder(), folderReadOnly); },
+         Outcome::DataFolderUnusable, FolderNotWritable + QDir::toNativeSeparators(dataFolder())},
+        {"data folder replaced by a file",
+         [&] {
+             QDir(dataFolder()).removeRecursively();
+             writeBytes(dataFolder(), "not a folder");
+         },
+         Outcome::DataFolderUnusable, FolderNotWritable + QDir::toNativeSeparators(dataFolder())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        QFile::remove(dataFolder());
+        ASSERT_TRUE(DataFolder::seed(DeliveredFolder(), dataFolder()).ok);
+        writeWorkingFixture(workingDb(), true);
+        c.damage();
+        const auto before = bytesAt(dataFolder());
+        EXPECT_EQ(start().outcome, c.outcome);
+        EXPECT_EQ(messages.takeTexts(), QStringList{c.message});
+        EXPECT_FALSE(run->window);
+        run.reset();
+        holder.reset();
+        QFile::setPermissions(dataFolder(), folderReadOnly | QFileDevice::WriteOwner);
+        user.reset();
+        EXPECT_EQ(bytesAt(dataFolder()), before);
+        ReleaseGlobalConnections();
+    }
 }
 
 TEST_F(Startup, EarlierEditionOpensOneConnectionOnItsOwnDatabaseWithoutChecks)
