@@ -70,10 +70,9 @@ std::optional<QByteArray> DataProtection::key(bool create)
     QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
     QByteArray bytes(KeySize, '\0');
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    // Created owner-only before a byte of the key is written.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Owner-only from the moment the file exists: nobody else may open it even before the key is in it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return std::nullopt;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != KeySize)
         return std::nullopt;
     return bytes;
