@@ -1,11 +1,15 @@
 #include "core/FormFont.h"
 #include "core/FormHelpers.h"
 #include "core/InputBehaviour.h"
+#include "core/AppContext.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
 #include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -37,7 +41,12 @@ protected:
             input = new QLineEdit(&window);
             layout->addWidget(input);
         }
+        auto* caption = new QLabel(u"دستمزد روزانه:"_s, &window);
+        caption->setBuddy(inputs[0]);
+        layout->addWidget(caption);
         InputBehaviour::install(window);
+        context.messages = &messages;
+        AppContext::install(&context);
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -59,8 +68,16 @@ protected:
         return -1;
     }
 
+    void TearDown() override
+    {
+        EXPECT_TRUE(messages.empty());
+        AppContext::install(nullptr);
+    }
+
     QWidget window;
     QLineEdit* inputs[3] = {};
+    AppContext context;
+    ScriptedMessages messages;
 };
 
 } // namespace
@@ -113,34 +130,66 @@ TEST_F(InputWindow, TypedKeysPassTheInputsFilter)
     }
 }
 
-TEST_F(InputWindow, PastedTextPassesTheSameFilter)
+// A paste goes in whole, as the clerk meant it, or not at all: then the box keeps its text and says why.
+TEST_F(InputWindow, PasteIsJudgedAsAWhole)
 {
+    const QString Refused = u"متن چسبانده شده در «دستمزد روزانه» نويسه نادرست دارد"_s;
+    const QString TooLong = u"متن چسبانده شده در «دستمزد روزانه» جا نمي گيرد"_s;
     const struct
     {
+        const char* name;
         KeyFilter keys;
         int maxLength;
         QString clipboard;
-        QString after;
+        QString after;  // empty: refused, and the box keeps "7"
+        bool tooLong = false;
+        QString pastedAlso = {};
     } cases[] = {
-        {KeyFilter::DigitsOnly, 10, u"\u06F1\u06F2a3-\u06CC"_s, u"123"_s},
-        {KeyFilter::Any, 10, u"\u06F1\u06F2a3-\u06CC"_s, u"12a3-\u064A"_s},
-        // Filtered before the box cuts it to its length, as typing it would be.
-        {KeyFilter::DigitsOnly, 3, u"a1b2c3d4"_s, u"123"_s},
+        {"amount with thousands separators", KeyFilter::DigitsStrict, 12, u"150,000"_s, u"150000"_s},
+        {"Persian amount with the Arabic separator", KeyFilter::DigitsStrict, 12, u"\u06F1\u06F5\u06F0\u066C\u06F0\u06F0\u06F0"_s,
+         u"150000"_s},
+        {"amount with a decimal point", KeyFilter::DigitsStrict, 12, u"150000.75"_s, {}},
+        {"amount with the Persian decimal separator", KeyFilter::DigitsStrict, 12, u"150000\u066B75"_s, {}},
+        {"negative amount", KeyFilter::DigitsStrict, 12, u"-150000"_s, {}},
+        {"separators out of their places", KeyFilter::DigitsStrict, 12, u"15,0000"_s, {}},
+        {"amount longer than the box", KeyFilter::DigitsStrict, 12, u"1,234,567,890,123"_s, {}, true},
+        {"four-digit year in the two-digit box", KeyFilter::DigitsStrict, 2, u"1403"_s, {}, true},
+        {"two-digit year in Persian digits", KeyFilter::DigitsStrict, 2, u"\u06F0\u06F3"_s, u"03"_s},
+        {"insurance number with a tab", KeyFilter::DigitsOnly, 10, u"0012345678\t"_s, {}},
+        {"national code with a line break", KeyFilter::DigitsOnly, 10, u"00123\r\n45679"_s, {}},
+        {"code with a letter", KeyFilter::DigitsOnly, 10, u"12a4"_s, {}},
+        {"clean code", KeyFilter::DigitsOnly, 10, u"0012345679"_s, u"0012345679"_s},
+        {"mobile number with a control character", KeyFilter::Any, 11, u"0912\u0001345678"_s, {}},
+        {"name with a tab", KeyFilter::Any, 40, u"\u0639\u0644\u06CC\t"_s, {}},
+        {"name with Farsi yeh", KeyFilter::Any, 40, u"\u0639\u0644\u06CC"_s, u"\u0639\u0644\u064A"_s},
+        {"name longer than the box", KeyFilter::Any, 4, u"\u0639\u0644\u06CC\u0639\u0644"_s, {}, true},
+        {"date with dots", KeyFilter::DigitsOnly, 10, u"1403.01.02"_s, {}, false, u"/"_s},
+        {"date with a sign", KeyFilter::DigitsOnly, 10, u"-1403/01/02"_s, {}, false, u"/"_s},
+        {"date as the box shows it", KeyFilter::DigitsOnly, 10, u"1361/01/30"_s, u"1361/01/30"_s, false, u"/"_s},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.clipboard.toStdString());
+        SCOPED_TRACE(c.name);
         InputBehaviour::setRule(*inputs[0], {c.keys, 0});
+        InputBehaviour::allowInPaste(*inputs[0], c.pastedAlso);
         inputs[0]->setMaxLength(c.maxLength);
+        inputs[0]->setText(u"7"_s);
+        inputs[0]->selectAll();
         QGuiApplication::clipboard()->setText(c.clipboard);
-        inputs[0]->clear();
         QTest::keyClick(inputs[0], Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(inputs[0]->text(), c.after);
+        EXPECT_EQ(inputs[0]->text(), c.after.isEmpty() ? u"7"_s : c.after);
+        EXPECT_EQ(messages.takeTexts(), c.after.isEmpty() ? QStringList{c.tooLong ? TooLong : Refused} : QStringList());
     }
-    // The context menu pastes without a key stroke.
+    // A paste that bypasses the keys is judged all the same.
     InputBehaviour::setRule(*inputs[0], {KeyFilter::DigitsOnly, 0});
+    InputBehaviour::allowInPaste(*inputs[0], {});
     inputs[0]->setMaxLength(10);
     inputs[0]->setText(u"9"_s);
+    inputs[0]->end(false);
     QGuiApplication::clipboard()->setText(u"\u06F5x6"_s);
+    inputs[0]->paste();
+    EXPECT_EQ(inputs[0]->text(), u"9"_s);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Refused});
+    QGuiApplication::clipboard()->setText(u"\u06F5\u06F6"_s);
     inputs[0]->paste();
     EXPECT_EQ(inputs[0]->text(), u"956"_s);
     EXPECT_EQ(inputs[0]->cursorPosition(), 3);
