@@ -16,6 +16,7 @@ const QString MsgBadQuery = u" Query مقداردهي اشتباه در تعري
 const QString MsgServerLost = u"متاسفانه ارتباط با سرويس دهنده بانك اطلاعاتي برقرار نيست"_s;
 const QString MsgNoConnectionObject = u"Please New FROM AdoDb For Your Variables "_s;
 const QString MsgRowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
+const QString MsgLockedWhileReading = u".بانک اطلاعاتي در اختيار برنامه ديگري است"_s u"\r\n"_s u"دوباره سعي شود؟"_s;
 
 // SQLite's words for a faulty query, beside the server's.
 const QStringList FaultyQueryPhrases = {u"Incorrect syntax near"_s, u"Invalid column name"_s, u"syntax error"_s,
@@ -91,9 +92,19 @@ bool ClsRunSql::runMySql(bool second, Recordset& into, const QString& sql, const
             return false;
         }
     }
-    const SqlOutcome outcome = LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into,
-                                             connection->statements(second));
+    const auto load = [&] {
+        return LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into,
+                             connection->statements(second));
+    };
+    SqlOutcome outcome = load();
     wait.restore();
+    // A lock held by another program is no lost server: the clerk may wait for it once more.
+    while (!outcome.ok && clsConnection::ErrorRowFor(outcome) == clsConnection::LockedRow) {
+        if (Messages().plain(MsgLockedWhileReading, Buttons::YesNo, Icon::Question) != MessageService::Answer::Yes)
+            return false;
+        WaitCursor again;
+        outcome = load();
+    }
     if (outcome.ok)
         return true;
     const QString text = outcome.error.databaseText().isEmpty() ? outcome.error.text() : outcome.error.databaseText();

@@ -120,6 +120,19 @@ TEST_F(DataLayer, StorageFaultsAreReportedNothingIsStoredAndTheCountFollowsTheDa
     }
 }
 
+TEST_F(DataLayer, ReadingWhileAnotherProgramHoldsTheFileAsksToTryAgain)
+{
+    auto holder = std::make_unique<LockHolder>(workingDb());
+    ASSERT_TRUE(holder->holding());
+    messages.answer(Answer::No);
+    Recordset rs;
+    EXPECT_FALSE(runner.RunMySql(rs, u"SELECT Code FROM T_Parent"_s));
+    EXPECT_EQ(messages.takeTexts(),
+              QStringList{u".بانک اطلاعاتي در اختيار برنامه ديگري است\r\nدوباره سعي شود؟"_s});
+    holder.reset();
+    EXPECT_EQ(codes(), QStringList{u"0001"_s});
+}
+
 // The disk fills only when the changes reach the file, at the commit; SQLite may then end the transaction itself.
 TEST_F(DataLayer, DiskFullAtCommitIsReportedAndLeavesNoTransactionOpen)
 {
