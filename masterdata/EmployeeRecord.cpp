@@ -2,11 +2,13 @@
 
 #include "core/ClsRunSql.h"
 #include "core/clsConnection.h"
+#include "core/PersianCalendar.h"
 #include "core/clsNumber.h"
 #include "core/Transaction.h"
 #include "masterdata/EmployeePhoto.h"
 #include "masterdata/EmployeeTexts.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +140,18 @@ std::optional<EmployeeRecord::Repeats> EmployeeRecord::findRepeats(ClsRunSql& ru
         }
     }
     return repeats;
+}
+
+bool EmployeeRecord::isRealBirthDate(const QString& date)
+{
+    static const QRegularExpression shape(u"^(1[234][0-9]{2})(/?)([0-9]{2})\\2([0-9]{2})$"_s);
+    const QRegularExpressionMatch parts = shape.match(date);
+    if (!parts.hasMatch())
+        return false;
+    const int year = parts.captured(1).toInt();
+    const int month = parts.captured(3).toInt();
+    const int day = parts.captured(4).toInt();
+    return month >= 1 && month <= 12 && day >= 1 && day <= PersianCalendar::monthLength(year, month);
 }
 
 EmployeeRecord::DateTyping EmployeeRecord::birthDateTyped(const QString& date)

@@ -94,6 +94,9 @@ public:
     std::optional<Repeats> findRepeats(ClsRunSql& runner, bool editing) const;
     // What the birth date box says to its text as typed so far.
     static DateTyping birthDateTyped(const QString& date);
+    // A birth date as the box holds it (eight digits, or laid out with slashes) that names a day of the Persian
+    // calendar in the centuries typing accepts.
+    static bool isRealBirthDate(const QString& date);
 
     bool insert(ClsRunSql& runner, EmployeePhoto& photo) const;
     bool update(ClsRunSql& runner, EmployeePhoto& photo) const;

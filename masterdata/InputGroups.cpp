@@ -64,6 +64,8 @@ QLabel* InputGroups::place(int group, int row, int slot, const QString& caption,
     if (caption.isEmpty())
         return nullptr;
     auto* label = new QLabel(caption, m_groups[group]);
+    // The caption names its box, also where the box refuses a paste.
+    label->setBuddy(input);
     m_grids[group]->addWidget(label, row, slot * 2);
     return label;
 }

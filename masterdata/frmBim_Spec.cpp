@@ -5,6 +5,7 @@
 #include "controls/melli.h"
 #include "core/FormHelpers.h"
 #include "core/AppContext.h"
+#include "core/InputBehaviour.h"
 #include "core/PubMessageClass.h"
 #include "masterdata/EmployeeInputs.h"
 #include "masterdata/EmployeeRecord.h"
@@ -68,6 +69,8 @@ void frmBim_Spec::buildExtras()
     // Kept where the system has it; the national code is typed into its own text box.
     melli1 = new melli(groups.group(Identity));
     melli1->hide();
+    // A date pasted as the box shows it keeps its slashes; typing gives digits only.
+    InputBehaviour::allowInPaste(*txt(BDate), u"/"_s);
     buildLanguages();
     m_photo.build(groups, Supplementary, 5);
     cmdPath = m_photo.chooseButton();
@@ -277,7 +280,8 @@ void frmBim_Spec::runChecks(QStringList& reasons)
     requireFilled(reasons, {{Bim, MissingBim}, {Pers, MissingPers}, {LName, MissingLName}, {FName, MissingFName},
                             {DName, MissingDName}, {IdNo, MissingIdNo}, {BDate, MissingBDate}});
     const qsizetype dateLength = text(BDate).size();
-    if (dateLength != 8 && dateLength < 10)
+    // Typed or pasted, only a day the calendar has is stored.
+    if ((dateLength != 8 && dateLength < 10) || (dateLength > 0 && !EmployeeRecord::isRealBirthDate(text(BDate))))
         reasons << BadBDate;
     if (cmbCity->CodeValue.isEmpty())
         reasons << MissingCity;

@@ -6,10 +6,15 @@
 #include "core/mdlMain.h"
 #include "masterdata/frmBim_Spec.h"
 #include "masterdata/frmPay.h"
+#include "tests/support/StorageFaults.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -588,6 +593,76 @@ TEST_F(EmployeeForm, BirthDateIsCheckedAsItIsTyped)
     EXPECT_EQ(text(BDate), u"136101"_s);
     type(u"25"_s);
     EXPECT_EQ(text(BDate), u"1361/01/25"_s);
+}
+
+// Typed or pasted, a birth date is stored only when the calendar has that day.
+TEST_F(EmployeeForm, BirthDateIsStoredOnlyWhenItIsADayOfTheCalendar)
+{
+    const QString BadDate = u"       تاريخ را بصورت صحيح وارد کنيد: yyyy/mm/dd     \r\n"_s;
+    open();
+    newEmployee(Typed());
+    const auto pasteDate = [this](const QString& date) {
+        into(BDate, {});
+        QGuiApplication::clipboard()->setText(date);
+        press(Qt::Key_V, Qt::ControlModifier);
+    };
+    for (const char* date : {"1403/13/40", "9999/99/99", "1402/12/30", "1361/07/31", "1361/00/10", "14031340"}) {
+        SCOPED_TRACE(date);
+        pasteDate(QString::fromLatin1(date));
+        shown();
+        press(Qt::Key_F5);
+        EXPECT_EQ(shown(), QStringList{BadDate});
+        EXPECT_TRUE(form->isEntryState());
+    }
+    EXPECT_EQ(rows(u"SELECT Per_ID FROM Bim_Spec WHERE Per_Pers = '0000000301'"_s), QStringList());
+    pasteDate(u"1403/12/30"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(rows(u"SELECT Per_BDate, risuBdate FROM Bim_Spec JOIN Support ON Bim_pers = Per_Pers "
+                   u"WHERE Per_Pers = '0000000301'"_s),
+              QStringList{u"1403/12/30|14031230"_s});
+}
+
+// A fault of the storage at the save: the clerk is told, the input stays, nothing is stored, no transaction is left
+// open, and the same save goes through once the fault is gone.
+TEST_F(EmployeeForm, StorageFaultsAtSaveAreReportedAndTheInputStays)
+{
+    std::unique_ptr<LockHolder> holder;
+    const auto pragma = [](const QString& sql) { QSqlQuery(GlobalConnection().cnn()).exec(sql); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> lift;
+        int row;
+    };
+    const Case cases[] = {
+        {"read-only", [&] { pragma(u"PRAGMA query_only = 1"_s); }, [&] { pragma(u"PRAGMA query_only = 0"_s); },
+         clsConnection::NotWritableRow},
+        {"locked by another program",
+         [&] {
+             holder = std::make_unique<LockHolder>(workingDb(), LockHolder::Writing);
+             messages.answer(Answer::No);
+         },
+         [&] { holder.reset(); }, clsConnection::LockedRow},
+    };
+    open();
+    const Typed typed;
+    newEmployee(typed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        press(Qt::Key_F5);
+        EXPECT_EQ(shown(), QStringList{clsConnection::ErrorRowMessage(c.row)});
+        EXPECT_TRUE(form->isEntryState());
+        EXPECT_EQ(text(LName), typed.lname);
+        EXPECT_EQ(rows(u"SELECT Per_ID FROM Bim_Spec WHERE Per_Pers = '0000000301'"_s), QStringList());
+        EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
+        c.lift();
+    }
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(rows(u"SELECT Per_LName FROM Bim_Spec WHERE Per_Pers = '0000000301'"_s), QStringList{typed.lname});
 }
 
 TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)

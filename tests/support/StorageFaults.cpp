@@ -16,12 +16,12 @@ namespace {
 constexpr uid_t NobodyId = 65534;
 }
 
-LockHolder::LockHolder(const QString& file)
+LockHolder::LockHolder(const QString& file, Kind kind)
     : m_name(u"holder-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
     db.setDatabaseName(file);
-    m_holding = db.open() && QSqlQuery(db).exec(u"BEGIN EXCLUSIVE"_s);
+    m_holding = db.open() && QSqlQuery(db).exec(kind == Whole ? u"BEGIN EXCLUSIVE"_s : u"BEGIN IMMEDIATE"_s);
 }
 
 LockHolder::~LockHolder()

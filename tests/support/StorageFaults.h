@@ -7,11 +7,13 @@
 
 // Faults of the storage under a database, made with SQLite's own means or a small disk of the test's own.
 
-// Another program's connection holding the whole file: nobody else reads or writes it until it lets go.
+// Another program's connection holding the file: nobody else reads or writes it until it lets go, or, while it
+// only writes, nobody else writes.
 class LockHolder
 {
 public:
-    explicit LockHolder(const QString& file);
+    enum Kind { Whole, Writing };
+    explicit LockHolder(const QString& file, Kind kind = Whole);
     ~LockHolder();
     bool holding() const { return m_holding; }
 
