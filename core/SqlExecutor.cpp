@@ -279,6 +279,12 @@ void StatementCache::clear()
     m_generation = nextGeneration();
 }
 
+void StatementCache::resetAll()
+{
+    for (const Entry& entry : std::as_const(m_entries))
+        sqlite3_reset(entry.statement);
+}
+
 void StatementCache::finalizeAll()
 {
     for (const Entry& entry : std::as_const(m_entries))

@@ -33,6 +33,9 @@ public:
     StatementCache& operator=(const StatementCache&) = delete;
 
     void clear();
+    // Every kept statement back at its start: one left part way through would hold its transaction open, and a
+    // COMMIT would fail as busy.
+    void resetAll();
     // Reset and ready to bind; null when the text does not prepare (the handle holds the error).
     sqlite3_stmt* statement(sqlite3* handle, const QString& sql, bool* trailingText = nullptr);
     // Unique in the process and new at every clear: what was read before a reconnect is not taken for current.

@@ -520,7 +520,10 @@ bool clsConnection::execute(bool second, const QString& sql, const QVariantList&
                             int* affected)
 {
     for (;;) {
+        // A lock held by another program is waited for under the hourglass.
+        WaitCursor wait;
         const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params, statements(second));
+        wait.restore();
         (second ? m_lastError2 : m_lastError) = outcome.error;
         if (affected)
             *affected = outcome.rowsAffected;
@@ -571,9 +574,11 @@ SqlOutcome clsConnection::beginOn(const QSqlDatabase& db, int depth)
 {
     if (depth > 0)
         return ExecuteStatement(db, u"SAVEPOINT "_s + savepointName(depth));
-    // The write lock is taken at the start: a lock held by another program is met before any work is done, where
-    // waiting and trying again is always safe.
-    return ExecuteStatement(db, db.driverName() == u"QSQLITE"_s ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
+    // The write lock on the database the windows write to is taken at the start: a lock held by another program is
+    // met before any work is done, where waiting and trying again is always safe. The old-structure connection
+    // begins as usual, so that the two never wait for each other, even on one file.
+    const bool first = db.connectionName() == m_name;
+    return ExecuteStatement(db, first && db.driverName() == u"QSQLITE"_s ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
 }
 
 SqlOutcome clsConnection::commitOn(const QSqlDatabase& db, int depth)
@@ -594,6 +599,11 @@ clsConnection::StepResult clsConnection::transactionStep(const QString& what, St
 {
     const int depth = m_openTransactions;
     for (;;) {
+        if (step != &clsConnection::beginOn) {
+            m_statements.resetAll();
+            m_statements2.resetAll();
+        }
+        WaitCursor wait;
         SqlOutcome outcome = (this->*step)(cnn(), depth);
         bool firstDone = outcome.ok;
         if (firstDone && m_withOld) {
@@ -604,6 +614,7 @@ clsConnection::StepResult clsConnection::transactionStep(const QString& what, St
                 firstDone = false;
             }
         }
+        wait.restore();
         if (outcome.ok)
             return StepResult::Done;
         (firstDone ? m_lastError2 : m_lastError) = outcome.error;

@@ -1,7 +1,9 @@
 #include "platform/WidgetMessageService.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +18,14 @@ QString WidgetMessageService::asLeftToRight(const QString& text)
 
 MessageService::Answer WidgetMessageService::show(const Message& message)
 {
+    // A box asked for under the hourglass (a statement that waited, then failed) is answered with the pointer.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto back = qScopeGuard([busy] {
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
+    });
     if (message.kind == Kind::Program && m_programBox)
         return m_programBox(message);
 

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <sqlite3.h>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -153,13 +155,9 @@ TEST_F(DataLayer, DiskFullAtCommitIsReportedAndLeavesNoTransactionOpen)
     connection->setServername(file);
     ASSERT_TRUE(connection->ConnectMeToDB());
     runner.setCnn(connection.get());
-    QFile filler(disk + u"/filler"_s);
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (filler.write(QByteArray(4096, 'f')) == 4096) {
-    }
     // Room for the journal of the pages changed, none for the pages added.
-    filler.resize(filler.size() - 48 * 1024);
-    filler.close();
+    const QString filler = FillDisk(disk, 48 * 1024);
+    ASSERT_FALSE(filler.isEmpty());
 
     QSignalSpy failures(connection.get(), &clsConnection::ErrorConn);
     EXPECT_FALSE(storeInTransaction(QString(100000, u'x')));
@@ -168,7 +166,7 @@ TEST_F(DataLayer, DiskFullAtCommitIsReportedAndLeavesNoTransactionOpen)
     EXPECT_TRUE(failures[0][1].toString().startsWith(u"CommitTrans"_s));
     EXPECT_EQ(connection->OpenTransactionCount(), 0);
     EXPECT_EQ(codes(), QStringList{u"0001"_s});
-    filler.remove();
+    QFile::remove(filler);
     EXPECT_TRUE(storeInTransaction(u"0002"_s));
     EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
     connection.reset();
@@ -360,6 +358,22 @@ TEST_F(DataLayer, ReusedStatementsTakeNewValuesAndLetTheConnectionClose)
     EXPECT_FALSE(connection->cnn().lastError().isValid());
     ASSERT_TRUE(runner.IDU(insert, {u"0005"_s}));
     EXPECT_EQ(codes().size(), 5);
+}
+
+// A kept statement left part way through (a write that returns rows, read to its first) would hold the transaction
+// open, and the commit would fail as busy.
+TEST_F(DataLayer, KeptStatementLeftPartWayDoesNotStopTheCommit)
+{
+    sqlite3* handle = *static_cast<sqlite3* const*>(connection->cnn().driver()->handle().constData());
+    ASSERT_TRUE(connection->BeginTrans());
+    sqlite3_stmt* kept = connection->statements()->statement(
+        handle, u"INSERT INTO T_Parent (Code) VALUES ('0002'), ('0003') RETURNING P_ID"_s);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(sqlite3_step(kept), SQLITE_ROW);
+    EXPECT_TRUE(connection->CommitTrans());
+    EXPECT_EQ(messages.takeTexts(), QStringList());
+    EXPECT_EQ(connection->OpenTransactionCount(), 0);
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s, u"0003"_s}));
 }
 
 TEST(DataFolderSeed, CopiesWhatIsMissingAndNeverOverwrites)

@@ -4,6 +4,7 @@
 #include "tests/support/TestContext.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -162,6 +163,22 @@ TEST_F(MessageWindow, ClickingAShownButtonAnswersWithIt)
         EXPECT_EQ(answer, c.expected);
         EXPECT_FALSE(leftOpen);
     }
+}
+
+// A box that follows a wait under the hourglass is answered with the pointer; the hourglass comes back after it.
+TEST_F(MessageWindow, BoxShownUnderTheHourglassHasThePointer)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int during = -1;
+    ask(u"آيا"_s, 0, 0, [&](frmMsgWin& window) {
+        during = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1;
+        QTest::mouseClick(window.MsgButton(Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MessageWindow, AnswerKeysActOnlyForShownButtons)

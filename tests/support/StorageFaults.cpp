@@ -21,7 +21,17 @@ LockHolder::LockHolder(const QString& file, Kind kind)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
     db.setDatabaseName(file);
-    m_holding = db.open() && QSqlQuery(db).exec(kind == Whole ? u"BEGIN EXCLUSIVE"_s : u"BEGIN IMMEDIATE"_s);
+    if (!db.open())
+        return;
+    QSqlQuery query(db);
+    switch (kind) {
+    case Whole: m_holding = query.exec(u"BEGIN EXCLUSIVE"_s); break;
+    case Writing: m_holding = query.exec(u"BEGIN IMMEDIATE"_s); break;
+    // A read inside a transaction keeps its shared lock until the transaction ends.
+    case Reading:
+        m_holding = query.exec(u"BEGIN"_s) && query.exec(u"SELECT count(*) FROM sqlite_master"_s) && query.next();
+        break;
+    }
 }
 
 LockHolder::~LockHolder()
@@ -49,6 +59,19 @@ bool MountSmallDisk(const QString& folder, qint64 bytes)
 void UnmountSmallDisk(const QString& folder)
 {
     umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+}
+
+QString FillDisk(const QString& folder, qint64 leaveFree)
+{
+    QFile filler(folder + u"/filler"_s);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {};
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    if (leaveFree > 0)
+        filler.resize(qMax<qint64>(0, filler.size() - leaveFree));
+    return filler.fileName();
 }
 
 QMap<QString, QByteArray> FolderBytes(const QString& folder)

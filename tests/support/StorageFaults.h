@@ -7,12 +7,12 @@
 
 // Faults of the storage under a database, made with SQLite's own means or a small disk of the test's own.
 
-// Another program's connection holding the file: nobody else reads or writes it until it lets go, or, while it
-// only writes, nobody else writes.
+// Another program's connection holding the file: nobody else reads or writes it until it lets go; while it only
+// writes, nobody else writes; while it only reads, nobody else commits.
 class LockHolder
 {
 public:
-    enum Kind { Whole, Writing };
+    enum Kind { Whole, Writing, Reading };
     explicit LockHolder(const QString& file, Kind kind = Whole);
     ~LockHolder();
     bool holding() const { return m_holding; }
@@ -26,6 +26,9 @@ private:
 // allows no such disk (the caller skips).
 bool MountSmallDisk(const QString& folder, qint64 bytes);
 void UnmountSmallDisk(const QString& folder);
+// Fills the disk under the folder with a file of its own, leaving about this many bytes free; its path, or nothing
+// when it could not be made.
+QString FillDisk(const QString& folder, qint64 leaveFree = 0);
 
 // Files are checked byte for byte: each file of the folder by name.
 QMap<QString, QByteArray> FolderBytes(const QString& folder);
