@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextBrowser>
@@ -441,6 +442,22 @@ TEST_F(Startup, DamagedDataFolderIsReportedForWhatItIsAndLeftAsItWas)
         EXPECT_EQ(bytesAt(dataFolder()), before);
         ReleaseGlobalConnections();
     }
+}
+
+// A full disk under the data folder is named as such, not taken for another copy of the program running.
+TEST_F(Startup, FullDiskUnderTheDataFolderIsReportedAsFull)
+{
+    if (!MountSmallDisk(dataFolder(), 256 * 1024))
+        GTEST_SKIP() << "no small disk on this machine";
+    const auto unmount = qScopeGuard([&] { UnmountSmallDisk(dataFolder()); });
+    ASSERT_FALSE(FillDisk(dataFolder()).isEmpty());
+    const auto before = FolderBytes(dataFolder());
+    EXPECT_EQ(start().outcome, Outcome::DataFolderUnusable);
+    EXPECT_EQ(messages.takeTexts(),
+              QStringList{u".فضاي ديسک پر است\r\n"_s + QDir::toNativeSeparators(dataFolder())});
+    EXPECT_FALSE(run->window);
+    run.reset();
+    EXPECT_EQ(FolderBytes(dataFolder()), before);
 }
 
 TEST_F(Startup, EarlierEditionOpensOneConnectionOnItsOwnDatabaseWithoutChecks)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -159,6 +160,26 @@ protected:
     {
         const QString path = tempPath(u"face.png"_s);
         EXPECT_TRUE(testPicture().save(path, "PNG"));
+        return path;
+    }
+
+    // A new employee typed, with a photo of some hundred kilobytes as stored: it takes pages of its own.
+    void newEmployeeWithLargePhoto(const Typed& t)
+    {
+        newEmployee(t);
+        files.answer(largePictureFile());
+        form->cmdPath->click();
+        files.takeTitles();
+    }
+    QString largePictureFile()
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        quint32 noise = 12345;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, noise = noise * 1103515245u + 12345u);
+        const QString path = tempPath(u"large.png"_s);
+        EXPECT_TRUE(image.save(path, "PNG"));
         return path;
     }
 
@@ -441,22 +462,62 @@ TEST_F(EmployeeForm, FailedIdentityRowLeavesNoEmployee)
     EXPECT_EQ(text(LName), u"رضايي"_s);
 }
 
+// The chosen photo is part of the save: when it cannot be stored nothing is, the clerk is told, and the photo stays
+// chosen for the next try.
 TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
 {
-    exec(u"CREATE TRIGGER refuse_photo BEFORE UPDATE OF Photo ON Support BEGIN SELECT RAISE(ABORT, 'photo'); END"_s);
-    open();
-    newEmployee({});
-    files.answer(pngFile());
-    form->cmdPath->click();
-    files.takeTitles();
-    press(Qt::Key_F5);
-    const QStringList texts = shown();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_NE(texts.constFirst(), NewNotice);
-    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"2"_s});
-    EXPECT_EQ(rows(u"SELECT count(*) FROM Support"_s), QStringList{u"2"_s});
-    EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
-    EXPECT_TRUE(form->isEntryState());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+    // The scratch folder is a file: no scratch file can be made in it, whoever runs the test.
+    const QString scratch = tempPath(u"scratch"_s);
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> lift;
+    } cases[] = {
+        {"the database refuses the photo",
+         [&] {
+             exec(u"CREATE TRIGGER refuse_photo BEFORE UPDATE OF Photo ON Support "
+                  u"BEGIN SELECT RAISE(ABORT, 'photo'); END"_s);
+         },
+         [&] { exec(u"DROP TRIGGER refuse_photo"_s); }},
+        {"no scratch file can be written",
+         [&] {
+             QFile file(scratch);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             qputenv("TMPDIR", scratch.toLocal8Bit());
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(scratch));
+             ASSERT_TRUE(QDir().mkpath(scratch));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        open();
+        newEmployee({});
+        files.answer(pngFile());
+        form->cmdPath->click();
+        files.takeTitles();
+        press(Qt::Key_F5);
+        const QStringList texts = shown();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_NE(texts.constFirst(), NewNotice);
+        EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"2"_s});
+        EXPECT_EQ(rows(u"SELECT count(*) FROM Support"_s), QStringList{u"2"_s});
+        EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
+        EXPECT_TRUE(form->isEntryState());
+        c.lift();
+        press(Qt::Key_F5);
+        EXPECT_EQ(shown(), QStringList{NewNotice});
+        EXPECT_EQ(rows(u"SELECT Photo IS NOT NULL FROM Support WHERE risuID = '0000005566'"_s),
+                  QStringList{u"1"_s});
+        delete form.data();
+        exec(u"DELETE FROM Support WHERE risuID = '0000005566'"_s);
+        exec(u"DELETE FROM Bim_Spec WHERE Per_Bim = '0000005566'"_s);
+    }
 }
 
 TEST_F(EmployeeForm, DeleteRefusedForAListedEmployeeAndTakesTheWagesOtherwise)
@@ -623,8 +684,8 @@ TEST_F(EmployeeForm, BirthDateIsStoredOnlyWhenItIsADayOfTheCalendar)
               QStringList{u"1403/12/30|14031230"_s});
 }
 
-// A fault of the storage at the save: the clerk is told, the input stays, nothing is stored, no transaction is left
-// open, and the same save goes through once the fault is gone.
+// A fault of the storage at the save: the clerk is told, the input stays (the photo with it), nothing is stored, no
+// transaction is left open, and the same save goes through once the fault is gone.
 TEST_F(EmployeeForm, StorageFaultsAtSaveAreReportedAndTheInputStays)
 {
     std::unique_ptr<LockHolder> holder;
@@ -637,18 +698,31 @@ TEST_F(EmployeeForm, StorageFaultsAtSaveAreReportedAndTheInputStays)
         int row;
     };
     const Case cases[] = {
+        // The photo needs pages the file may not grow by.
+        {"disk full at a statement",
+         [&] {
+             pragma(u"VACUUM"_s);
+             pragma(u"PRAGMA max_page_count = 1"_s);
+         },
+         [&] { pragma(u"PRAGMA max_page_count = 1073741823"_s); }, clsConnection::DiskFullRow},
         {"read-only", [&] { pragma(u"PRAGMA query_only = 1"_s); }, [&] { pragma(u"PRAGMA query_only = 0"_s); },
          clsConnection::NotWritableRow},
-        {"locked by another program",
+        {"locked by another program at the start",
          [&] {
              holder = std::make_unique<LockHolder>(workingDb(), LockHolder::Writing);
+             messages.answer(Answer::No);
+         },
+         [&] { holder.reset(); }, clsConnection::LockedRow},
+        {"read by another program at the commit",
+         [&] {
+             holder = std::make_unique<LockHolder>(workingDb(), LockHolder::Reading);
              messages.answer(Answer::No);
          },
          [&] { holder.reset(); }, clsConnection::LockedRow},
     };
     open();
     const Typed typed;
-    newEmployee(typed);
+    newEmployeeWithLargePhoto(typed);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
@@ -663,6 +737,42 @@ TEST_F(EmployeeForm, StorageFaultsAtSaveAreReportedAndTheInputStays)
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{NewNotice});
     EXPECT_EQ(rows(u"SELECT Per_LName FROM Bim_Spec WHERE Per_Pers = '0000000301'"_s), QStringList{typed.lname});
+    EXPECT_EQ(rows(u"SELECT length(Photo) > 300000 FROM Support WHERE risuID = '0000005566'"_s), QStringList{u"1"_s});
+}
+
+// The disk fills when the changes reach the file, at the commit, which SQLite may end by itself.
+TEST_F(EmployeeForm, DiskFullAtCommitIsReportedAndTheInputStays)
+{
+    exec(u"VACUUM"_s);
+    const QString disk = tempPath(u"small"_s);
+    if (!MountSmallDisk(disk, QFileInfo(workingDb()).size() + 1024 * 1024))
+        GTEST_SKIP() << "no small disk on this machine";
+    const auto unmount = qScopeGuard([&] {
+        delete form.data();
+        ReleaseGlobalConnections();
+        UnmountSmallDisk(disk);
+    });
+    const QString file = disk + u'/' + QFileInfo(workingDb()).fileName();
+    ASSERT_TRUE(QFile::copy(workingDb(), file));
+    GlobalConnection().setServername(file);
+    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    open();
+    const Typed typed;
+    newEmployeeWithLargePhoto(typed);
+    // Room for the journal of the pages changed, none for the photo's pages.
+    const QString filler = FillDisk(disk, 96 * 1024);
+    ASSERT_FALSE(filler.isEmpty());
+
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{clsConnection::ErrorRowMessage(clsConnection::DiskFullRow)});
+    EXPECT_TRUE(form->isEntryState());
+    EXPECT_EQ(text(LName), typed.lname);
+    EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
+    EXPECT_EQ(rows(u"SELECT Per_ID FROM Bim_Spec WHERE Per_Pers = '0000000301'"_s), QStringList());
+    QFile::remove(filler);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(rows(u"SELECT length(Photo) > 300000 FROM Support WHERE risuID = '0000005566'"_s), QStringList{u"1"_s});
 }
 
 TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)
