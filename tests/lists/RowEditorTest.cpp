@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -297,6 +299,46 @@ TEST_F(RowEditor, DaysAndDatesAreCheckedAsTheClerkTypesAndLeaves)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.constFirst().contains(u"تاريخ آغاز بکار را بصورت صحيح وارد کنيد"_s));
     EXPECT_EQ(listRows(ListA), QStringList());
+}
+
+// A paste the box would change is refused whole, naming the box; Persian digits go in as the clerk reads them.
+TEST_F(RowEditor, PastesGoInWholeOrAreRefusedNamingTheBox)
+{
+    person(1, u"0010000001"_s, u"احمدي"_s, u"علي"_s, u"000123"_s);
+    openRows(ListA);
+    ASSERT_NE(openEditor(Qt::Key_F2), nullptr);
+    choosePerson(u"0010000001"_s);
+    retype(P::Days, u"15"_s);
+    retype(P::Wage, u"70"_s);
+    const auto paste = [this](int index, const QString& text) {
+        QLineEdit* input = editorWindow->txt(index);
+        input->setFocus();
+        input->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        press(Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct
+    {
+        const char* name;
+        int box;
+        QString pasted;
+        QString message;
+    } cases[] = {
+        {"wage with a decimal point", P::Wage, u"70.5"_s, u"متن چسبانده شده در «دستمزد روزانه» نويسه نادرست دارد"_s},
+        {"days with a line break", P::Days, u"15\n"_s, u"متن چسبانده شده در «روزهاي كاركرد» نويسه نادرست دارد"_s},
+        {"wage longer than the box", P::Wage, u"123456789"_s, u"متن چسبانده شده در «دستمزد روزانه» جا نمي گيرد"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paste(c.box, c.pasted);
+        EXPECT_EQ(messages.takeTexts(), QStringList{c.message});
+        EXPECT_EQ(box(P::Days), u"15"_s);
+        EXPECT_EQ(box(P::Wage), u"70"_s);
+    }
+    paste(P::Wage, u"\u06F8\u06F0"_s);
+    EXPECT_EQ(messages.takeTexts(), QStringList());
+    EXPECT_EQ(box(P::Wage), u"80"_s);
+    EXPECT_EQ(box(P::MonthlyWage), u"1200"_s);
 }
 
 TEST_F(RowEditor, TheEarlierEditionKeepsItsOwnTenBoxesAndLeavesTheHeaderAlone)

@@ -4,6 +4,8 @@
 #include "tests/support/WindowTest.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolBar>
@@ -113,6 +115,48 @@ TEST_F(WageForm, OnlyDigitsReachTheBoxes)
         press(Qt::Key_Delete);
         EXPECT_EQ(form->txt(box)->text(), QString());
     }
+}
+
+// A paste goes into the box whole or not at all: the clerk is told which box refused it, and nothing else changes.
+TEST_F(WageForm, PastedValuesGoInWholeOrAreRefusedNamingTheBox)
+{
+    const auto refused = [](const QString& box) { return u"متن چسبانده شده در «%1» نويسه نادرست دارد"_s.arg(box); };
+    const auto tooLong = [](const QString& box) { return u"متن چسبانده شده در «%1» جا نمي گيرد"_s.arg(box); };
+    const auto paste = [this](int box, const QString& text) {
+        form->txt(box)->setFocus();
+        form->txt(box)->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        press(Qt::Key_V, Qt::ControlModifier);
+    };
+    open(u"1"_s);
+    press(Qt::Key_F2);
+    typeRow({u"4"_s, u"3"_s, u"120000"_s, u"7000"_s});
+    const struct
+    {
+        const char* name;
+        int box;
+        QString pasted;
+        QString message;
+    } cases[] = {
+        {"wage with a decimal point", Wage, u"150000.75"_s, refused(u"دستمزد روزانه"_s)},
+        {"negative wage", Wage, u"-150000"_s, refused(u"دستمزد روزانه"_s)},
+        {"amount with its unit", RMaz, u"7000 ريال"_s, refused(u"جمع مزاياي مستمر"_s)},
+        {"four-digit year", Year, u"1403"_s, tooLong(u"سال"_s)},
+        {"month with a tab", Month, u"05\t"_s, refused(u"ماه"_s)},
+        {"wage longer than the box", Wage, u"1,234,567,890,123"_s, tooLong(u"دستمزد روزانه"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paste(c.box, c.pasted);
+        EXPECT_EQ(shown(), QStringList{c.message});
+        EXPECT_EQ(boxes(), (QStringList{u"04"_s, u"03"_s, u"120000"_s, u"7000"_s}));
+    }
+    // Grouped thousands in Persian digits are the number the clerk sees.
+    paste(Wage, u"\u06F1\u06F5\u06F0,\u06F0\u06F0\u06F0"_s);
+    EXPECT_EQ(shown(), QStringList());
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_EQ(wages(1), (QStringList{u"03|01|100000|5000"_s, u"03|02|110000|5000"_s, u"04|03|150000|7000"_s}));
 }
 
 TEST_F(WageForm, MonthIsPaddedAndOutOfRangeMonthsAreRefused)
