@@ -73,8 +73,12 @@ std::optional<QByteArray> DataProtection::key(bool create)
     // Owner-only from the moment the file exists: nobody else may open it even before the key is in it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return std::nullopt;
-    if (file.write(bytes) != KeySize)
+    // A key cut short by a full disk would be refused on every later read: it is not left behind.
+    if (file.write(bytes) != KeySize || !file.flush()) {
+        file.close();
+        QFile::remove(m_keyFile);
         return std::nullopt;
+    }
     return bytes;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/DataProtection.h"
+#include "tests/support/StorageFaults.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,4 +32,23 @@ TEST(DataProtection, RefusesTamperedValuesAndOtherUsersKeys)
     theirs.protect(u"x"_s);
     EXPECT_FALSE(theirs.unprotect(stored).has_value());
     EXPECT_FALSE(mine.unprotect(u"plain text"_s).has_value());
+}
+
+// A key the full disk cut short is not left behind to refuse every later read.
+TEST(DataProtection, KeyThatCouldNotBeWrittenIsNotLeftBehind)
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(u"small"_s);
+    if (!MountSmallDisk(disk, 64 * 1024))
+        GTEST_SKIP() << "no small disk on this machine";
+    const auto unmount = qScopeGuard([&] { UnmountSmallDisk(disk); });
+    const QString filler = FillDisk(disk);
+    ASSERT_FALSE(filler.isEmpty());
+    DataProtection protection(disk + u"/key"_s);
+    EXPECT_FALSE(protection.protect(u"secret"_s).has_value());
+    EXPECT_FALSE(QFile::exists(disk + u"/key"_s));
+    QFile::remove(filler);
+    const auto stored = protection.protect(u"secret"_s);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(protection.unprotect(*stored).value_or(u"?"_s), u"secret"_s);
 }
