@@ -1,6 +1,6 @@
 #include "platform/IranSystem.h"
 
-#include <string_view>
+#include <QVarLengthArray>
 #include <vector>
 
 // What the code page lacks, and what win2ira writes instead (decoding gives the right-hand side back):
@@ -251,11 +251,26 @@ Kind kindOf(uchar b)
 
 char mirrored(char c)
 {
-    constexpr std::string_view pairs = "()[]{}<>";
-    const auto at = pairs.find(c);
-    if (at == std::string_view::npos)
+    switch (c) {
+    case '(':
+        return ')';
+    case ')':
+        return '(';
+    case '[':
+        return ']';
+    case ']':
+        return '[';
+    case '{':
+        return '}';
+    case '}':
+        return '{';
+    case '<':
+        return '>';
+    case '>':
+        return '<';
+    default:
         return c;
-    return pairs[at ^ 1];
+    }
 }
 
 bool isBracket(char c)
@@ -290,9 +305,11 @@ struct Run
 // Latin letters and digits with the signs and blanks between them. A bracket touching a run goes with it when
 // the run holds its partner, so "(021) 8812" keeps both brackets. The rule looks only at the bracket's kind, its
 // side and the run, which a second pass sees alike (mirrored and on the other side where it was left out).
-std::vector<Run> readingOrderRuns(const QByteArray& text)
+using Runs = QVarLengthArray<Run, 8>;
+
+Runs readingOrderRuns(QByteArrayView text)
 {
-    std::vector<Run> runs;
+    Runs runs;
     qsizetype i = 0;
     while (i < text.size()) {
         if (kindOf(uchar(text[i])) != Kind::ReadingOrder) {
@@ -326,20 +343,25 @@ std::vector<Run> readingOrderRuns(const QByteArray& text)
 
 // Logical to visual order and back: the same steps undo themselves, because the runs are found from
 // neighbouring bytes alone.
-QByteArray reorder(QByteArrayView text)
+void reorder(char* text, qsizetype size)
 {
-    QByteArray out = text.toByteArray();
-    std::reverse(out.begin(), out.end());
-    const std::vector<Run> runs = readingOrderRuns(out);
+    std::reverse(text, text + size);
+    const Runs runs = readingOrderRuns(QByteArrayView(text, size));
     qsizetype at = 0;
     for (const Run& run : runs) {
         for (; at < run.begin; ++at)
-            out[at] = mirrored(out[at]);
-        std::reverse(out.begin() + run.begin, out.begin() + run.end);
+            text[at] = mirrored(text[at]);
+        std::reverse(text + run.begin, text + run.end);
         at = run.end;
     }
-    for (; at < out.size(); ++at)
-        out[at] = mirrored(out[at]);
+    for (; at < size; ++at)
+        text[at] = mirrored(text[at]);
+}
+
+QByteArray reorder(QByteArrayView text)
+{
+    QByteArray out = text.toByteArray();
+    reorder(out.data(), out.size());
     return out;
 }
 
@@ -375,30 +397,33 @@ QByteArray win2ira(QStringView text)
 
 QString ira2win(QByteArrayView text, DecodeMode mode)
 {
-    const QByteArray logical = reorder(QByteArrayView(text.begin(), std::find(text.begin(), text.end(), '\0')));
-    QString out;
-    out.reserve(logical.size() * 2);
+    // Most values are a few words: the logical bytes and the characters stay on the stack until the result is made.
+    QVarLengthArray<char, 256> logical(text.begin(), std::find(text.begin(), text.end(), '\0'));
+    reorder(logical.data(), logical.size());
+    // A byte gives at most three characters: its letter, the alef of lam-alef, and a blank or a non-joiner.
+    QVarLengthArray<char16_t, 768> out(logical.size() * 3);
+    char16_t* next = out.data();
     for (qsizetype i = 0; i < logical.size(); ++i) {
         const uchar b = uchar(logical[i]);
-        const auto mapped = tableChar(b);
         if (b < 0x80) {
-            out += QLatin1Char(char(b));
+            *next++ = char16_t(b);
             continue;
         }
+        const auto mapped = tableChar(b);
         if (!mapped) {
-            out += QChar(b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0]);
+            *next++ = b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0];
             continue;
         }
-        out += QChar(*mapped);
+        *next++ = *mapped;
         if (b == LamAlef)
-            out += QChar(Alef);
+            *next++ = Alef;
         if (mode == DecodeMode::SpaceAfterWordEnd && IsSpaceAfter(b))
-            out += u' ';
+            *next++ = u' ';
         if (mode == DecodeMode::KeepShapes && breaksWord(b) && i + 1 < logical.size() &&
             joinableLetter(uchar(logical[i + 1])))
-            out += QChar(Zwnj);
+            *next++ = Zwnj;
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out.constData()), next - out.constData());
 }
 
 } // namespace IranSystem

@@ -48,9 +48,16 @@ constexpr std::optional<char16_t> tableChar(uchar byte)
     return std::nullopt;
 }
 
+inline constexpr std::array<bool, 256> SpaceAfterBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (uchar b : SpaceAfterSet)
+        bytes[b] = true;
+    return bytes;
+}();
+
 constexpr bool IsSpaceAfter(uchar byte)
 {
-    return std::find(SpaceAfterSet.begin(), SpaceAfterSet.end(), byte) != SpaceAfterSet.end();
+    return SpaceAfterBytes[byte];
 }
 
 // The mode of ira2win: what a word-final letter form standing directly before another letter becomes.
