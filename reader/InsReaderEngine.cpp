@@ -53,7 +53,7 @@ InsReaderEngine::InsReaderEngine(ReaderEvents& reader)
 {
 }
 
-bool InsReaderEngine::readFile(const QString& name, QByteArray& bytes)
+bool InsReaderEngine::readFile(const QString& name, LoadedBytes& bytes)
 {
     if (name.isEmpty()) {
         m_reader.onError(FileError, name + u": No file name specified"_s);
@@ -65,7 +65,7 @@ bool InsReaderEngine::readFile(const QString& name, QByteArray& bytes)
         return false;
     }
     try {
-        bytes = file.readAll();
+        bytes = LoadedBytes::readAll(file);
     } catch (const std::bad_alloc&) {
         bytes.clear();
     }
@@ -81,8 +81,8 @@ bool InsReaderEngine::LoadFiles(const QString& karFile, const QString& workFile)
 
 void InsReaderEngine::loadTexts(QByteArrayView kar, QByteArrayView work)
 {
-    m_karBytes = kar.toByteArray();
-    m_workBytes = work.toByteArray();
+    m_karBytes = LoadedBytes(kar);
+    m_workBytes = LoadedBytes(work);
 }
 
 bool InsReaderEngine::ReadRecords()
@@ -101,11 +101,14 @@ bool InsReaderEngine::ReadText()
         m_textsMade = true;
         // A text that finds no memory stays empty, and the read finds no lines in it.
         try {
-            m_workText = Windows1256::toText(std::exchange(m_workBytes, {}));
-            m_karText = Windows1256::toText(std::exchange(m_karBytes, {}));
+            m_workText = Windows1256::toText(m_workBytes.view());
+            m_workBytes.clear();
+            m_karText = Windows1256::toText(m_karBytes.view());
         } catch (const std::bad_alloc&) {
             m_karText.clear();
         }
+        m_workBytes.clear();
+        m_karBytes.clear();
     }
     // Only the first line of the header text is ever taken: one header record per pair.
     const auto karLine = TextForm::nextLine(m_karText, m_karPosition);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/LoadedBytes.h"
 #include "reader/Vizaradar.h"
 
 #include <QByteArray>
@@ -55,15 +56,15 @@ private:
     void FireKarRecord();
     void FireWorkRecord();
     void raiseComError(HRESULT code);
-    bool readFile(const QString& name, QByteArray& bytes);
+    bool readFile(const QString& name, LoadedBytes& bytes);
 
     ReaderEvents& m_reader;
     QString m_karFile;
     QString m_workFile;
     // The files' bytes as loaded; the text form turns them into text at its first read (the dBASE form never needs
     // them as text).
-    QByteArray m_karBytes;
-    QByteArray m_workBytes;
+    LoadedBytes m_karBytes;
+    LoadedBytes m_workBytes;
     bool m_textsMade = false;
     QString m_karText;
     QString m_workText;
