@@ -18,10 +18,6 @@ constexpr std::initializer_list<qsizetype> KarDecoded = {1, 2, 3, 8};
 // Decoded row positions of the text form: first, last and father's name, place of issue, sex, nationality, job.
 constexpr std::initializer_list<qsizetype> WorkDecoded = {5, 6, 7, 9, 11, 12, 13};
 
-// The dBASE form decodes by name: last, first and father's name, place of issue, sex, nationality, job (as
-// properties, in this order).
-constexpr std::initializer_list<qsizetype> WorkDecodedProperties = {5, 4, 6, 8, 10, 11, 12};
-
 // The property each value of a row line fills (index into InsWorkFields::Members).
 constexpr std::array<qsizetype, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
     0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24};
@@ -140,17 +136,13 @@ void InsReaderEngine::FireKarRecord()
 
 void InsReaderEngine::ConvertWorkTexts()
 {
-    if (m_textForm) {
-        for (qsizetype position : WorkDecoded)
-            if (position < m_workValues.size() && decodes(position, WorkDecoded))
-                m_workValues[position] = TextForm::ConvertText(m_workValues[position]);
+    if (!m_textForm) {
+        ConvertWorkDbfTexts();
         return;
     }
-    for (qsizetype property : WorkDecodedProperties) {
-        const int index = m_workFieldIndex[size_t(property)];
-        if (index >= 0 && index < m_workValues.size() && m_reader.isIranSystem() == 0)
-            m_workValues[index] = TextForm::ConvertText(m_workValues[index]);
-    }
+    for (qsizetype position : WorkDecoded)
+        if (position < m_workValues.size() && decodes(position, WorkDecoded))
+            m_workValues[position] = TextForm::ConvertText(m_workValues[position]);
 }
 
 void InsReaderEngine::FireWorkRecord()

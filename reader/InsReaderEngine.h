@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class DbfTable;
 
@@ -53,6 +54,7 @@ private:
     void ReadWorkDbfRecord(const DbfTable& table);
     bool decodes(qsizetype position, std::initializer_list<qsizetype> positions);
     void ConvertWorkTexts();
+    void ConvertWorkDbfTexts();
     void FireKarRecord();
     void FireWorkRecord();
     void raiseComError(HRESULT code);
@@ -74,6 +76,11 @@ private:
     QStringList m_workValues;
     // dBASE form: the rows table's field index of each InsWorkFields property, -1 where it has no such field.
     std::array<int, 26> m_workFieldIndex{};
+    // dBASE form: the rows fields holding Persian characters, by field index; decoding takes them from their
+    // bytes, so ReadWorkDbfRecord leaves their values empty while the decoding switch is on.
+    std::vector<bool> m_decodedCharacterFields;
+    // dBASE form: the rows table while a read stands on its records.
+    const DbfTable* m_rows = nullptr;
     bool m_textForm = true;
 };
 

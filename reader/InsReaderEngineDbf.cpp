@@ -1,8 +1,11 @@
 #include "platform/DbfTable.h"
+#include "platform/IranSystem.h"
 #include "platform/Windows1256.h"
 #include "reader/InsReaderEngine.h"
 #include "reader/TextForm.h"
 
+#include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -19,24 +22,49 @@ constexpr std::array<std::string_view, 26> WorkFieldNames = {
     "DSW_IDATE", "DSW_SEX",   "DSW_NAT",    "DSW_OCP",  "DSW_SDATE", "DSW_EDATE", "DSW_DD",    "DSW_ROOZ", "DSW_MAH",
     "DSW_MAZ",   "DSW_MASH",  "DSW_TOTL",   "DSW_BIME", "DSK_PRATE", "DSW_MM",    "DSW_JOB",   "DSW_BDATE"};
 
-// A number as the whole number toward zero, a character value without its trailing blank or NUL padding.
-QString fieldValue(const DbfTable& table, int index)
+// The properties decoded by name: last, first and father's name, place of issue, sex, nationality, job.
+constexpr std::array<size_t, 7> WorkDecodedProperties = {5, 4, 6, 8, 10, 11, 12};
+
+// A character value without its trailing blank or NUL padding.
+QByteArrayView characterBytes(const DbfTable& table, int index)
 {
     const QByteArrayView bytes = table.fieldBytes(index);
-    const char type = table.field(index).type;
-    if (type == 'N' || type == 'F') {
-        const QByteArrayView digits = bytes.trimmed();
-        // Whole numbers, as the list files hold them, need no detour through a double.
-        bool ok = false;
-        if (const qint64 whole = digits.toLongLong(&ok); ok)
-            return QString::number(whole);
-        const double number = std::trunc(digits.toDouble(&ok));
-        return ok && number != 0 && std::isfinite(number) ? QString::number(number, 'f', 0) : u"0"_s;
-    }
     qsizetype end = bytes.size();
     while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0'))
         --end;
-    return Windows1256::toText(bytes.first(end));
+    return bytes.first(end);
+}
+
+bool isNumber(const DbfTable& table, int index)
+{
+    const char type = table.field(index).type;
+    return type == 'N' || type == 'F';
+}
+
+// Digits that are already the decimal text of their whole number: no leading zero, no plus sign, and few enough
+// that they cannot overflow.
+bool isWholeNumberText(QByteArrayView digits)
+{
+    const QByteArrayView unsignedDigits = digits.startsWith('-') ? digits.sliced(1) : digits;
+    if (unsignedDigits.isEmpty() || unsignedDigits.size() > 18 || (unsignedDigits[0] == '0' && digits.size() > 1))
+        return false;
+    return std::all_of(unsignedDigits.begin(), unsignedDigits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number as the whole number toward zero, a character value as its characters.
+QString fieldValue(const DbfTable& table, int index)
+{
+    if (!isNumber(table, index))
+        return Windows1256::toText(characterBytes(table, index));
+    const QByteArrayView digits = table.fieldBytes(index).trimmed();
+    if (isWholeNumberText(digits))
+        return QString::fromLatin1(digits);
+    // Whole numbers, as the list files hold them, need no detour through a double.
+    bool ok = false;
+    if (const qint64 whole = digits.toLongLong(&ok); ok)
+        return QString::number(whole);
+    const double number = std::trunc(digits.toDouble(&ok));
+    return ok && number != 0 && std::isfinite(number) ? QString::number(number, 'f', 0) : u"0"_s;
 }
 
 bool firstDelivered(DbfTable& table)
@@ -65,6 +93,8 @@ bool InsReaderEngine::ReadDbf()
     for (rows.moveFirst(); !rows.isEof() && rows.hasRecord(); rows.moveNext())
         total += rows.isDeleted() ? 0 : 1;
     qint64 delivered = 0;
+    m_rows = &rows;
+    const auto leftRows = qScopeGuard([this] { m_rows = nullptr; });
     for (rows.moveFirst(); !rows.isEof() && rows.hasRecord(); rows.moveNext()) {
         if (rows.isDeleted())
             continue;
@@ -88,8 +118,7 @@ bool InsReaderEngine::ReadKarDbf()
     m_karValues.clear();
     for (int i = 0; i < std::min<int>(header.fieldCount(), KarValueCount); ++i) {
         QString value = fieldValue(header, i);
-        const char type = header.field(i).type;
-        if (type != 'N' && type != 'F' && decodes(i, {1, 2, 3, 8}))
+        if (!isNumber(header, i) && decodes(i, {1, 2, 3, 8}))
             value = TextForm::ConvertText(value);
         m_karValues.append(value);
     }
@@ -109,12 +138,35 @@ void InsReaderEngine::LoadFieldNames(const DbfTable& table)
             }
         }
     }
+    m_decodedCharacterFields.assign(size_t(table.fieldCount()), false);
+    for (size_t property : WorkDecodedProperties)
+        if (const int index = m_workFieldIndex[property]; index >= 0 && !isNumber(table, index))
+            m_decodedCharacterFields[size_t(index)] = true;
 }
 
 void InsReaderEngine::ReadWorkDbfRecord(const DbfTable& table)
 {
     m_workValues.clear();
     m_workValues.reserve(table.fieldCount());
-    for (int i = 0; i < table.fieldCount(); ++i)
-        m_workValues.append(fieldValue(table, i));
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        if (m_decodedCharacterFields[size_t(i)] && m_reader.isIranSystem() == 0)
+            m_workValues.append(QString());
+        else
+            m_workValues.append(fieldValue(table, i));
+    }
+}
+
+// Decoding by name, of the fields that hold Persian text. A character field is decoded from its bytes, which is
+// what decoding its text gives.
+void InsReaderEngine::ConvertWorkDbfTexts()
+{
+    for (size_t property : WorkDecodedProperties) {
+        const int index = m_workFieldIndex[property];
+        if (index < 0 || index >= m_workValues.size() || m_reader.isIranSystem() != 0)
+            continue;
+        m_workValues[index] =
+            m_decodedCharacterFields[size_t(index)]
+                ? IranSystem::ira2win(characterBytes(*m_rows, index), IranSystem::DecodeMode::SpaceAfterWordEnd)
+                : TextForm::ConvertText(m_workValues[index]);
+    }
 }
