@@ -152,6 +152,26 @@ TEST_F(ReaderEvents, PathsWithAnyCharactersAreRead)
     EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Kar DSK_ID=A DSK_NAME=B", "Progress 100", "Start 0 res 1"}));
 }
 
+// Files of several megabytes are loaded by another path than small ones; the last bytes must arrive too.
+TEST_F(ReaderEvents, ARowsFileOfMegabytesIsReadToItsEnd)
+{
+    EventLogClient client;
+    client.reader()->put_IsIranSystem(1);
+    const std::string value(1000, 'v');
+    std::string work;
+    for (int i = 1; i <= 2500; ++i)
+        work += std::to_string(i) + ",03,," + value + "\r\n";
+    work += "2501,05";
+    ASSERT_GT(work.size(), 2u * 1024 * 1024);
+    client.setFilesName(write("kar.txt", "A,B\r\n"), write("work.txt", work));
+    client.start();
+    const Log log = client.take();
+    ASSERT_EQ(log.size(), 2u + 2 * 2501 + 2);
+    EXPECT_EQ(log[2 + 2 * 2499], "Progress 99");
+    EXPECT_EQ(log[3 + 2 * 2499], "Work DSW_ID=2500 DSW_YY=3 DSW_LISTNO=" + value);
+    EXPECT_EQ(log[3 + 2 * 2500], "Work DSW_ID=2501 DSW_YY=5");
+}
+
 TEST_F(ReaderEvents, TwoSinksGetEveryEventInConnectionOrder)
 {
     EventLogClient client;
