@@ -5,6 +5,7 @@
 #include "core/clsConnection.h"
 #include "core/mdlMain.h"
 #include "lists/ListRows.h"
+#include "lists/ListWindows.h"
 #include "lists/frmKar_Work.h"
 
 #include <QEvent>
@@ -83,7 +84,9 @@ QVector<ToolbarButton> rowsToolbar()
             entry.needsRow = true;
             break;
         case 9:
+            entry.role = Role::Own;
             entry.caption = u"چاپ"_s;
+            entry.needsRow = true;
             break;
         case 11:
             entry.role = Role::None;
@@ -215,6 +218,11 @@ void frmList_Work::ownButton(int index)
     case 1: NewRow(); break;
     case 2: EditRow(); break;
     case 8: ViewRow(); break;
+    case 9:
+        // The earlier edition's rows browser prints nothing.
+        if (Features().listDetail)
+            ShowListPrint(this, QString::number(ID, 'f', 0));
+        break;
     default: break;
     }
 }

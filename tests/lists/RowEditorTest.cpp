@@ -373,6 +373,10 @@ TEST_F(RowEditor, TheEarlierEditionKeepsItsOwnTenBoxesAndLeavesTheHeaderAlone)
 
     // Its row editor may put another person on the row; the row is still found by the person it was loaded with.
     editorWindow->close();
+    activate(browser);
+    EXPECT_TRUE(browser->button(9)->isEnabled());
+    press(Qt::Key_F7);
+    EXPECT_EQ(browser->findChild<QWidget*>(u"rptList_Mon"_s), nullptr);
     openEditor(Qt::Key_F3);
     EXPECT_TRUE(editorWindow->scboWork()->isEnabled());
     editorWindow->scboWork()->textBox()->setFocus();

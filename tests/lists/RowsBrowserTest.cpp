@@ -49,6 +49,11 @@ TEST_F(RowsBrowser, ShowsTheRowsAndHeaderOfItsOwnListAndGoesOverToAnother)
     EXPECT_EQ(browser->txtMng->text(), u"رضا كريمي"_s);
     for (int index : {1, 2, 3, 8, 9, 14, 16})
         EXPECT_TRUE(enabled(index)) << index;
+    press(Qt::Key_F7);
+    const QWidget* printed = browser->findChild<QWidget*>(u"rptList_Mon"_s);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_TRUE(printed->isVisible());
+    activate(browser);
 
     frmList_Work::ShowFor(nullptr, browser, ListB);
     EXPECT_EQ(browser->grid()->Rows(), 1);
