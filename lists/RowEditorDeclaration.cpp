@@ -23,7 +23,8 @@ const BoxSpec Boxes[] = {
     {PC::OtherBenefits, u"مزاياي ماهانه مشمول(غيرمستمر)"_s, 12, 4, 0, false},
     {PC::Subject, u"جمع دستمزدومزاياي ماهانه مشمول"_s, 12, 4, 1, false},
     {PC::Total, u"جمع دستمزدومزاياي ماهانه مشمول وغيرمشمول"_s, 12, 5, 0, false},
-    {PC::InsuredShare, u"حق بيمه سهم بيمه شده"_s, 8, 5, 1, false},
+    // The share follows box 5 and is as long as 7 % of its amounts can get, so no computed share is cut.
+    {PC::InsuredShare, u"حق بيمه سهم بيمه شده"_s, 12, 5, 1, false},
     {PC::StartDate, u"تاريخ آغاز به كار"_s, 10, 6, 0, false},
     {PC::LeaveDate, u"تاريخ ترك كار "_s, 10, 6, 1, false},
 };

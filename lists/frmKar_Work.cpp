@@ -284,7 +284,9 @@ void frmKar_Work::personLeft()
     if (person->VirtualDescValue.trimmed().isEmpty())
         return;
     const QScopedValueRollback checking(m_checking, true);
-    m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), ID)));
+    // A stored row keeps the number it was loaded with.
+    if (SaveType == ModeNew)
+        m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), ID)));
     if (!Current())
         return;
     Recordset rs;

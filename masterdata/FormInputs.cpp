@@ -165,8 +165,10 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
     box->CodeLen = table.codeLen;
     box->DescLen = table.descLen;
     box->setMaxLength(table.maxLength);
-    // The code the box shows fits it whole, beside the picture that opens the list.
-    box->setFixedWidth(digitsWidth(*box->textBox(), table.maxLength) + box->picture(0)->width());
+    // The code the box shows fits it whole, beside the picture that opens the list; a box whose code has no
+    // length of its own is as wide as its window gives it.
+    const int codeWidth = digitsWidth(*box->textBox(), table.maxLength) + box->picture(0)->width();
+    box->setFixedWidth(qMax(Px(spec.widthTwips), codeWidth));
     box->setConnectionName(&GlobalConnection());
     box->setToolTip(spec.hint);
     box->textBox()->installEventFilter(this);

@@ -1,7 +1,12 @@
+#include "controls/VGrid.h"
 #include "core/Edition.h"
 #include "core/frmMain.h"
+#include "core/mdlMain.h"
+#include "controls/SearchCombo.h"
 #include "lists/frmKar_Mon.h"
+#include "lists/frmKar_Work.h"
 #include "lists/frmList_Mon.h"
+#include "lists/frmList_Work.h"
 #include "tests/lists/ListWindowTest.h"
 
 #include <QDir>
@@ -23,46 +28,117 @@ void ExpectAllInSight(QWidget* window)
         const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
         EXPECT_TRUE(inside.contains(place)) << widget->objectName().toStdString() << " of "
                                             << window->objectName().toStdString();
+        // A box shows its whole text: the frame and the text margins take about four pixels a side.
+        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width() - 8) << box->text().toStdString();
+        }
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
             EXPECT_GE(label->width(), label->sizeHint().width() - label->margin() * 2)
                 << label->text().toStdString();
         }
     }
 }
+
+QString shotsFolder()
+{
+    const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
+    QDir().mkpath(folder);
+    return folder;
+}
 } // namespace
 
 class ListScreens : public ListWindowTest
 {
+protected:
+    // The four list windows one after another in the main window at 1366x768, each written into the screenshots
+    // folder for a look by eye: the browser, the header editor, the rows browser and the row editor.
+    void shootAll(const Edition& edition, const QString& suffix, const QString& share)
+    {
+        Edition withLists = edition;
+        withLists.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
+        frmMain main(withLists);
+        main.resize(1366, 768);
+        main.show();
+        ASSERT_TRUE(WaitUntilActive(&main));
+        const auto shoot = [&](QWidget* window, const QString& name) {
+            QCoreApplication::processEvents();
+            main.grab().save(shotsFolder() + u"/list-"_s + name + u'-' + suffix + u".png"_s);
+            SCOPED_TRACE(name.toStdString());
+            ExpectAllInSight(window);
+        };
+        const auto active = [&main] { return main.mdiArea()->activeSubWindow()->widget(); };
+
+        auto* browser = qobject_cast<frmList_Mon*>(main.showMenuWindow(u"mnuKar_Work"_s));
+        ASSERT_NE(browser, nullptr);
+        shoot(browser, u"frmList_Mon"_s);
+
+        browser->setFocus();
+        press(Qt::Key_F3);
+        auto* header = qobject_cast<frmKar_Mon*>(active());
+        ASSERT_NE(header, nullptr);
+        header->txt(4)->setFocus();
+        shoot(header, u"frmKar_Mon"_s);
+        // Hidden first, as closing does: the focused box is left before the window goes.
+        header->hide();
+        delete header;
+
+        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browser->parentWidget()));
+        for (int row = 1; row <= browser->recordCount(); ++row) {
+            if (browser->grid()->TextMatrix(row, 0) == u"10"_s)
+                browser->grid()->setRow(row);
+        }
+        browser->setFocus();
+        press(Qt::Key_F8);
+        auto* rows = qobject_cast<frmList_Work*>(active());
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->recordCount(), 2);
+        shoot(rows, u"frmList_Work"_s);
+
+        press(Qt::Key_F3);
+        auto* editor = qobject_cast<frmKar_Work*>(active());
+        ASSERT_NE(editor, nullptr);
+        editor->txt(0)->setFocus();
+        shoot(editor, u"frmKar_Work"_s);
+        EXPECT_EQ(editor->scboWork()->Text(), u"0011111111"_s);
+        EXPECT_EQ(editor->lblDsc(16)->text(), u"1"_s);
+        EXPECT_EQ(editor->txt(7)->text(), share);
+        editor->hide();
+        delete editor;
+        delete rows;
+        delete browser;
+    }
 };
 
-// Writes both windows as the clerk sees them at 1366x768 into the build folder, for a look by eye.
-TEST_F(ListScreens, BothWindowsShowEveryInputOnASmallScreen)
+TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
 {
     list(10, 1, u"03"_s, u"07"_s, u"01"_s);
     list(11, 3, u"03"_s, u"06"_s, u"02"_s);
-    Edition edition = Edition::Velmora();
-    edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
-    frmMain main(edition);
-    main.resize(1366, 768);
-    main.show();
-    ASSERT_TRUE(WaitUntilActive(&main));
-    auto* browser = qobject_cast<frmList_Mon*>(main.showMenuWindow(u"mnuKar_Work"_s));
-    ASSERT_NE(browser, nullptr);
-    QCoreApplication::processEvents();
-    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR);
-    main.grab().save(QDir(folder).filePath(u"frmList_Mon.png"_s));
-    ExpectAllInSight(browser);
+    exec(u"UPDATE Bim_Spec SET Per_FName = 'عليرضا', Per_DName = 'محمدحسين', Per_IdNo = '1234567890', "
+         u"Per_IdPl1 = 'تهران', Per_BDate = '1365/04/12', Per_NatCod = '0012345678', Per_Sex = 1 WHERE Per_ID = 1"_s);
+    exec(u"INSERT OR REPLACE INTO Tab_Job (Job_Code, Job_Desc) VALUES ('000123', 'كارگر ساده ساختماني')"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
+         u"Wor_TotH, Wor_BimK, Wor_SDate, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE) VALUES "
+         u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999998, "
+         u"'14030105', '000123', 'كارگر ساده ساختماني', 999999, 99999999), "
+         u"(10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '14030105', '000123', "
+         u"'كارگر ساده ساختماني', 0, 5000000)"_s);
+    shootAll(Edition::Velmora(), u"velmora"_s, u"356999998"_s);
+}
 
-    browser->setFocus();
-    press(Qt::Key_F3);
-    auto* header = qobject_cast<frmKar_Mon*>(main.mdiArea()->activeSubWindow()->widget());
-    ASSERT_NE(header, nullptr);
-    header->txt(4)->setFocus();
-    QCoreApplication::processEvents();
-    main.grab().save(QDir(folder).filePath(u"frmKar_Mon.png"_s));
-    ExpectAllInSight(header);
-    // Hidden first, as closing does: the focused box is left before the window goes.
-    header->hide();
-    delete header;
-    delete browser;
+TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
+{
+    m_context.features = EditionFeatures::Earlier();
+    GlobalConnection().setServername(oldDb());
+    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs) VALUES "
+         u"(1, '0000000123', 'نساجي البرز', 'رضا كريمي', 'تهران')"_s);
+    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES "
+         u"(10, 1, '000', '1403', '07', '001')"_s);
+    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex) VALUES "
+         u"(1, '0011111111', 'احمدي', 'علي', 1), (2, '0022222222', 'كريمي', 'مريم', 2)"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
+         u"Wor_TotH, Wor_BimK, Wor_SDate) VALUES "
+         u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999997.69, "
+         u"'1403/01/05'), (10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '')"_s);
+    shootAll(Edition::Dursen(), u"dursen"_s, u"356999997.69"_s);
 }
