@@ -115,12 +115,14 @@ void VGrid::widenToValues()
     }
 }
 
-// Laying out every cell's text is what a load of thousands of rows would spend its time on. Each value is ranked by
-// its characters' advances, which shaping changes little, and only the widest few are laid out as the grid draws
-// them; every row is looked at, not only the first thousand as the view's own hint does.
+// Laying out the text of every cell the view's own hint looks at (its first thousand rows) is what a load of
+// thousands of rows would spend its time on. The same rows are ranked by their characters' advances, which shaping
+// changes little, and only the widest few values are laid out as the grid draws them.
 int VGrid::valuesWidth(int column) const
 {
     const Recordset& records = m_records->recordset();
+    const int precision = verticalHeader()->resizeContentsPrecision();
+    const int rows = precision > 0 ? qMin(records.RecordCount(), precision) : records.RecordCount();
     const QFontMetrics metrics(font());
     std::array<int, 0x800> advances{};
     const auto estimate = [&](const QString& text) {
@@ -139,7 +141,7 @@ int VGrid::valuesWidth(int column) const
     };
     constexpr int Candidates = 16;
     QVector<std::pair<int, int>> widest;  // estimate and source row, widest first
-    for (int row = 0; row < records.RecordCount(); ++row) {
+    for (int row = 0; row < rows; ++row) {
         const int width = estimate(records.value(row, column).toString());
         if (widest.size() == Candidates && width <= widest.constLast().first)
             continue;
