@@ -18,9 +18,12 @@ struct EditionFeatures
     bool columns1403 = true;          // lists carry the seniority base and the marriage allowance (its row sums
                                       // are ordered as this edition's)
     bool listTotalsFromRows = true;   // a change of a list's rows rewrites its header's totals and shares
+    bool disketteCheck = true;        // the totals check before export has nine pairs, benefits with the
+                                      // non-continuing ones, and says so of a list without rows
+    bool disketteWindow = true;       // the export window proposes the files' names and folder, and has help
 
     static EditionFeatures Earlier()
     {
-        return {false, false, false, false, false, false, false, false, false, false, false};
+        return {false, false, false, false, false, false, false, false, false, false, false, false, false};
     }
 };

@@ -21,7 +21,7 @@ constexpr int ReportIcon = 4;
 struct Pair
 {
     const char16_t* headerColumn;
-    double (*rows)(const ListRowSums&, ListRules);
+    double (*rows)(const ListRowSums&, bool earlier);
     QString heading, headerLabel, rowsLabel;
 };
 
@@ -34,31 +34,31 @@ const QString EarlierDaysHeader = u" جمع روزهاي کارکرد در لي�
 const QString EarlierDaysRows = u" جمع روزهاي کارکرد در ريز ليست="_s;
 
 const std::array<Pair, 9> Pairs = {{
-    {u"Mon_Bimeh", [](const ListRowSums& s, ListRules) { return s.count; },
+    {u"Mon_Bimeh", [](const ListRowSums& s, bool) { return s.count; },
      u"تعداد نفرات ريزليست با ليست ماهانه مغايرت دارد"_s, u"تعداد نفرات در ليست ماهانه="_s,
      u"تعداد نفرات در ريز ليست="_s},
-    {u"Mon_Tdd", [](const ListRowSums& s, ListRules) { return s.days; }, DaysHeading, DaysHeader, DaysRows},
-    {u"Mon_TRooz", [](const ListRowSums& s, ListRules) { return s.wage; },
+    {u"Mon_Tdd", [](const ListRowSums& s, bool) { return s.days; }, DaysHeading, DaysHeader, DaysRows},
+    {u"Mon_TRooz", [](const ListRowSums& s, bool) { return s.wage; },
      u"جمع دستمزد روزانه ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع دستمزد روزانه در ليست ماهانه="_s,
      u"جمع دستمزد روزانه در ريز ليست="_s},
-    {u"Mon_TMah", [](const ListRowSums& s, ListRules) { return s.totW; },
+    {u"Mon_TMah", [](const ListRowSums& s, bool) { return s.totW; },
      u"جمع دستمزد ماهانه مشمول ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع دستمزد ماهانه مشمول در ليست ماهانه="_s,
      u"جمع دستمزد ماهانه مشمول در ريز ليست="_s},
     // The rows file carries each row's benefits with its non-continuing benefits added; the earlier one does not.
-    {u"Mon_TMaz", [](const ListRowSums& s, ListRules r) { return r == ListRules::Earlier ? s.rMaz : s.benefits(); },
+    {u"Mon_TMaz", [](const ListRowSums& s, bool earlier) { return earlier ? s.rMaz : s.benefits(); },
      u"جمع مزاياي ماهانه مشمول ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع مزاياي ماهانه مشمول در ليست ماهانه="_s,
      u"جمع مزاياي ماهانه مشمول در ريز ليست="_s},
-    {u"Mon_TMash", [](const ListRowSums& s, ListRules) { return s.totM; },
+    {u"Mon_TMash", [](const ListRowSums& s, bool) { return s.totM; },
      u"جمع دستمزد و مزاياي ماهانه ريزليست با ليست ماهانه مغايرت دارد"_s,
      u"جمع دستمزد و مزاياي ماهانه در ليست ماهانه="_s, u"جمع دستمزد و مزاياي ماهانه در ريز ليست="_s},
-    {u"Mon_TTotL", [](const ListRowSums& s, ListRules) { return s.totH; },
+    {u"Mon_TTotL", [](const ListRowSums& s, bool) { return s.totH; },
      u"جمع دستمزد و مزاياي مشمول و غيرمشمول ريزليست با ليست ماهانه مغايرت دارد"_s,
      u"جمع دستمزد و مزاياي مشمول و غيرمشمول در ليست ماهانه="_s,
      u"جمع دستمزد و مزاياي مشمول و غيرمشمول  در ريز ليست="_s},
-    {u"Mon_BimK", [](const ListRowSums& s, ListRules) { return s.bimK; },
+    {u"Mon_BimK", [](const ListRowSums& s, bool) { return s.bimK; },
      u"جمع حق بيمه سهم بيمه شده ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع حق بيمه سهم بيمه شده در ليست ماهانه="_s,
      u"جمع حق بيمه سهم بيمه شده در ريز ليست="_s},
-    {u"Mon_SPOUSE", [](const ListRowSums& s, ListRules) { return s.spouse; },
+    {u"Mon_SPOUSE", [](const ListRowSums& s, bool) { return s.spouse; },
      u"جمع حق تاهل ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع حق تاهل در ليست ماهانه="_s,
      u"جمع حق تاهل در ريز ليست="_s},
 }};
@@ -68,9 +68,9 @@ constexpr int EarlierPairs = 8;
 
 } // namespace
 
-bool CheckListTotals(ClsRunSql& run, double id, ListRules rules)
+bool CheckListTotals(ClsRunSql& run, double id)
 {
-    const bool earlier = rules == ListRules::Earlier;
+    const bool earlier = !Features().disketteCheck;
     const ListRowSums sums = LoadListRowSums(run, id);
     if (!sums.ok)
         return false;
@@ -89,7 +89,7 @@ bool CheckListTotals(ClsRunSql& run, double id, ListRules rules)
         const Pair& pair = Pairs[i];
         // The files carry whole rials and write a missing value as 0.
         const double inHeader = RoundHalfUp(header.Fields(QString::fromUtf16(pair.headerColumn)).toDouble());
-        const double inRows = RoundHalfUp(pair.rows(sums, rules));
+        const double inRows = RoundHalfUp(pair.rows(sums, earlier));
         if (inHeader == inRows)
             continue;
         const bool days = i == 1 && earlier;

@@ -93,7 +93,8 @@ TEST_F(TotalsCheck, ListWithoutRowsCannotBeChecked)
     EXPECT_EQ(shown[0].icon, Icon::Question);
 
     // The earlier edition has no message of its own for it.
-    EXPECT_FALSE(CheckListTotals(*run, double(mon), ListRules::Earlier));
+    m_context.features.disketteCheck = false;
+    EXPECT_FALSE(CheckListTotals(*run, double(mon)));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -102,7 +103,8 @@ TEST_F(TotalsCheck, EarlierEditionChecksEightPairsWithItsOwnDaysTexts)
     const qlonglong mon = balancedList();
     // Its rows file carries the continuing benefits alone, and it has no marriage allowance.
     exec(u"UPDATE Kar_Mon SET Mon_Tdd = 51, Mon_TMaz = 200, Mon_SPOUSE = 7 WHERE ID = ?"_s, {mon});
-    EXPECT_FALSE(CheckListTotals(*run, double(mon), ListRules::Earlier));
+    m_context.features.disketteCheck = false;
+    EXPECT_FALSE(CheckListTotals(*run, double(mon)));
     EXPECT_EQ(messages.takeTexts(),
               QStringList{u"الف-جمع روزهاي کارکرد ريزليست با ليست ماهانه مغايرت دارد\r\n"
                           " جمع روزهاي کارکرد در ليست ماهانه=51\r\n جمع روزهاي کارکرد در ريز ليست=50\r\n"_s});
