@@ -2,6 +2,10 @@
 
 #include "core/ClsRunSql.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,6 +29,36 @@ ListAmount number(const Recordset& rs, const QString& name)
 {
     const QVariant value = rs.Fields(name);
     return value.isNull() ? ListAmount() : ListAmount(value.toDouble());
+}
+
+// Last names as a Persian reader orders them, then first names, then row numbers: one list always gives the
+// same bytes.
+void sortByName(std::vector<ListRow>& rows, const std::vector<double>& radif)
+{
+    QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
+    struct Key
+    {
+        QCollatorSortKey last, first;
+        double radif;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.push_back({collator.sortKey(rows[i].Per_LName.value_or(QString())),
+                        collator.sortKey(rows[i].Per_FName.value_or(QString())), radif[i], i});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (const int c = a.last.compare(b.last))
+            return c < 0;
+        if (const int c = a.first.compare(b.first))
+            return c < 0;
+        return a.radif < b.radif;
+    });
+    std::vector<ListRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(rows[key.index]));
+    rows = std::move(sorted);
 }
 
 } // namespace
@@ -63,7 +97,9 @@ bool readListFileSource(ClsRunSql& runner, double id, ListFileSource& into)
     if (!runner.RunMySql(rs, RowsSql, {id}))
         return false;
     into.rows.clear();
+    std::vector<double> radif;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        radif.push_back(rs.Fields(u"Wor_Radif"_s).toDouble());
         ListRow w;
         for (auto [field, name] : {std::pair{&w.Kar_Code, u"Kar_Code"},
                                    {&w.Mon_YY, u"Mon_YY"},
@@ -96,5 +132,6 @@ bool readListFileSource(ClsRunSql& runner, double id, ListFileSource& into)
             *field = number(rs, QString::fromUtf16(name));
         into.rows.push_back(std::move(w));
     }
+    sortByName(into.rows, radif);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "export/ListFileLayout.h"
 #include "export/ListFileSource.h"
 #include "export/clsDbfRecordset.h"
+#include "tests/export/ListFileGolden.h"
 #include "tests/support/ByteCompare.h"
 #include "tests/support/TestContext.h"
 
@@ -16,98 +17,9 @@
 
 using namespace Qt::StringLiterals;
 using Reason = ListFileFailure::Reason;
+using namespace ListFileGolden;
 
 namespace {
-
-// Iran System bytes of the fixture's words, worked out by hand from the code page's letter forms.
-const QByteArray Daru = QByteArray::fromHex("f8a490a2");                // دارو
-const QByteArray Zarin = QByteArray::fromHex("f6fea4a5");               // زرين
-const QByteArray Ali = QByteArray::fromHex("fcf3e4");                   // علي
-const QByteArray Reza = QByteArray::fromHex("91aea4");                  // رضا
-const QByteArray Qom = QByteArray::fromHex("f4ec");                     // قم
-const QByteArray QomTehran = QByteArray::fromHex("f690a4fa97208af4ec"); // قم, تهران
-const QByteArray Male = QByteArray::fromHex("a2a4f5");
-const QByteArray Female = QByteArray::fromHex("f6a5");
-const QByteArray Iranian = QByteArray::fromHex("fcf790a4fe90");
-const QByteArray NonIranian = QByteArray::fromHex("fcf790a4fe90a4fee8");
-// Seven times دارو with blanks between (34 characters); cut to 30 it keeps six words and a blank, which the
-// visual order puts first.
-const QString Long = u"دارو دارو دارو دارو دارو دارو دارو"_s;
-const QByteArray Long34 = Daru + (" " + Daru).repeated(6);
-const QByteArray Long30 = " " + Daru + (" " + Daru).repeated(5);
-
-QByteArray c(const QByteArray& bytes, int width)
-{
-    return bytes.leftJustified(width, ' ');
-}
-
-QByteArray n(const char* digits, int width)
-{
-    return QByteArray(digits).rightJustified(width, ' ');
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The file header as dBASE III writes it for the injected date 2026-12-17.
-QByteArray fileHeader(quint32 count, int headerLength, int recordLength)
-{
-    QByteArray out = QByteArray::fromHex("037e0c11");
-    for (int i = 0; i < 4; ++i)
-        out += char(count >> (8 * i));
-    out += char(headerLength & 0xFF);
-    out += char(headerLength >> 8);
-    out += char(recordLength & 0xFF);
-    out += char(recordLength >> 8);
-    return out + QByteArray(20, '\0');
-}
-
-// The fixture list's header record (the list of 1403, month 07, no contract row).
-const QByteArray KarRecord = " " + c("1234567890", 10) + c(Long30, 100) + c(Zarin, 100) + c(QomTehran, 100) + "0" +
-                             " 3" + " 7" + c("01", 12) + c("0", 100) + n("3", 5) + n("75", 6) + n("500200", 12) +
-                             n("14998000", 12) + n("1000000", 12) + n("16003000", 12) + n("16003000", 12) +
-                             n("1120210", 12) + n("3200600", 12) + n("480090", 12) + n("0", 5) + n("0", 2) +
-                             n("0", 12) + c("", 3) + n("13", 12) + n("500000", 12);
-
-// Its rows in order of last name: دارو, رضا, زرين.
-const QByteArray RowStart = " " + c("1234567890", 10) + " 3" + " 7" + c("01", 12);
-const QByteArray WorRecords =
-    RowStart + c("87654321", 10) + c(Reza, 100) + c(Daru, 100) + c(Ali, 100) + c("", 15) + c(Long30, 100) + c("0", 8) +
-    c("13700115", 8) + c(Female, 3) + c(NonIranian, 10) + c(Qom, 100) + c("03/07/01", 8) + c("14030715", 8) +
-    n("15", 2) + n("0", 12) + n("-5000", 12) + n("300", 12) + n("0", 12) + n("0", 12) + n("0", 12) + n("0", 2) +
-    c("", 6) + c("", 10) + n("0", 12) + n("0", 12) +
-    //
-    RowStart + c("11112222", 10) + c(Zarin, 100) + c(Reza, 100) + c(Daru, 100) + c("9", 15) + c(Qom, 100) + c("0", 8) +
-    c("", 8) + c(Female, 3) + c(NonIranian, 10) + c(Daru, 100) + c("14030701", 8) + c("14030730", 8) + n("30", 2) +
-    n("100", 12) + n("3000", 12) + n("0", 12) + n("3000", 12) + n("3000", 12) + n("210", 12) + n("0", 2) +
-    c("654321", 6) + c("1234567890", 10) + n("0", 12) + n("0", 12) +
-    //
-    RowStart + c("12345678", 10) + c(Ali, 100) + c(Zarin, 100) + c(Reza, 100) + c("123", 15) + c(Qom, 100) + c("0", 8) +
-    c("70/01/15", 8) + c(Male, 3) + c(Iranian, 10) + c(Daru, 100) + c("14030701", 8) + c("03/07/30", 8) + n("30", 2) +
-    n("500000", 12) + n("15000000", 12) + n("1200000", 12) + n("16000000", 12) + n("16000000", 12) + n("1120000", 12) +
-    n("0", 2) + c("123456", 6) + c("0012345678", 10) + n("10000", 12) + n("500000", 12);
-
-const QByteArray KarLine = "1234567890," + Long34 + " ," + Zarin + "," + QomTehran +
-                           ", 0 ,1403,07 ,01 , 0  , 3 , 75 , 500200 , 14998000 , 1000000 , 16003000 , 16003000 ,"
-                           " 1120210 , 3200600  , 480090 , 23 , 0 , 0 , 13 , 500000 \r\n";
-
-const QByteArray WorLines =
-    "1234567890,1403,07,01,87654321 ," + Reza + "," + Daru + "," + Ali + ", ," + Long34 + ", 0 ," + Female + " ," +
-    NonIranian + " ," + Qom +
-    " ,03/07/01 ,14030715 , 15  , 0  ,-5000  , 300  , 0  , 0  , 0  , 0 ,,13700115 , ,"
-    " 0  , 0 \r\n"
-    "1234567890,1403,07,01,11112222 ," +
-    Zarin + "," + Reza + "," + Daru + ",9 ," + Qom + ", 0 ," + Female + " ," + NonIranian + " ," + Daru +
-    " ,14030701 ,14030730 , 30  , 100  , 3000  , 0  , 3000  , 3000  , 210  , 0 ,654321,"
-    " ,1234567890 , 0  , 0 \r\n"
-    "1234567890,1403,07,01,12345678 ," +
-    QByteArray::fromHex("20fcf3e420") + "," + Zarin + "," + Reza + ",123 ," + Qom + ", 0 ," + Male + " ," + Iranian +
-    " ," + Daru +
-    " ,14030701 ,03/07/30 , 30  , 500000  , 15000000  ,"
-    " 1200000  , 16000000  , 16000000  , 1120000  , 0 ,123456,70/01/15 ,0012345678 , 10000  , 500000 \r\n";
 
 // The templates' fields as the list file layouts give them.
 const char* const KarFields = "DSK_ID C10 DSK_NAME C100 DSK_FARM C100 DSK_ADRS C100 DSK_KIND N1 DSK_YY N2 DSK_MM N2 "
@@ -183,92 +95,6 @@ ListRow rowOf()
 }
 
 } // namespace
-
-class ListFiles : public TestContext
-{
-protected:
-    void SetUp() override
-    {
-        TestContext::SetUp();
-        connection = connectWorking();
-        runner.setCnn(connection.get());
-        insertFixtureList();
-    }
-    void TearDown() override
-    {
-        connection.reset();
-        TestContext::TearDown();
-    }
-
-    void insertFixtureList()
-    {
-        const QVariant none = QVariant(QMetaType::fromType<QString>());
-        ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) "
-                               "VALUES ('1234567890', '000', ?, ?, ?)"_s,
-                               {Long, u"زرين"_s, u"قم, تهران"_s}));
-        ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, "
-                               "Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, "
-                               "Mon_BimB, Mon_BimH, Mon_Disk, Mon_DSK_INC, Mon_SPOUSE) VALUES ((SELECT max(Kar_ID) "
-                               "FROM Kar_Spec), '000', '1403', '07', '01', 3, 75, 500200, 14998000, 1000000, "
-                               "16003000, 16003000, 1120210, 3200600, 480090, NULL, 0, 12.5, 500000)"_s));
-        struct Person
-        {
-            QVariantList spec;
-            QVariantList work;
-        };
-        const Person people[] = {
-            {{u"0012345678"_s, u"زرين"_s, u" علي "_s, u"رضا"_s, u"123"_s, u"0012345678"_s, u"1370/01/15"_s, u"قم"_s, 1,
-              1},
-             {30, 500000, 15000000, 1000000, 200000, 16000000, 16000000, 1120000, u"14030701"_s, u"1403/07/30"_s,
-              u"123456"_s, u"دارو"_s, 10000, 500000}},
-            {{u"0087654321"_s, u"دارو"_s, u"رضا"_s, u"علي"_s, none, none, u"13700115"_s, Long, 0, 0},
-             {15, none, -5000, none, 300, 0, 0, 0, u"1403/07/01"_s, u"14030715"_s, none, u"قم"_s, none, 0}},
-            {{u"0011112222"_s, u"رضا"_s, u"زرين"_s, u"دارو"_s, u"9"_s, u"1234567890"_s, none, u"قم"_s, none, none},
-             {30, 100, 3000, 0, 0, 3000, 3000, 210, u"14030701"_s, u"14030730"_s, u"654321"_s, u"دارو"_s, 0, 0}},
-        };
-        for (const Person& p : people) {
-            ASSERT_TRUE(runner.IDU(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, "
-                                   "Per_NatCod, Per_BDate, Per_IdPl1, Per_Sex, Per_Nat) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                                   p.spec));
-            ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
-                                   "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, "
-                                   "Wor_JobName, Wor_INC, Wor_SPOUSE) VALUES ((SELECT max(ID) FROM Kar_Mon), "
-                                   "(SELECT max(Per_ID) FROM Bim_Spec), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                                   p.work));
-        }
-        Recordset rs;
-        ASSERT_TRUE(runner.RunMySql(rs, u"SELECT max(ID) FROM Kar_Mon"_s));
-        listId = rs.Fields(0).toDouble();
-    }
-
-    ListFileSource source()
-    {
-        ListFileSource list;
-        EXPECT_TRUE(readListFileSource(runner, listId, list));
-        return list;
-    }
-
-    // Copies a delivered template and fills it as the writer does.
-    QString writeTable(const QString& templateName, const std::vector<std::vector<QVariant>>& records,
-                       std::span<const int> order)
-    {
-        const QString path = tempPath(templateName);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(dataFolder() + u'/' + templateName, path));
-        clsDbfRecordset table;
-        EXPECT_TRUE(table.OpenDbf(path));
-        table.setToday(QDate(2026, 12, 17));
-        for (const auto& record : records)
-            EXPECT_EQ(appendDbfRecord(table, record, order), std::nullopt);
-        EXPECT_TRUE(table.dbfClose());
-        return path;
-    }
-
-    std::unique_ptr<clsConnection> connection;
-    ClsRunSql runner;
-    double listId = 0;
-};
 
 TEST_F(ListFiles, DbfPairMatchesItsGoldenBytesAndReadsBackElsewhere)
 {
