@@ -1,0 +1,385 @@
+#include "export/frmDiskette.h"
+
+#include "core/AppContext.h"
+#include "core/ClsRunSql.h"
+#include "core/FormHelpers.h"
+#include "core/NumberText.h"
+#include "core/PubMessageClass.h"
+#include "core/frmHelp.h"
+#include "core/frmMain.h"
+#include "core/mdlMain.h"
+#include "export/CheckListTotals.h"
+#include "platform/FileChooser.h"
+#include "platform/Settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+using Outcome = DisketteResult::Outcome;
+
+namespace {
+
+const QString Caption = u"تهيه ديسکت"_s;
+const QString HeaderCaptions[8] = {u" نام كارگاه "_s, u"نام كارفرما"_s, u"كد كارگاه "_s, u"آدرس"_s,
+                                   u"رديف پيمان"_s,   u"شماره ليست"_s,  u"سال"_s,        u"ماه"_s};
+const char* const HeaderColumns[8] = {"Kar_Name", "Kar_Mang", "Kar_Code", "Kar_Adrs",
+                                      "MonPym",   "Mon_Seq",  "Mon_YY",   "Mon_MM"};
+const QString PathCaptions[2] = {u"مسير و نام فايل ليست ماهانه"_s, u"مسير و نام فايل ليست ريزکارکرد"_s};
+const QString FileNames[2] = {u"DSKKAR00"_s, u"DSKWOR00"_s};
+const QString FormatFrame = u" فرمت فايل "_s;
+const QString FormatCaptions[2] = {u"Dbf"_s, u"Text"_s};
+const QString HelpLink = u"راهنما"_s;
+const QString XmlCaption = u"ساخت فايل تکميل اطلاعات هويتي   xml  "_s;
+const QString OkCaption = u"قبول"_s;
+const QString CancelCaption = u"انصراف"_s;
+const QString PathTip = u"انتخاب مسير جديد"_s;
+const QString FirstTitle = u"مسير و نام فايل مورد نظر را انتخاب نماييد"_s;
+const QString LaterTitle = u"مسير فايل را انتخاب کنيد"_s;
+const QString Filter = u"Text (*.txt);;DataBase (*.dbf)"_s;
+
+const QString MsgNoHeaderPath = u".مسير و نام فايل ليست ماهانه را انتخاب نماييد"_s;
+const QString MsgNoRowsPath = u".مسير ونام فايل ليست ريزكاركرد را انتخاب نماييد"_s;
+const QString MsgDone = u".عمليات انتقال اطلاعات به ديسكت با موفقيت انجام شد"_s;
+const QString MsgFailed = u".عمليات انتقال اطلاعات به ديسكت انجام نشد"_s;
+const QString EarlierNoRowsPath = u".مسير ونام فايل ليست ريزکارکرد را انتخاب نماييد"_s;
+const QString EarlierDone = u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام شد"_s;
+const QString EarlierFailed = u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام نشد"_s;
+const QString MsgCannotCreate1 = u"امکان ساخت فايل از روي فايل مبدا ميسر نشد"_s;
+const QString MsgCannotCreate2 = u"لطفا مسير جديد را انتخاب کنيد"_s;
+// Refusals that come before anything is written, and the outcomes the clerk must hear of.
+const QString MsgSameFile =
+    u".فايل ليست ماهانه و فايل ليست ريزکارکرد يک فايل هستند، براي هر يک مسير جداگانه انتخاب کنيد"_s;
+const QString MsgProtected = u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد"_s;
+const QString MsgValue = u"مقدار اين فيلد را نمي توان در فايل نوشت: "_s;
+const QString MsgRowsNotReplaced = u".فايل ليست ماهانه جايگزين شد ولي فايل ليست ريزکارکرد نوشته نشد: "_s;
+const QString MsgCounterNotRaised = u".فايل ها نوشته شد ولي شماره ديسکت ليست افزايش نيافت"_s;
+
+const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
+const QString HeaderSql = u"SELECT * FROM QKar_Work WHERE ID = ?"_s;
+const QString SettingsSection = u"Diskette"_s;
+const QString FolderKey = u"Folder"_s;
+
+constexpr int CodeNotice = PubMessageClass::BtnNotice;
+constexpr int CodeWarning = 32;
+
+} // namespace
+
+frmDiskette::frmDiskette(QWidget* parent)
+    : QWidget(parent), m_run(new ClsRunSql(this)),
+      m_writer([](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& folder) {
+          return WriteDisketteFiles(run, id, isDbf, targets, folder);
+      })
+{
+    setObjectName(u"frmDiskette"_s);
+    setWindowTitle(Caption);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const bool current = Features().disketteWindow;
+
+    auto* header = new QGridLayout;
+    for (int i = 0; i < 8; ++i) {
+        lblDsc[i] = new QLabel(this);
+        lblDsc[i]->setFrameShape(QFrame::Panel);
+        lblDsc[i]->setFrameShadow(QFrame::Sunken);
+        lblDsc[i]->setAutoFillBackground(true);
+        lblDsc[i]->setBackgroundRole(QPalette::ToolTipBase);
+        lblDsc[i]->setMinimumWidth(i == 0 || i == 1 || i == 3 ? 260 : 110);
+        // Names and the address stretch over both columns; codes and numbers stand in pairs.
+        const int row = i < 4 ? i : 4 + (i - 4) / 2;
+        const int column = i < 4 ? 0 : ((i - 4) % 2) * 2;
+        header->addWidget(new QLabel(HeaderCaptions[i], this), row, column);
+        header->addWidget(lblDsc[i], row, column + 1, 1, i < 4 ? 3 : 1);
+    }
+
+    auto* paths = new QGridLayout;
+    for (int i = 0; i < 2; ++i) {
+        txtDiskette[i] = new QLineEdit(this);
+        txtDiskette[i]->setObjectName(u"txtDiskette%1"_s.arg(i));
+        txtDiskette[i]->setMinimumWidth(380);
+        txtDiskette[i]->installEventFilter(this);
+        cmdPath[i] = new QPushButton(u"..."_s, this);
+        cmdPath[i]->setObjectName(u"cmdPath%1"_s.arg(i));
+        cmdPath[i]->setFixedWidth(36);
+        if (current)
+            cmdPath[i]->setToolTip(PathTip);
+        paths->addWidget(new QLabel(PathCaptions[i], this), i * 2, 0, 1, 2);
+        paths->addWidget(txtDiskette[i], i * 2 + 1, 0);
+        paths->addWidget(cmdPath[i], i * 2 + 1, 1);
+        connect(cmdPath[i], &QPushButton::clicked, this, [this, i] { cmdPath_Click(i); });
+    }
+    cmdPath[0]->setDefault(true);
+
+    auto* frame = new QGroupBox(FormatFrame, this);
+    auto* formats = new QVBoxLayout(frame);
+    auto* pair = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        chkFormat[i] = new QCheckBox(FormatCaptions[i], frame);
+        chkFormat[i]->setObjectName(u"chkFormat%1"_s.arg(i));
+        pair->addButton(chkFormat[i], i);
+        formats->addWidget(chkFormat[i]);
+        connect(chkFormat[i], &QCheckBox::clicked, this, [this, i] { chkFormat_Click(i); });
+    }
+    pair->setExclusive(true);
+    chkFormat[0]->setChecked(true);
+
+    lblHelp = new QLabel(u"<a href=\"help\">%1</a>"_s.arg(HelpLink), this);
+    lblHelp->setVisible(current);
+    connect(lblHelp, &QLabel::linkActivated, this, &frmDiskette::showHelp);
+    // The identity export comes with a later version of this window.
+    cmdXml = new QPushButton(XmlCaption, this);
+    cmdXml->setVisible(false);
+    cmdOK = new QPushButton(OkCaption, this);
+    cmdCancel = new QPushButton(CancelCaption, this);
+    connect(cmdOK, &QPushButton::clicked, this, &frmDiskette::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(paths, 1);
+    middle->addWidget(frame);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblHelp);
+    buttons->addWidget(cmdXml);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addSpacing(8);
+    layout->addLayout(middle);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_run->setCnn(&GlobalConnection());
+    SetFormFont(*this);
+    SetDialogDefaults();
+    if (current) {
+        const QString folder = startFolder();
+        for (int i = 0; i < 2; ++i)
+            txtDiskette[i]->setText(QDir(folder).filePath(FileNames[i] + u".dbf"_s));
+    }
+}
+
+frmDiskette::~frmDiskette() = default;
+
+frmDiskette* frmDiskette::ShowFor(QWidget* opener, double listId)
+{
+    const QString name = u"frmDiskette"_s;
+    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
+    frmDiskette* window = nullptr;
+    if (main)
+        window = qobject_cast<frmDiskette*>(main->openWindow(name));
+    else if (opener)
+        window = opener->findChild<frmDiskette*>(name, Qt::FindDirectChildrenOnly);
+    const bool isNew = !window;
+    if (isNew)
+        window = new frmDiskette(main ? nullptr : opener);
+    if (!main && isNew && opener)
+        window->setWindowFlag(Qt::Window);
+    window->ID = listId;
+    if (main) {
+        main->showChild(name, [window] { return window; });
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    if (isNew || !main)
+        window->applyOpener();
+    return window;
+}
+
+void frmDiskette::applyOpener()
+{
+    ShowListHeader();
+}
+
+void frmDiskette::ShowListHeader()
+{
+    Recordset rs;
+    if (!m_run->RunMySql(rs, HeaderSql, {ID}) || rs.RecordCount() == 0)
+        return;
+    for (int i = 0; i < 8; ++i)
+        lblDsc[i]->setText(ColumnText(rs.Fields(QString::fromLatin1(HeaderColumns[i]))));
+}
+
+void frmDiskette::SetDialogDefaults()
+{
+    m_dialogTitle = FirstTitle;
+    m_filterIndex = 2;
+    m_defaultExt = u"dbf"_s;
+}
+
+QString frmDiskette::startFolder() const
+{
+    Settings* settings = AppContext::current().settings;
+    const QString kept = settings ? settings->text(SettingsSection, FolderKey) : QString();
+    if (!kept.isEmpty() && QFileInfo(kept).isDir())
+        return kept;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void frmDiskette::chkFormat_Click(int Index)
+{
+    Q_UNUSED(Index);
+    const bool dbf = chkFormat[0]->isChecked();
+    m_defaultExt = dbf ? u"dbf"_s : u"txt"_s;
+    m_filterIndex = dbf ? 2 : 1;
+    if (!Features().disketteWindow)
+        return;
+    // Only the extension follows the form: the clerk's folder and names stay.
+    for (QLineEdit* box : txtDiskette) {
+        const QString path = box->text();
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const qsizetype dot = path.lastIndexOf(u'.');
+        box->setText((dot > slash ? path.left(dot) : path) + u'.' + m_defaultExt);
+    }
+}
+
+void frmDiskette::cmdPath_Click(int Index)
+{
+    if (Features().disketteWindow)
+        m_fileName = FileNames[Index] + u".dbf"_s;
+    choosePath(Index);
+}
+
+void frmDiskette::choosePath(int Index)
+{
+    FileChooser* files = AppContext::current().files;
+    if (!files)
+        return;
+    const QString current = txtDiskette[Index]->text().trimmed();
+    const QString folder = current.isEmpty() ? startFolder() : QFileInfo(current).absolutePath();
+    // The preferred filter stands first, where the chooser starts.
+    const QStringList filters = Filter.split(u";;"_s);
+    const QString filter = m_filterIndex == 2 ? filters[1] + u";;"_s + filters[0] : Filter;
+    QString chosen = files->openFile(this, {m_dialogTitle, filter, QDir(folder).filePath(m_fileName)});
+    m_fileName.clear();
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += u'.' + m_defaultExt;
+    txtDiskette[Index]->setText(chosen);
+    if (Features().disketteWindow) {
+        m_dialogTitle = LaterTitle;
+        m_filterIndex = 2;
+    }
+}
+
+bool frmDiskette::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = watched == txtDiskette[0] ? 0 : watched == txtDiskette[1] ? 1 : -1;
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    QLineEdit* box = txtDiskette[index];
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // The clerk sees where the path starts, the folder.
+        box->setFrame(false);
+        QMetaObject::invokeMethod(
+            box, [box] { box->setCursorPosition(0); }, Qt::QueuedConnection);
+        break;
+    case QEvent::FocusOut:
+        box->setFrame(true);
+        break;
+    case QEvent::KeyPress:
+        FocusNextOnKey(static_cast<QKeyEvent*>(event)->key(), static_cast<QKeyEvent*>(event)->modifiers());
+        break;
+    case QEvent::KeyRelease:
+        // F4 opens the chooser for this box as it stands.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            choosePath(index);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDiskette::cmdOK_Click()
+{
+    const bool current = Features().disketteWindow;
+    const DisketteTargets targets{txtDiskette[0]->text().trimmed(), txtDiskette[1]->text().trimmed()};
+    if (targets.header.isEmpty()) {
+        GlobalMessage().FarMsgBox(MsgNoHeaderPath, CodeWarning);
+        return;
+    }
+    if (targets.rows.isEmpty()) {
+        GlobalMessage().FarMsgBox(current ? MsgNoRowsPath : EarlierNoRowsPath, CodeWarning);
+        return;
+    }
+    if (!CheckListTotals(*m_run, ID))
+        return;
+
+    cmdOK->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    const DisketteResult result =
+        m_writer(*m_run, ID, chkFormat[0]->isChecked(), targets, AppContext::current().dataFolder);
+    cmdOK->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    if (result.outcome != Outcome::Written) {
+        reportFailure(result);
+        return;
+    }
+    if (Settings* settings = AppContext::current().settings)
+        settings->setText(SettingsSection, FolderKey, QFileInfo(targets.header).absolutePath());
+    if (!raiseCounter()) {
+        GlobalMessage().FarMsgBox(MsgCounterNotRaised, CodeWarning);
+        return;
+    }
+    GlobalMessage().FarMsgBox(current ? MsgDone : EarlierDone, CodeNotice);
+}
+
+bool frmDiskette::raiseCounter()
+{
+    return m_run->IDU(CounterSql, {ID}) && m_run->RecordsAffected() == 1;
+}
+
+void frmDiskette::reportFailure(const DisketteResult& result)
+{
+    switch (result.outcome) {
+    case Outcome::CannotCreate:
+        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + MsgCannotCreate2, MessageService::Buttons::Ok,
+                         MessageService::Icon::Question);
+        break;
+    case Outcome::SameFile:
+        GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning);
+        break;
+    case Outcome::ProtectedTarget:
+        GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + result.target, CodeWarning);
+        break;
+    case Outcome::ValueRefused:
+        GlobalMessage().FarMsgBox(
+            MsgValue + result.failure->field +
+                (result.failure->person.isEmpty() ? QString() : u"\r\n"_s + result.failure->person),
+            CodeWarning);
+        break;
+    case Outcome::RowsNotReplaced:
+        GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning);
+        break;
+    default:
+        break;
+    }
+    GlobalMessage().FarMsgBox(Features().disketteWindow ? MsgFailed : EarlierFailed, CodeWarning);
+}
+
+void frmDiskette::showHelp()
+{
+    if (auto* main = qobject_cast<frmMain*>(window())) {
+        main->showMenuWindow(u"mnuHelp"_s);
+        return;
+    }
+    auto* help = new frmHelp;
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->show();
+}

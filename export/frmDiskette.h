@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/HandedWindow.h"
+#include "export/DisketteFiles.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class ClsRunSql;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The export window: one monthly list, chosen by its opener, written as its pair of list files. It stays open
+// after an export, so the clerk can write the list again.
+class frmDiskette : public QWidget, public HandedWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmDiskette(QWidget* parent = nullptr);
+    ~frmDiskette() override;
+
+    // Kar_Mon.ID of the list, handed over by the opener before it shows the window.
+    double ID = 0;
+    void applyOpener() override;
+
+    // Shows the window for the list inside the opener's main window (or beside the opener), once.
+    static frmDiskette* ShowFor(QWidget* opener, double listId);
+
+    // The writer of the edition that runs: the same arguments and results as WriteDisketteFiles.
+    using Writer = std::function<DisketteResult(ClsRunSql&, double, bool, const DisketteTargets&, const QString&)>;
+    void setWriter(Writer writer) { m_writer = std::move(writer); }
+
+    std::array<QLabel*, 8> lblDsc{};
+    std::array<QLineEdit*, 2> txtDiskette{};
+    std::array<QPushButton*, 2> cmdPath{};
+    std::array<QCheckBox*, 2> chkFormat{};
+    QLabel* lblHelp = nullptr;
+    QPushButton* cmdXml = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowListHeader();
+    void SetDialogDefaults();
+    void chkFormat_Click(int Index);
+    void cmdPath_Click(int Index);
+    void choosePath(int Index);
+    void cmdOK_Click();
+    bool raiseCounter();
+    void reportFailure(const DisketteResult& result);
+    void showHelp();
+    QString startFolder() const;
+
+    ClsRunSql* m_run;
+    Writer m_writer;
+    // The file chooser's settings, kept between its showings.
+    QString m_dialogTitle;
+    QString m_fileName;
+    QString m_defaultExt;
+    int m_filterIndex = 2;
+};

@@ -1,0 +1,209 @@
+#include "export/frmDiskette.h"
+#include "export/clsDbfRecordset.h"
+#include "tests/export/ListFileGolden.h"
+#include "tests/support/WindowTest.h"
+
+#include "core/mdlMain.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using Icon = MessageService::Icon;
+
+namespace {
+const QString Done = u".عمليات انتقال اطلاعات به ديسكت با موفقيت انجام شد"_s;
+const QString Failed = u".عمليات انتقال اطلاعات به ديسكت انجام نشد"_s;
+const QString NoRowsPath = u".مسير ونام فايل ليست ريزكاركرد را انتخاب نماييد"_s;
+const QString CannotCreate = u"امکان ساخت فايل از روي فايل مبدا ميسر نشد\r\nلطفا مسير جديد را انتخاب کنيد"_s;
+} // namespace
+
+class DisketteWindow : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ClsRunSql runner;
+        runner.setCnn(&GlobalConnection());
+        ListFileGolden::insertGoldenList(runner, listId);
+        // The golden header holds what its rows file carries in two totals of its own; the check wants the sums.
+        exec(u"UPDATE Kar_Mon SET Mon_TMaz = 1200300, Mon_TRooz = 500100"_s);
+        stick = tempPath(u"stick"_s);
+        QDir().mkpath(stick);
+        settings->setText(u"Diskette"_s, u"Folder"_s, stick);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        WindowTest::TearDown();
+    }
+
+    frmDiskette* open()
+    {
+        window = frmDiskette::ShowFor(nullptr, listId);
+        activate(window);
+        return window;
+    }
+    void click(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    QStringList paths() const { return {window->txtDiskette[0]->text(), window->txtDiskette[1]->text()}; }
+    QString counter() { return rows(u"SELECT Mon_Disk FROM Kar_Mon"_s).value(0); }
+    // The counter the header file carries.
+    QString headerCounter()
+    {
+        clsDbfRecordset table;
+        EXPECT_TRUE(table.OpenDbf(stick + u"/DSKKAR00.dbf"_s));
+        table.moveFirst();
+        return QString::fromLatin1(table.getFieldValue(8).toByteArray()).trimmed();
+    }
+
+    double listId = 0;
+    QString stick;
+    QPointer<frmDiskette> window;
+};
+
+TEST_F(DisketteWindow, ShowsTheHandedListAndProposesTheFilesInTheLastFolder)
+{
+    open();
+    QStringList labels;
+    for (QLabel* label : window->lblDsc)
+        labels << label->text();
+    EXPECT_EQ(labels, (QStringList{ListFileGolden::Long, u"زرين"_s, u"1234567890"_s, u"قم, تهران"_s, u"000"_s, u"01"_s,
+                                   u"1403"_s, u"07"_s}));
+    EXPECT_EQ(paths(), (QStringList{stick + u"/DSKKAR00.dbf"_s, stick + u"/DSKWOR00.dbf"_s}));
+    EXPECT_TRUE(window->chkFormat[0]->isChecked());
+    EXPECT_FALSE(window->cmdXml->isVisible());
+    EXPECT_TRUE(window->lblHelp->isVisible());
+
+    // Without a kept folder, the documents folder.
+    delete window.data();
+    settings->remove(u"Diskette"_s, u"Folder"_s);
+    open();
+    EXPECT_EQ(window->txtDiskette[0]->text(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"DSKKAR00.dbf"_s));
+}
+
+TEST_F(DisketteWindow, FormatPairChangesOnlyTheExtensions)
+{
+    open();
+    window->txtDiskette[1]->setText(u"/media/stick/list.v2/rows"_s);
+    struct Step
+    {
+        int box;
+        bool dbfTicked;
+        QStringList paths;
+    };
+    const Step steps[] = {
+        {1, false, {stick + u"/DSKKAR00.txt"_s, u"/media/stick/list.v2/rows.txt"_s}},
+        {1, false, {stick + u"/DSKKAR00.txt"_s, u"/media/stick/list.v2/rows.txt"_s}}, // the ticked box stays
+        {0, true, {stick + u"/DSKKAR00.dbf"_s, u"/media/stick/list.v2/rows.dbf"_s}},
+    };
+    for (const Step& step : steps) {
+        click(window->chkFormat[step.box]);
+        EXPECT_EQ(window->chkFormat[0]->isChecked(), step.dbfTicked);
+        EXPECT_EQ(window->chkFormat[1]->isChecked(), !step.dbfTicked);
+        EXPECT_EQ(paths(), step.paths);
+    }
+}
+
+TEST_F(DisketteWindow, PathsComeFromTheChooserByButtonAndF4)
+{
+    open();
+    files.answer(stick + u"/other/KAR"_s);
+    click(window->cmdPath[0]);
+    EXPECT_EQ(window->txtDiskette[0]->text(), stick + u"/other/KAR.dbf"_s);
+    window->txtDiskette[1]->setFocus();
+    files.answer(stick + u"/WOR.txt"_s);
+    press(Qt::Key_F4);
+    EXPECT_EQ(window->txtDiskette[1]->text(), stick + u"/WOR.txt"_s);
+    press(Qt::Key_F4); // cancelled
+    EXPECT_EQ(window->txtDiskette[1]->text(), stick + u"/WOR.txt"_s);
+    EXPECT_EQ(files.takeTitles(), (QStringList{u"مسير و نام فايل مورد نظر را انتخاب نماييد"_s,
+                                               u"مسير فايل را انتخاب کنيد"_s, u"مسير فايل را انتخاب کنيد"_s}));
+}
+
+TEST_F(DisketteWindow, EachExportRaisesTheCounterOnceAndTheFileCarriesTheOneBefore)
+{
+    exec(u"UPDATE Kar_Mon SET Mon_Disk = NULL"_s);
+    open();
+    for (const char* expected : {"0", "1"}) {
+        SCOPED_TRACE(expected);
+        click(window->cmdOK);
+        const auto shown = messages.take();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, Done);
+        EXPECT_EQ(shown[0].icon, Icon::Information);
+        EXPECT_EQ(headerCounter(), QString::fromLatin1(expected));
+    }
+    EXPECT_EQ(counter(), u"2"_s);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->cmdOK->isEnabled());
+    EXPECT_TRUE(window->cmdCancel->isEnabled());
+}
+
+TEST_F(DisketteWindow, WhatStopsAnExportLeavesFilesAndCounterAlone)
+{
+    open();
+    struct Case
+    {
+        const char* name;
+        QString header, rows;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a blank rows path", stick + u"/DSKKAR00.dbf"_s, u"   "_s, {NoRowsPath}},
+        {"one file for both",
+         stick + u"/DSKKAR00.dbf"_s,
+         u" "_s + stick + u"/dskkar00.DBF "_s,
+         {u".فايل ليست ماهانه و فايل ليست ريزکارکرد يک فايل هستند، براي هر يک مسير جداگانه انتخاب کنيد"_s, Failed}},
+        {"a template as target",
+         dataFolder() + u"/DSKWOR00.DBF"_s,
+         stick + u"/DSKWOR00.dbf"_s,
+         {u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد\r\n"_s + dataFolder() +
+              u"/DSKWOR00.DBF"_s,
+          Failed}},
+        {"a missing folder", stick + u"/gone/DSKKAR00.dbf"_s, stick + u"/DSKWOR00.dbf"_s, {CannotCreate, Failed}},
+    };
+    const QByteArray wor = ListFileGolden::readAll(dataFolder() + u"/DSKWOR00.DBF"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->txtDiskette[0]->setText(c.header);
+        window->txtDiskette[1]->setText(c.rows);
+        click(window->cmdOK);
+        EXPECT_EQ(messages.takeTexts(), c.shown);
+    }
+    EXPECT_EQ(counter(), u"0"_s);
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(ListFileGolden::readAll(dataFolder() + u"/DSKWOR00.DBF"_s), wor);
+
+    // Totals that differ stop it before the paths are looked at.
+    exec(u"UPDATE Kar_Mon SET Mon_Bimeh = 4"_s);
+    window->txtDiskette[1]->setText(stick + u"/DSKWOR00.dbf"_s);
+    click(window->cmdOK);
+    const auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(u"الف-تعداد نفرات"_s));
+    EXPECT_EQ(counter(), u"0"_s);
+}
+
+TEST_F(DisketteWindow, EarlierEditionStartsEmptyWithoutHelp)
+{
+    m_context.features = EditionFeatures::Earlier();
+    open();
+    EXPECT_EQ(paths(), (QStringList{QString(), QString()}));
+    EXPECT_FALSE(window->lblHelp->isVisible());
+    EXPECT_TRUE(window->cmdPath[0]->toolTip().isEmpty());
+    click(window->chkFormat[1]);
+    EXPECT_EQ(paths(), (QStringList{QString(), QString()}));
+    window->txtDiskette[0]->setText(stick + u"/A.txt"_s);
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".مسير ونام فايل ليست ريزکارکرد را انتخاب نماييد"_s});
+}
