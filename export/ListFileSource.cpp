@@ -19,17 +19,30 @@ const QString RowsSql =
     "Wor_BimK, Wor_SDate, Wor_EDate, Wor_Jobcod, wor_JobName, Per_Job, Wor_INC, Wor_SPOUSE, Per_NatCod, Per_ID "
     "FROM QKar_Work WHERE ID = ? Order By QKar_Work.Per_LName"_s;
 
-ListText text(const Recordset& rs, const QString& name)
+ListText text(const QVariant& value)
 {
-    const QVariant value = rs.Fields(name);
     return value.isNull() ? ListText() : ListText(value.toString());
 }
 
-ListAmount number(const Recordset& rs, const QString& name)
+ListAmount number(const QVariant& value)
 {
-    const QVariant value = rs.Fields(name);
     return value.isNull() ? ListAmount() : ListAmount(value.toDouble());
 }
+
+const std::pair<ListText ListRow::*, const char16_t*> RowTexts[] = {
+    {&ListRow::Kar_Code, u"Kar_Code"},   {&ListRow::Mon_YY, u"Mon_YY"},           {&ListRow::Mon_MM, u"Mon_MM"},
+    {&ListRow::Mon_Seq, u"Mon_Seq"},     {&ListRow::Per_Bim, u"Per_Bim"},         {&ListRow::Per_FName, u"Per_FName"},
+    {&ListRow::Per_LName, u"Per_LName"}, {&ListRow::Per_DName, u"Per_DName"},     {&ListRow::Per_IdNo, u"Per_IdNo"},
+    {&ListRow::Per_IdPl1, u"Per_IdPl1"}, {&ListRow::Per_BDate, u"Per_BDate"},     {&ListRow::Per_Sex, u"Per_Sex"},
+    {&ListRow::Per_Nat, u"Per_Nat"},     {&ListRow::Wor_JobName, u"wor_JobName"}, {&ListRow::Wor_SDate, u"Wor_SDate"},
+    {&ListRow::Wor_EDate, u"Wor_EDate"}, {&ListRow::Wor_JobCod, u"Wor_Jobcod"},   {&ListRow::Per_NatCod, u"Per_NatCod"},
+};
+
+const std::pair<ListAmount ListRow::*, const char16_t*> RowAmounts[] = {
+    {&ListRow::Wor_Days, u"Wor_Days"}, {&ListRow::Wor_Wage, u"Wor_Wage"}, {&ListRow::Wor_TotW, u"Wor_TotW"},
+    {&ListRow::Wor_RMaz, u"Wor_Rmaz"}, {&ListRow::Wor_TotM, u"Wor_TotM"}, {&ListRow::Wor_TotH, u"Wor_TotH"},
+    {&ListRow::Wor_BimK, u"Wor_BimK"}, {&ListRow::Wor_INC, u"Wor_INC"},   {&ListRow::Wor_SPOUSE, u"Wor_SPOUSE"},
+};
 
 // Last names as a Persian reader orders them, then first names, then row numbers: one list always gives the
 // same bytes.
@@ -77,7 +90,7 @@ bool readListFileSource(ClsRunSql& runner, double id, ListFileSource& into)
                                {&h.Mon_MM, u"Mon_MM"},
                                {&h.Mon_Seq, u"Mon_Seq"},
                                {&h.MonPym, u"MonPym"}})
-        *field = text(rs, QString::fromUtf16(name));
+        *field = text(rs.Fields(QString::fromUtf16(name)));
     for (auto [field, name] : {std::pair{&h.Mon_Disk, u"Mon_Disk"},
                                {&h.Mon_Bimeh, u"Mon_Bimeh"},
                                {&h.Mon_Tdd, u"Mon_Tdd"},
@@ -92,44 +105,27 @@ bool readListFileSource(ClsRunSql& runner, double id, ListFileSource& into)
                                {&h.Mon_BimH, u"Mon_BimH"},
                                {&h.Mon_DSK_INC, u"Mon_DSK_INC"},
                                {&h.Mon_SPOUSE, u"Mon_SPOUSE"}})
-        *field = number(rs, QString::fromUtf16(name));
+        *field = number(rs.Fields(QString::fromUtf16(name)));
 
     if (!runner.RunMySql(rs, RowsSql, {id}))
         return false;
     into.rows.clear();
+    // Columns are found once by name, not once a row.
+    std::vector<std::pair<ListText ListRow::*, int>> texts;
+    for (auto [field, name] : RowTexts)
+        texts.emplace_back(field, rs.FieldIndex(QString::fromUtf16(name)));
+    std::vector<std::pair<ListAmount ListRow::*, int>> amounts;
+    for (auto [field, name] : RowAmounts)
+        amounts.emplace_back(field, rs.FieldIndex(QString::fromUtf16(name)));
+    const int radifColumn = rs.FieldIndex(u"Wor_Radif"_s);
     std::vector<double> radif;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        radif.push_back(rs.Fields(u"Wor_Radif"_s).toDouble());
+        radif.push_back(rs.Fields(radifColumn).toDouble());
         ListRow w;
-        for (auto [field, name] : {std::pair{&w.Kar_Code, u"Kar_Code"},
-                                   {&w.Mon_YY, u"Mon_YY"},
-                                   {&w.Mon_MM, u"Mon_MM"},
-                                   {&w.Mon_Seq, u"Mon_Seq"},
-                                   {&w.Per_Bim, u"Per_Bim"},
-                                   {&w.Per_FName, u"Per_FName"},
-                                   {&w.Per_LName, u"Per_LName"},
-                                   {&w.Per_DName, u"Per_DName"},
-                                   {&w.Per_IdNo, u"Per_IdNo"},
-                                   {&w.Per_IdPl1, u"Per_IdPl1"},
-                                   {&w.Per_BDate, u"Per_BDate"},
-                                   {&w.Per_Sex, u"Per_Sex"},
-                                   {&w.Per_Nat, u"Per_Nat"},
-                                   {&w.Wor_JobName, u"wor_JobName"},
-                                   {&w.Wor_SDate, u"Wor_SDate"},
-                                   {&w.Wor_EDate, u"Wor_EDate"},
-                                   {&w.Wor_JobCod, u"Wor_Jobcod"},
-                                   {&w.Per_NatCod, u"Per_NatCod"}})
-            *field = text(rs, QString::fromUtf16(name));
-        for (auto [field, name] : {std::pair{&w.Wor_Days, u"Wor_Days"},
-                                   {&w.Wor_Wage, u"Wor_Wage"},
-                                   {&w.Wor_TotW, u"Wor_TotW"},
-                                   {&w.Wor_RMaz, u"Wor_Rmaz"},
-                                   {&w.Wor_TotM, u"Wor_TotM"},
-                                   {&w.Wor_TotH, u"Wor_TotH"},
-                                   {&w.Wor_BimK, u"Wor_BimK"},
-                                   {&w.Wor_INC, u"Wor_INC"},
-                                   {&w.Wor_SPOUSE, u"Wor_SPOUSE"}})
-            *field = number(rs, QString::fromUtf16(name));
+        for (auto [field, index] : texts)
+            w.*field = text(rs.Fields(index));
+        for (auto [field, index] : amounts)
+            w.*field = number(rs.Fields(index));
         into.rows.push_back(std::move(w));
     }
     sortByName(into.rows, radif);

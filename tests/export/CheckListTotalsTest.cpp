@@ -1,6 +1,9 @@
 #include "export/CheckListTotals.h"
+#include "export/DisketteFiles.h"
 #include "lists/ListTotals.h"
 #include "tests/lists/ListsFixture.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 using Icon = MessageService::Icon;
@@ -110,12 +113,45 @@ TEST_F(TotalsCheck, EarlierEditionChecksEightPairsWithItsOwnDaysTexts)
                           " جمع روزهاي کارکرد در ليست ماهانه=51\r\n جمع روزهاي کارکرد در ريز ليست=50\r\n"_s});
 }
 
-TEST_F(TotalsCheck, ListBuiltByTheRecomputationPasses)
+TEST_F(TotalsCheck, ListBuiltByTheRecomputationPassesAndItsFilesAgree)
 {
     const qlonglong mon = list(workshop(u"1234567890"_s, u"000"_s), u"000"_s, u"03"_s, u"07"_s, u"01"_s);
     for (int i = 1; i <= 3; ++i)
-        row(mon, person(u"001111111%1"_s.arg(i)), i, {30, 2, 50, 0, 15, 50, 50, 4, 0, 100, 0});
+        row(mon, person(u"001111111%1"_s.arg(i)), i, {30, 2, 50, 0, 15 * i, 50, 50, 4, 0, 100, 0});
+    ASSERT_TRUE(exec(u"UPDATE Kar_Spec SET Kar_Mang = 'x', Kar_Adrs = 'x'"_s));
+    ASSERT_TRUE(exec(u"UPDATE Bim_Spec SET Per_FName = 'x', Per_DName = 'x', Per_IdPl1 = 'x'"_s));
+    ASSERT_TRUE(exec(u"UPDATE Kar_Work SET Wor_JobName = 'x'"_s));
     ASSERT_TRUE(UpdateListTotals(*run, double(mon)));
     EXPECT_TRUE(CheckListTotals(*run, double(mon)));
     EXPECT_TRUE(messages.empty());
+
+    // The header line's totals are the sums of the rows lines' values.
+    const DisketteTargets targets{tempPath(u"DSKKAR00.txt"_s), tempPath(u"DSKWOR00.txt"_s)};
+    ASSERT_EQ(WriteDisketteFiles(*run, double(mon), false, targets, dataFolder()).outcome,
+              DisketteResult::Outcome::Written);
+    const auto values = [](const QByteArray& line) {
+        QList<double> numbers;
+        for (const QByteArray& value : line.trimmed().split(','))
+            numbers << value.trimmed().toDouble();
+        return numbers;
+    };
+    QFile header(targets.header), rows(targets.rows);
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly) && rows.open(QIODevice::ReadOnly));
+    const QList<double> kar = values(header.readAll());
+    QList<double> sums(29, 0.0);
+    int count = 0;
+    for (const QByteArray& line : rows.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++count;
+        const QList<double> wor = values(line);
+        for (int i = 0; i < wor.size(); ++i)
+            sums[i] += wor[i];
+    }
+    // NUM, TDD, TROOZ, TMAH, TMAZ, TMASH, TTOTL, TBIME and SPOUSE against the rows' count, DD, ROOZ, MAH, MAZ,
+    // MASH, TOTL, BIME and SPOUSE.
+    EXPECT_EQ(
+        (QList<double>{kar[9], kar[10], kar[11], kar[12], kar[13], kar[14], kar[15], kar[16], kar[23]}),
+        (QList<double>{double(count), sums[16], sums[17], sums[18], sums[19], sums[20], sums[21], sums[22], sums[28]}));
+    EXPECT_EQ(kar[13], 90.0);
 }
