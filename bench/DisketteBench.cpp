@@ -1,0 +1,164 @@
+// Exporting a 5,000-row list against its floor. Ours: the totals check and both files through the export's
+// writer (temporaries, flush to the device, renames), in each form. The floor: the bare query of the same rows
+// with every value read, the codec's conversion of the same texts, the same Persian sort of the names, and a
+// plain write of the same bytes with the same flush. Goal: at most 2x.
+#include "bench/BenchContext.h"
+#include "core/ClsRunSql.h"
+#include "core/DataFolder.h"
+#include "core/IranSystemText.h"
+#include "core/clsConnection.h"
+#include "export/CheckListTotals.h"
+#include "export/DisketteFiles.h"
+#include "lists/ListTotals.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Rows = 5000;
+
+const char* const RowsSql =
+    "SELECT ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym, Per_Bim, Per_LName, "
+    "Per_FName, Per_Sex, Per_Nat, Per_DName, Per_IdNo, Per_IdPl1, Per_BDate, Per_JobName, Wor_Radif, Wor_Days, "
+    "Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Jobcod, "
+    "wor_JobName, Per_Job, Wor_INC, Wor_SPOUSE, Per_NatCod, Per_ID FROM QKar_Work WHERE ID = ?";
+
+const QStringList LastNames = {u"محمدي"_s, u"پارسا"_s, u"احمدي"_s, u"رضايي"_s, u"كريمي"_s, u"نوري"_s, u"زارعي"_s};
+const QStringList FirstNames = {u"علي"_s, u"رضا"_s, u"مريم"_s, u"زهرا"_s, u"حسن"_s};
+
+double fillList(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    db.transaction();
+    q.exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', '000', "
+           "'شركت نمونه', 'علي رضايي', 'تهران، خيابان آزادي')"_s);
+    q.exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (1, '000', '03', "
+           "'07', '01', 0)"_s);
+    const double id = q.lastInsertId().toDouble();
+    QSqlQuery person(db), row(db);
+    person.prepare(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, "
+                   "Per_BDate, Per_Sex, Per_Nat, Per_NatCod) VALUES (?, ?, ?, 'حسن', '1234', 'تهران', '1370/01/15', "
+                   "'1', '1', ?)"_s);
+    row.prepare(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
+                "Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE) "
+                "VALUES (?, ?, ?, 30, 500000, 15000000, 1000000, 200000, 16200000, 16200000, 1134000, "
+                "'1403/07/01', '1403/07/30', '123456', 'كارگر ساده', 10000, 500000)"_s);
+    for (int i = 0; i < Rows; ++i) {
+        const QString number = u"%1"_s.arg(i + 1, 10, 10, QChar(u'0'));
+        person.addBindValue(number);
+        person.addBindValue(LastNames[i % LastNames.size()] + QString::number(i % 97));
+        person.addBindValue(FirstNames[i % FirstNames.size()]);
+        person.addBindValue(number);
+        person.exec();
+        row.addBindValue(id);
+        row.addBindValue(person.lastInsertId());
+        row.addBindValue(Rows - i);
+        row.exec();
+    }
+    db.commit();
+    return id;
+}
+
+bool rawWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    return ::fsync(file.handle()) == 0;
+}
+
+// The floor: what any export of these rows must do at least.
+void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, RowsSql, -1, &statement, nullptr);
+    sqlite3_bind_double(statement, 1, id);
+    const int columns = sqlite3_column_count(statement);
+    std::vector<QStringList> texts;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                     sqlite3_column_bytes(statement, i));
+        texts.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    qsizetype converted = 0;
+    QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
+    std::vector<std::pair<QCollatorSortKey, QCollatorSortKey>> keys;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (int column : {10, 11, 14, 16, 31})
+            converted += WindowsToIranSystem(texts[i][column]).value_or(QByteArray()).size();
+        keys.emplace_back(collator.sortKey(texts[i][10]), collator.sortKey(texts[i][11]));
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c ? c < 0 : a.second.compare(b.second) < 0;
+    });
+    if (converted == 0 || !rawWrite(folder + u"/floor_kar"_s, header) || !rawWrite(folder + u"/floor_wor"_s, rows))
+        std::fputs("floor failed\n", stderr);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void DisketteBench(BenchContext& bench)
+{
+    // A data folder of its own, so the generated office database stays as it was.
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"DataBase"_s);
+    const QString previousFolder = AppContext::current().dataFolder;
+    AppContext::current().dataFolder = data;
+    clsConnection connection;
+    connection.setProvider(clsConnection::Jet);
+    connection.setServername(DataFolder::workingDatabase(data));
+    sqlite3* bare = nullptr;
+    if (!DataFolder::seed(QStringLiteral(VELMORA_DELIVERED_DIR), data).ok || !connection.ConnectMeToDB() ||
+        sqlite3_open(DataFolder::workingDatabase(data).toUtf8().constData(), &bare) != SQLITE_OK) {
+        std::fputs("export bench: cannot prepare its data folder\n", stderr);
+        return;
+    }
+    ClsRunSql run;
+    run.setCnn(&connection);
+    const double id = fillList(connection.cnn());
+    UpdateListTotals(run, id);
+
+    for (bool isDbf : {true, false}) {
+        const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
+        const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
+        if (!CheckListTotals(run, id) ||
+            WriteDisketteFiles(run, id, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
+            std::fputs("export bench: the export failed\n", stderr);
+            break;
+        }
+        const QByteArray header = readAll(targets.header);
+        const QByteArray rows = readAll(targets.rows);
+        bench.results.time(
+            u"export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
+            [&] { floor(bare, id, header, rows, dir.path()); },
+            [&] {
+                CheckListTotals(run, id);
+                WriteDisketteFiles(run, id, isDbf, targets, data);
+            });
+    }
+    sqlite3_close(bare);
+    AppContext::current().dataFolder = previousFolder;
+}
