@@ -9,9 +9,11 @@
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
+#include "lists/ListWindows.h"
 #include "platform/FileChooser.h"
 #include "platform/Settings.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -181,6 +183,9 @@ frmDiskette* frmDiskette::ShowFor(QWidget* opener, double listId)
         window = qobject_cast<frmDiskette*>(main->openWindow(name));
     else if (opener)
         window = opener->findChild<frmDiskette*>(name, Qt::FindDirectChildrenOnly);
+    else
+        for (QWidget* top : QApplication::topLevelWidgets())
+            window = window ? window : qobject_cast<frmDiskette*>(top);
     const bool isNew = !window;
     if (isNew)
         window = new frmDiskette(main ? nullptr : opener);
@@ -197,6 +202,11 @@ frmDiskette* frmDiskette::ShowFor(QWidget* opener, double listId)
     if (isNew || !main)
         window->applyOpener();
     return window;
+}
+
+void frmDiskette::Install()
+{
+    SetDisketteOpener([](QWidget* opener, const QString& listId) { ShowFor(opener, listId.toDouble()); });
 }
 
 void frmDiskette::applyOpener()
@@ -263,7 +273,8 @@ void frmDiskette::choosePath(int Index)
     // The preferred filter stands first, where the chooser starts.
     const QStringList filters = Filter.split(u";;"_s);
     const QString filter = m_filterIndex == 2 ? filters[1] + u";;"_s + filters[0] : Filter;
-    QString chosen = files->openFile(this, {m_dialogTitle, filter, QDir(folder).filePath(m_fileName)});
+    // Clerks write a list again over its earlier files: the chooser does not ask.
+    QString chosen = files->saveFile(this, {m_dialogTitle, filter, QDir(folder).filePath(m_fileName), false});
     m_fileName.clear();
     if (chosen.isEmpty())
         return;

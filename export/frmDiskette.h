@@ -29,6 +29,8 @@ public:
 
     // Shows the window for the list inside the opener's main window (or beside the opener), once.
     static frmDiskette* ShowFor(QWidget* opener, double listId);
+    // From then on the list browser opens this window for its list.
+    static void Install();
 
     // The writer of the edition that runs: the same arguments and results as WriteDisketteFiles.
     using Writer = std::function<DisketteResult(ClsRunSql&, double, bool, const DisketteTargets&, const QString&)>;

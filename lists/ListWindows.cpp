@@ -21,6 +21,8 @@ const QString PrintName = u"rptList_Mon"_s;
 const QString PrintCaption = u"چاپ ليست ماهانه"_s;
 const QString DisketteName = u"frmDiskette"_s;
 const QString DisketteCaption = u"تهيه ديسکت"_s;
+
+ListWindowOpener g_disketteOpener = nullptr;
 } // namespace
 
 ListPlaceholder::ListPlaceholder(const QString& name, const QString& caption, QWidget* parent)
@@ -90,7 +92,16 @@ void ShowListPrint(QWidget* opener, const QString& listId)
     ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
 }
 
+void SetDisketteOpener(ListWindowOpener open)
+{
+    g_disketteOpener = open;
+}
+
 void ShowDiskette(QWidget* opener, const QString& listId)
 {
+    if (g_disketteOpener) {
+        g_disketteOpener(opener, listId);
+        return;
+    }
     ListPlaceholder::ShowFor(opener, DisketteName, DisketteCaption, {listId, {}, {}});
 }

@@ -25,6 +25,10 @@ void ShowListPicker(QWidget* opener, const ListHandOver& handOver);
 void ShowListPrint(QWidget* opener, const QString& listId);
 void ShowDiskette(QWidget* opener, const QString& listId);
 
+// A window that lives in a folder below this one is plugged in by the program that links it.
+using ListWindowOpener = void (*)(QWidget* opener, const QString& listId);
+void SetDisketteOpener(ListWindowOpener open);
+
 // The empty stand-in: one per window name, inside the main window where the opener stands in one, else on its
 // own beside the opener. Shown again, it takes what it was handed last.
 class ListPlaceholder : public QWidget, public HandedWindow

@@ -11,8 +11,9 @@ public:
     struct Request
     {
         QString title;
-        QString filter; // empty: every file
-        QString folder; // where the chooser starts; for a file to save, it may name the proposed file
+        QString filter;             // empty: every file
+        QString folder;             // where the chooser starts; for a file to save, it may name the proposed file
+        bool confirmReplace = true; // a file to save that exists is replaced only when the clerk says so
     };
 
     virtual ~FileChooser() = default;

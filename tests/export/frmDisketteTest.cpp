@@ -4,6 +4,9 @@
 #include "tests/support/WindowTest.h"
 
 #include "core/mdlMain.h"
+#include "lists/ListWindows.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QDir>
@@ -53,6 +56,13 @@ protected:
     {
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
+    }
+    static frmDiskette* findDiskette()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<frmDiskette*>(top))
+                return found;
+        return nullptr;
     }
     QStringList paths() const { return {window->txtDiskette[0]->text(), window->txtDiskette[1]->text()}; }
     QString counter() { return rows(u"SELECT Mon_Disk FROM Kar_Mon"_s).value(0); }
@@ -206,4 +216,21 @@ TEST_F(DisketteWindow, EarlierEditionStartsEmptyWithoutHelp)
     window->txtDiskette[0]->setText(stick + u"/A.txt"_s);
     click(window->cmdOK);
     EXPECT_EQ(messages.takeTexts(), QStringList{u".مسير ونام فايل ليست ريزکارکرد را انتخاب نماييد"_s});
+}
+
+TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
+{
+    frmDiskette::Install();
+    exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT Mon_Kar_ID, MonPym, Mon_YY, "
+         "'08', '02' FROM Kar_Mon"_s);
+    const QString other = rows(u"SELECT max(ID) FROM Kar_Mon"_s).value(0);
+    ShowDiskette(nullptr, QString::number(listId));
+    window = findDiskette();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->lblDsc[7]->text(), u"07"_s);
+    ShowDiskette(nullptr, other);
+    EXPECT_EQ(findDiskette(), window.data());
+    EXPECT_EQ(window->lblDsc[7]->text(), u"08"_s);
+    EXPECT_EQ(window->lblDsc[5]->text(), u"02"_s);
+    SetDisketteOpener(nullptr);
 }
