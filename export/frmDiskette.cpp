@@ -96,6 +96,8 @@ frmDiskette::frmDiskette(QWidget* parent)
         lblDsc[i]->setFrameShadow(QFrame::Sunken);
         lblDsc[i]->setAutoFillBackground(true);
         lblDsc[i]->setBackgroundRole(QPalette::ToolTipBase);
+        // Codes and numbers stand where the Persian values do, at the right.
+        lblDsc[i]->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         lblDsc[i]->setMinimumWidth(i == 0 || i == 1 || i == 3 ? 260 : 110);
         // Names and the address stretch over both columns; codes and numbers stand in pairs.
         const int row = i < 4 ? i : 4 + (i - 4) / 2;
