@@ -1,6 +1,7 @@
 #include "export/CheckListTotals.h"
 #include "export/DisketteFiles.h"
 #include "lists/ListTotals.h"
+#include "tests/export/ListFileGolden.h"
 #include "tests/lists/ListsFixture.h"
 
 #include <QFile>
@@ -129,29 +130,7 @@ TEST_F(TotalsCheck, ListBuiltByTheRecomputationPassesAndItsFilesAgree)
     const DisketteTargets targets{tempPath(u"DSKKAR00.txt"_s), tempPath(u"DSKWOR00.txt"_s)};
     ASSERT_EQ(WriteDisketteFiles(*run, double(mon), false, targets, dataFolder()).outcome,
               DisketteResult::Outcome::Written);
-    const auto values = [](const QByteArray& line) {
-        QList<double> numbers;
-        for (const QByteArray& value : line.trimmed().split(','))
-            numbers << value.trimmed().toDouble();
-        return numbers;
-    };
-    QFile header(targets.header), rows(targets.rows);
-    ASSERT_TRUE(header.open(QIODevice::ReadOnly) && rows.open(QIODevice::ReadOnly));
-    const QList<double> kar = values(header.readAll());
-    QList<double> sums(29, 0.0);
-    int count = 0;
-    for (const QByteArray& line : rows.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        ++count;
-        const QList<double> wor = values(line);
-        for (int i = 0; i < wor.size(); ++i)
-            sums[i] += wor[i];
-    }
-    // NUM, TDD, TROOZ, TMAH, TMAZ, TMASH, TTOTL, TBIME and SPOUSE against the rows' count, DD, ROOZ, MAH, MAZ,
-    // MASH, TOTL, BIME and SPOUSE.
-    EXPECT_EQ(
-        (QList<double>{kar[9], kar[10], kar[11], kar[12], kar[13], kar[14], kar[15], kar[16], kar[23]}),
-        (QList<double>{double(count), sums[16], sums[17], sums[18], sums[19], sums[20], sums[21], sums[22], sums[28]}));
-    EXPECT_EQ(kar[13], 90.0);
+    const ListFileGolden::TextPairTotals totals = ListFileGolden::textPairTotals(targets.header, targets.rows);
+    EXPECT_EQ(totals.header, totals.rows);
+    EXPECT_EQ(totals.header.value(4), 90.0);
 }

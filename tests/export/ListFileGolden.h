@@ -106,6 +106,37 @@ inline const QByteArray WorLines =
     " ,14030701 ,03/07/30 , 30  , 500000  , 15000000  ,"
     " 1200000  , 16000000  , 16000000  , 1120000  , 0 ,123456,70/01/15 ,0012345678 , 10000  , 500000 \r\n";
 
+// A text pair's nine header totals (NUM, TDD, TROOZ, TMAH, TMAZ, TMASH, TTOTL, TBIME, SPOUSE) beside what its rows
+// lines add up to in the same places (the count of lines, DD, ROOZ, MAH, MAZ, MASH, TOTL, BIME, SPOUSE).
+struct TextPairTotals
+{
+    QList<double> header, rows;
+};
+inline TextPairTotals textPairTotals(const QString& headerPath, const QString& rowsPath)
+{
+    const auto values = [](const QByteArray& line) {
+        QList<double> numbers;
+        for (const QByteArray& value : line.trimmed().split(','))
+            numbers << value.trimmed().toDouble();
+        return numbers;
+    };
+    const QList<double> kar = values(readAll(headerPath)).mid(0, 24);
+    if (kar.size() < 24)
+        return {};
+    QList<double> sums(29, 0.0);
+    int count = 0;
+    for (const QByteArray& line : readAll(rowsPath).split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++count;
+        const QList<double> wor = values(line);
+        for (int i = 0; i < wor.size() && i < sums.size(); ++i)
+            sums[i] += wor[i];
+    }
+    return {{kar[9], kar[10], kar[11], kar[12], kar[13], kar[14], kar[15], kar[16], kar[23]},
+            {double(count), sums[16], sums[17], sums[18], sums[19], sums[20], sums[21], sums[22], sums[28]}};
+}
+
 // Puts the golden list into the runner's database; listId becomes its key.
 inline void insertGoldenList(ClsRunSql& runner, double& listId)
 {

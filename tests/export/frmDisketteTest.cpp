@@ -3,6 +3,8 @@
 #include "tests/export/ListFileGolden.h"
 #include "tests/support/WindowTest.h"
 
+#include "core/Edition.h"
+#include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "lists/ListWindows.h"
 
@@ -204,18 +206,97 @@ TEST_F(DisketteWindow, WhatStopsAnExportLeavesFilesAndCounterAlone)
     EXPECT_EQ(counter(), u"0"_s);
 }
 
-TEST_F(DisketteWindow, EarlierEditionStartsEmptyWithoutHelp)
+TEST_F(DisketteWindow, EarlierEditionStartsEmptyWithoutHelpAndSpeaksItsOwnTexts)
 {
     m_context.features = EditionFeatures::Earlier();
     open();
     EXPECT_EQ(paths(), (QStringList{QString(), QString()}));
     EXPECT_FALSE(window->lblHelp->isVisible());
+    EXPECT_FALSE(window->cmdXml->isVisible());
     EXPECT_TRUE(window->cmdPath[0]->toolTip().isEmpty());
     click(window->chkFormat[1]);
     EXPECT_EQ(paths(), (QStringList{QString(), QString()}));
-    window->txtDiskette[0]->setText(stick + u"/A.txt"_s);
+    window->txtDiskette[0]->setText(stick + u"/DSKKAR00.txt"_s);
     click(window->cmdOK);
     EXPECT_EQ(messages.takeTexts(), QStringList{u".مسير ونام فايل ليست ريزکارکرد را انتخاب نماييد"_s});
+
+    // Its chooser proposes no name and keeps its first settings.
+    files.answer(stick + u"/DSKWOR00.txt"_s);
+    click(window->cmdPath[1]);
+    click(window->cmdPath[1]); // cancelled
+    EXPECT_EQ(window->txtDiskette[1]->text(), stick + u"/DSKWOR00.txt"_s);
+    EXPECT_EQ(files.takeTitles(), (QStringList(2, u"مسير و نام فايل مورد نظر را انتخاب نماييد"_s)));
+
+    // Its check takes the continuing benefits alone; success and failure in its own words.
+    exec(u"UPDATE Kar_Mon SET Mon_TMaz = 1000000"_s);
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام شد"_s});
+    window->txtDiskette[1]->setText(stick + u"/dskkar00.TXT"_s);
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts().value(1), u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام نشد"_s);
+    EXPECT_EQ(counter(), u"1"_s);
+}
+
+TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounter)
+{
+    open();
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Done});
+    const QByteArray kar = ListFileGolden::readAll(stick + u"/DSKKAR00.dbf"_s);
+    const QByteArray wor = ListFileGolden::readAll(stick + u"/DSKWOR00.dbf"_s);
+
+    exec(u"UPDATE Kar_Spec SET Kar_Mang = 'x'"_s);
+    window->setWriter([](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& data) {
+        return WriteDisketteFiles(run, id, isDbf, targets, data,
+                                  [](DisketteStep step) { return step != DisketteStep::RowsWritten; });
+    });
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Failed});
+    EXPECT_EQ(ListFileGolden::readAll(stick + u"/DSKKAR00.dbf"_s), kar);
+    EXPECT_EQ(ListFileGolden::readAll(stick + u"/DSKWOR00.dbf"_s), wor);
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(counter(), u"1"_s);
+}
+
+// Not only a check: both editions' windows as the clerk sees them at 1366x768, written beside the build.
+TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
+{
+    const QString shots = QStringLiteral(VELMORA_SHOTS_DIR);
+    QDir().mkpath(shots);
+    for (const Edition& edition : {Edition::Velmora(), Edition::Dursen()}) {
+        SCOPED_TRACE(edition.programName.toStdString());
+        m_context.features = edition.features;
+        frmMain main(edition);
+        main.setLayoutDirection(Qt::RightToLeft);
+        main.resize(1366, 768);
+        main.show();
+        ASSERT_TRUE(WaitUntilActive(&main));
+        window = frmDiskette::ShowFor(main.centralWidget(), listId);
+        QCoreApplication::processEvents();
+        main.grab().save(shots + u"/frmDiskette-"_s + edition.programName + u".png"_s);
+        ASSERT_TRUE(window->parentWidget());
+        const QRect area = main.centralWidget()->rect();
+        const QRect frame(window->parentWidget()->mapTo(main.centralWidget(), QPoint(0, 0)),
+                          window->parentWidget()->size());
+        EXPECT_TRUE(area.contains(frame));
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(window->rect().contains(place)) << widget->metaObject()->className();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+            if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+                EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+            }
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
+                    << button->text().toStdString();
+            }
+        }
+        delete window.data();
+    }
 }
 
 TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
