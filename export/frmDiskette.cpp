@@ -172,6 +172,8 @@ frmDiskette::frmDiskette(QWidget* parent)
         for (int i = 0; i < 2; ++i)
             txtDiskette[i]->setText(QDir(folder).filePath(FileNames[i] + u".dbf"_s));
     }
+    // A fixed border, without a maximise button.
+    FitFixedSize(*this, QSize());
 }
 
 frmDiskette::~frmDiskette() = default;
@@ -223,6 +225,8 @@ void frmDiskette::ShowListHeader()
         return;
     for (int i = 0; i < 8; ++i)
         lblDsc[i]->setText(ColumnText(rs.Fields(QString::fromLatin1(HeaderColumns[i]))));
+    // A longer name than the window was made for widens it.
+    FitFixedSize(*this, size());
 }
 
 void frmDiskette::SetDialogDefaults()

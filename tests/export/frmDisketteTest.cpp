@@ -275,6 +275,7 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
         QCoreApplication::processEvents();
         main.grab().save(shots + u"/frmDiskette-"_s + edition.programName + u".png"_s);
         ASSERT_TRUE(window->parentWidget());
+        EXPECT_FALSE(window->parentWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
         const QRect area = main.centralWidget()->rect();
         const QRect frame(window->parentWidget()->mapTo(main.centralWidget(), QPoint(0, 0)),
                           window->parentWidget()->size());
