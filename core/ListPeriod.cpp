@@ -4,11 +4,16 @@ using namespace Qt::StringLiterals;
 
 namespace ListPeriod {
 
-QString PeriodKey(const QString& yy, const QString& mm)
+QString Century(const QString& yy)
 {
     if (yy.size() != 2)
-        return yy + mm;
-    return (yy >= u"50"_s ? u"13"_s : u"14"_s) + yy + mm;
+        return {};
+    return yy >= u"50"_s ? u"13"_s : u"14"_s;
+}
+
+QString PeriodKey(const QString& yy, const QString& mm)
+{
+    return Century(yy) + yy + mm;
 }
 
 QString PeriodKeySql(const QString& yyColumn, const QString& mmColumn)
