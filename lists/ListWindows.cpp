@@ -1,6 +1,7 @@
 #include "lists/ListWindows.h"
 
 #include "core/frmMain.h"
+#include "lists/frmListKar_Mon.h"
 #include "lists/frmList_Work.h"
 
 #include <QLabel>
@@ -15,8 +16,6 @@ const QString HandedList = u"ليست: "_s;
 const QString HandedWorkshop = u"رديف كارگاه: "_s;
 const QString HandedKind = u"نوع كپي: "_s;
 
-const QString PickerName = u"frmListKar_Mon"_s;
-const QString PickerCaption = u"كپي از ليست هاي قبل"_s;
 const QString PrintName = u"rptList_Mon"_s;
 const QString PrintCaption = u"چاپ ليست ماهانه"_s;
 const QString DisketteName = u"frmDiskette"_s;
@@ -84,7 +83,7 @@ void ShowListRows(QWidget* opener, const QString& listId)
 
 void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
 {
-    ListPlaceholder::ShowFor(opener, PickerName, PickerCaption, handOver);
+    frmListKar_Mon::ShowFor(opener, handOver);
 }
 
 void ShowListPrint(QWidget* opener, const QString& listId)

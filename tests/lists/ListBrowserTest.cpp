@@ -5,6 +5,7 @@
 #include "core/mdlMain.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
+#include "lists/frmListKar_Mon.h"
 #include "lists/frmList_Mon.h"
 #include "lists/frmList_Work.h"
 #include "tests/lists/ListWindowTest.h"
@@ -61,6 +62,12 @@ protected:
         if (!rows)
             return u"(not shown)"_s;
         return QString::number(rows->ID) + u' ' + rows->lblYY->text() + u'/' + rows->lblMM->text();
+    }
+    // What the earlier-list picker was handed: the list, the kind of copy and the workshop row.
+    QString picked() const
+    {
+        auto* picker = qobject_cast<frmListKar_Mon*>(shownWindow(u"frmListKar_Mon"_s));
+        return picker ? picker->TargetID + u'|' + picker->strFormType + u'|' + picker->TargetKarID : u"(not shown)"_s;
     }
 
     QPointer<frmList_Mon> browser;
@@ -200,7 +207,7 @@ TEST_F(ListBrowser, YesToTheCopyQuestionHandsThePickerTheListAndItsWorkshopRow)
     press(Qt::Key_F2);
     EXPECT_EQ(shown(), QStringList{CopyQuestion});
     EXPECT_EQ(header(), nullptr);
-    EXPECT_EQ(placeholder(u"frmListKar_Mon"_s), u"ليست: 10\nنوع كپي: Mon\nرديف كارگاه: 2"_s);
+    EXPECT_EQ(picked(), u"10|Mon|2"_s);
 }
 
 TEST_F(ListBrowser, RowsOpenForTheCurrentListOrOfferACopyFromAnEarlierListWithRows)
@@ -226,7 +233,7 @@ TEST_F(ListBrowser, RowsOpenForTheCurrentListOrOfferACopyFromAnEarlierListWithRo
     answer(Answer::Yes);
     browser->button(11)->trigger();
     EXPECT_EQ(shown(), QStringList{CopyQuestion});
-    EXPECT_EQ(placeholder(u"frmListKar_Mon"_s), u"ليست: 10\nنوع كپي: Work\nرديف كارگاه: 3"_s);
+    EXPECT_EQ(picked(), u"10|Work|3"_s);
 
     // Workshop row 1 has rows only in an earlier list of its own: no question for list 12 itself.
     activate(browser);
