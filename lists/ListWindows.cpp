@@ -1,6 +1,8 @@
 #include "lists/ListWindows.h"
 
+#include "core/AppContext.h"
 #include "core/frmMain.h"
+#include "lists/ActiveReport1.h"
 #include "lists/frmListKar_Mon.h"
 #include "lists/frmList_Work.h"
 
@@ -88,7 +90,12 @@ void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
 
 void ShowListPrint(QWidget* opener, const QString& listId)
 {
-    ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
+    // The earlier edition prints a report of its own.
+    if (!Features().columns1403) {
+        ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
+        return;
+    }
+    PrintList(opener, listId.toDouble());
 }
 
 void SetDisketteOpener(ListWindowOpener open)

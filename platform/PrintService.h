@@ -19,6 +19,10 @@ public:
         int pages = 1;
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
         std::function<void(QPainter& painter, int page)> drawPage;  // pages counted from 0
+        // Where set, the preview also saves the report as a PDF: the action's caption, and the file asked for
+        // (empty when the clerk cancels).
+        QString pdfCaption;
+        std::function<QString(QWidget* parent)> askPdfPath;
     };
 
     virtual ~PrintService() = default;

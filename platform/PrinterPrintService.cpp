@@ -1,9 +1,11 @@
 #include "platform/PrinterPrintService.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolBar>
 
 namespace {
 void prepare(QPrinter& printer, const PrintService::Report& report)
@@ -36,6 +38,15 @@ bool PrinterPrintService::preview(QWidget* parent, const Report& report)
     dialog.setWindowTitle(report.title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* target) { render(*target, report); });
+    auto* tools = dialog.findChild<QToolBar*>();
+    if (report.askPdfPath && tools) {
+        QAction* save = tools->addAction(report.pdfCaption);
+        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &report] {
+            const QString path = report.askPdfPath(&dialog);
+            if (!path.isEmpty())
+                PrinterPrintService().pdf(path, report);
+        });
+    }
     dialog.exec();
     return true;
 }

@@ -246,10 +246,13 @@ TEST_F(ListBrowser, PrintAndDisketteOpenForTheCurrentList)
 {
     list(10, 3, u"03"_s, u"02"_s, u"01"_s);
     list(11, 1, u"03"_s, u"01"_s, u"01"_s);
+    // Only list 11 lacks its premiums, so its report says so.
+    exec(u"UPDATE Kar_Mon SET Mon_BimB = NULL WHERE ID = 11"_s);
     open();
     select(u"11"_s);
     press(Qt::Key_F7);
-    EXPECT_EQ(placeholder(u"rptList_Mon"_s), u"ليست: 11"_s);
+    EXPECT_EQ(shown(), QStringList{u"ريز کارکرد وارد نشده"_s});
+    EXPECT_EQ(printing.printed.size(), 1);
     activate(browser);
     browser->button(12)->trigger();
     EXPECT_EQ(placeholder(u"frmDiskette"_s), u"ليست: 11"_s);

@@ -50,10 +50,10 @@ TEST_F(RowsBrowser, ShowsTheRowsAndHeaderOfItsOwnListAndGoesOverToAnother)
     for (int index : {1, 2, 3, 8, 9, 14, 16})
         EXPECT_TRUE(enabled(index)) << index;
     press(Qt::Key_F7);
-    const QWidget* printed = browser->findChild<QWidget*>(u"rptList_Mon"_s);
-    ASSERT_NE(printed, nullptr);
-    EXPECT_TRUE(printed->isVisible());
-    activate(browser);
+    // The list's header has no premiums yet, and its report says so.
+    EXPECT_EQ(messages.takeTexts(), QStringList{u"ريز کارکرد وارد نشده"_s});
+    ASSERT_EQ(printing.printed.size(), 1);
+    EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
 
     frmList_Work::ShowFor(nullptr, browser, ListB);
     EXPECT_EQ(browser->grid()->Rows(), 1);
