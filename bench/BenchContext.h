@@ -37,6 +37,7 @@ void GridBench(BenchContext& bench);
 void LookupBench(BenchContext& bench);
 void EmployeeWindowBench(BenchContext& bench);
 void ListRowsBench(BenchContext& bench);
+void ListCopyBench(BenchContext& bench);
 
 // The process's resident memory now, in bytes.
 qint64 ResidentBytes();
