@@ -310,6 +310,8 @@ TEST_F(ListPicker, ShowsItsListsAndBothButtonsWholeOnASmallScreen)
             EXPECT_TRUE(inside.contains(QRect(widget->mapTo(picker, QPoint(0, 0)), widget->size())));
         for (QPushButton* button : {picker->cmdOK, picker->cmdCancel})
             EXPECT_GE(button->width(), button->sizeHint().width());
+        // Hidden first, as closing does.
+        picker->hide();
         delete picker.data();
         delete opener;
     }
