@@ -302,8 +302,9 @@ TEST_F(ListPicker, ShowsItsListsAndBothButtonsWholeOnASmallScreen)
         picker = frmListKar_Mon::ShowFor(opener, {u"21"_s, u"1"_s, u"Mon"_s});
         QCoreApplication::processEvents();
         ASSERT_EQ(main.mdiArea()->activeSubWindow()->widget(), picker.data());
-        main.grab().save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR))
-                             .filePath(earlier ? u"frmListKar_Mon_earlier.png"_s : u"frmListKar_Mon.png"_s));
+        const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
+        QDir().mkpath(folder);
+        main.grab().save(QDir(folder).filePath(earlier ? u"frmListKar_Mon_earlier.png"_s : u"frmListKar_Mon.png"_s));
         const QRect inside = picker->rect();
         for (QWidget* widget : {static_cast<QWidget*>(picker->grdPer), static_cast<QWidget*>(picker->cmdOK),
                                 static_cast<QWidget*>(picker->cmdCancel)})

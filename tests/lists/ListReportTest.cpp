@@ -155,7 +155,9 @@ TEST_F(ListReportModel, APdfHoldsEveryPageInAFontWithPersianGlyphs)
     QPainter painter(&page);
     report.drawPage(painter, 1);
     painter.end();
-    page.save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"rptList_Mon.png"_s));
+    const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
+    QDir().mkpath(folder);
+    page.save(QDir(folder).filePath(u"rptList_Mon.png"_s));
 }
 
 class ListPrinting : public ListWindowTest
