@@ -4,7 +4,7 @@
 
 namespace RowEditor {
 namespace {
-struct BoxSpec
+struct BoxPlace
 {
     int box;
     QString caption;
@@ -13,7 +13,7 @@ struct BoxSpec
     int slot;
     bool current;  // only where rows carry the seniority base and the marriage allowance
 };
-const BoxSpec Boxes[] = {
+const BoxPlace Boxes[] = {
     {PC::Days, u"روزهاي كاركرد"_s, 2, 0, 1, false},
     {PC::Wage, u"دستمزد روزانه"_s, 8, 1, 0, false},
     {PC::SeniorityBase, u"پايه سنواتي (روزانه)"_s, 8, 1, 1, true},
@@ -49,20 +49,20 @@ FormDeclaration Declaration()
     LookupTable people{u"Bim_Spec"_s, u"Per_Bim"_s, u"Per_LName || ' ' || Per_FName"_s, u"Per_ID"_s, 2, 0, 1000,
                        3000};
     people.describe = false;
-    InputSpec person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);
+    InputDeclaration person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);
     if (rules)
         person.locked();
     d.inputs = {person};
     const KeyFilter digits = rules ? KeyFilter::DigitsOnly : KeyFilter::Any;
-    for (const BoxSpec& spec : Boxes) {
-        if (spec.current && !rules)
+    for (const BoxPlace& place : Boxes) {
+        if (place.current && !rules)
             continue;
-        const bool anyKey = spec.box == PC::SeniorityBase || spec.box == PC::Marriage;
-        InputSpec box = TextBox(spec.box, spec.caption, -1, spec.maxLength)
-                            .at(AmountGroup, spec.row, spec.slot)
-                            .wide(spec.maxLength > 8 ? 1500 : 1200)
-                            .keys(anyKey ? KeyFilter::Any : digits);
-        if (spec.box == PC::StartDate || spec.box == PC::LeaveDate)
+        const bool anyKey = place.box == PC::SeniorityBase || place.box == PC::Marriage;
+        InputDeclaration box = TextBox(place.box, place.caption, -1, place.maxLength)
+                                   .at(AmountGroup, place.row, place.slot)
+                                   .wide(place.maxLength > 8 ? 1500 : 1200)
+                                   .keys(anyKey ? KeyFilter::Any : digits);
+        if (place.box == PC::StartDate || place.box == PC::LeaveDate)
             box.beside(DateHint);
         d.inputs += box;
     }

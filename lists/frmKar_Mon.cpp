@@ -163,8 +163,8 @@ frmKar_Mon::frmKar_Mon(QWidget* parent)
     : RecordForm(headerDeclaration(), parent)
 {
     buildExtras();
-    for (const InputSpec& spec : inputs().specs()) {
-        if (QLineEdit* box = txt(spec.index))
+    for (const InputDeclaration& decl : inputs().declarations()) {
+        if (QLineEdit* box = txt(decl.index))
             box->installEventFilter(this);
     }
 }
@@ -384,9 +384,9 @@ void frmKar_Mon::ShowRowSumHint(int index)
 bool frmKar_Mon::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        for (const InputSpec& spec : inputs().specs()) {
-            if (txt(spec.index) == watched)
-                ShowRowSumHint(spec.index);
+        for (const InputDeclaration& decl : inputs().declarations()) {
+            if (txt(decl.index) == watched)
+                ShowRowSumHint(decl.index);
         }
     }
     return RecordForm::eventFilter(watched, event);

@@ -36,8 +36,8 @@ inline constexpr int ContactsLine = 4;  // the row of the line between the two c
 
 enum Group { Identity, Supplementary, Languages, Contacts };
 
-inline InputSpec box(int index, const QString& label, int column, int maxLength, bool digits, Group group, int row,
-                     int slot, const QString& tip = {})
+inline InputDeclaration box(int index, const QString& label, int column, int maxLength, bool digits, Group group,
+                            int row, int slot, const QString& tip = {})
 {
     const int padTo = index == Bim || index == Pers ? DefinedSize(u"Bim_Spec"_s, u"Per_Bim"_s) : 0;
     return TextBox(index, label, column, maxLength)
@@ -46,8 +46,8 @@ inline InputSpec box(int index, const QString& label, int column, int maxLength,
         .tip(tip);
 }
 
-inline InputSpec codeLookup(int index, const QString& label, const QString& table, int maxLength, int column,
-                            Group group, int row, int slot)
+inline InputDeclaration codeLookup(int index, const QString& label, const QString& table, int maxLength, int column,
+                                   Group group, int row, int slot)
 {
     const bool job = index == JobLookup;
     return LookupBox(index, label, column,
@@ -55,7 +55,7 @@ inline InputSpec codeLookup(int index, const QString& label, const QString& tabl
         .at(group, row, slot);
 }
 
-inline QVector<InputSpec> currentInputs()
+inline QVector<InputDeclaration> currentInputs()
 {
     using G = Group;
     return {
@@ -103,10 +103,10 @@ inline QVector<InputSpec> currentInputs()
 
 // The earlier edition has the first six boxes, types the place of issue itself and filters no key; the insurance
 // number finds the row it updates, so that one may not change.
-inline QVector<InputSpec> earlierInputs()
+inline QVector<InputDeclaration> earlierInputs()
 {
-    QVector<InputSpec> inputs = currentInputs().mid(0, 6);
-    for (InputSpec& input : inputs) {
+    QVector<InputDeclaration> inputs = currentInputs().mid(0, 6);
+    for (InputDeclaration& input : inputs) {
         input.rule.keys = KeyFilter::Any;
         input.key = input.index == Bim;
     }

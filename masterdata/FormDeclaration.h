@@ -61,7 +61,7 @@ struct LookupTable
 // One input of a record window: a text box, a lookup box, a pair of check boxes of which one is checked, or a
 // text box that a rule fills from other boxes. `index` names it in the window's arrays; one index space serves
 // all kinds.
-struct InputSpec
+struct InputDeclaration
 {
     enum class Kind { Text, Lookup, CheckPair, Computed };
 
@@ -85,50 +85,50 @@ struct InputSpec
     std::function<QString(const RecordForm&)> compute;
     QVector<int> sources; // the boxes a computed box follows
 
-    InputSpec& at(int inGroup, int inRow, int inSlot = 0)
+    InputDeclaration& at(int inGroup, int inRow, int inSlot = 0)
     {
         group = inGroup;
         row = inRow;
         slot = inSlot;
         return *this;
     }
-    InputSpec& wholeRow()
+    InputDeclaration& wholeRow()
     {
         span = true;
         return *this;
     }
-    InputSpec& wide(int twips)
+    InputDeclaration& wide(int twips)
     {
         widthTwips = twips;
         return *this;
     }
-    InputSpec& keys(KeyFilter filter, int padTo = 0)
+    InputDeclaration& keys(KeyFilter filter, int padTo = 0)
     {
         rule = {filter, padTo};
         return *this;
     }
-    InputSpec& locked()
+    InputDeclaration& locked()
     {
         key = true;
         return *this;
     }
-    InputSpec& tip(const QString& text)
+    InputDeclaration& tip(const QString& text)
     {
         hint = text;
         return *this;
     }
-    InputSpec& beside(const QString& text)
+    InputDeclaration& beside(const QString& text)
     {
         unit = text;
         return *this;
     }
 };
 
-InputSpec TextBox(int index, const QString& label, int column, int maxLength);
-InputSpec LookupBox(int index, const QString& label, int column, const LookupTable& table);
-InputSpec CheckPair(int index, const QString& title, int column, const QString& first, const QString& second);
-InputSpec ComputedBox(int index, const QString& label, int column, int maxLength, QVector<int> sources,
-                      std::function<QString(const RecordForm&)> compute);
+InputDeclaration TextBox(int index, const QString& label, int column, int maxLength);
+InputDeclaration LookupBox(int index, const QString& label, int column, const LookupTable& table);
+InputDeclaration CheckPair(int index, const QString& title, int column, const QString& first, const QString& second);
+InputDeclaration ComputedBox(int index, const QString& label, int column, int maxLength, QVector<int> sources,
+                             std::function<QString(const RecordForm&)> compute);
 
 // What a record window declares; the frame does the rest.
 struct FormDeclaration
@@ -148,7 +148,7 @@ struct FormDeclaration
     int sortColumn = 0;
     int keyColumn = -1;           // the grid column that keys a row: a save reads its row again alone, by it
     QStringList groups;           // titled frames of inputs, top to bottom; none: one untitled frame
-    QVector<InputSpec> inputs;    // in the order the clerk meets them
+    QVector<InputDeclaration> inputs;         // in the order the clerk meets them
     QString firstMode = QStringLiteral("E");  // the mode after the load
     QString duplicateCheckIn = QStringLiteral("NI");  // the modes whose save looks for a stored duplicate
     bool emptyTableDisables = false;  // an empty table turns off every position from 2 to lastDisableIndex

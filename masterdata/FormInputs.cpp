@@ -38,121 +38,125 @@ int digitsWidth(const QLineEdit& box, int count)
 }
 } // namespace
 
-InputSpec TextBox(int index, const QString& label, int column, int maxLength)
+InputDeclaration TextBox(int index, const QString& label, int column, int maxLength)
 {
-    InputSpec spec;
-    spec.index = index;
-    spec.label = label;
-    spec.column = column;
-    spec.maxLength = maxLength;
-    return spec;
+    InputDeclaration decl;
+    decl.index = index;
+    decl.label = label;
+    decl.column = column;
+    decl.maxLength = maxLength;
+    return decl;
 }
 
-InputSpec LookupBox(int index, const QString& label, int column, const LookupTable& table)
+InputDeclaration LookupBox(int index, const QString& label, int column, const LookupTable& table)
 {
-    InputSpec spec = TextBox(index, label, column, table.maxLength);
-    spec.kind = InputSpec::Kind::Lookup;
-    spec.lookup = table;
-    return spec;
+    InputDeclaration decl = TextBox(index, label, column, table.maxLength);
+    decl.kind = InputDeclaration::Kind::Lookup;
+    decl.lookup = table;
+    return decl;
 }
 
-InputSpec CheckPair(int index, const QString& title, int column, const QString& first, const QString& second)
+InputDeclaration CheckPair(int index, const QString& title, int column, const QString& first, const QString& second)
 {
-    InputSpec spec = TextBox(index, title, column, 0);
-    spec.kind = InputSpec::Kind::CheckPair;
-    spec.first = first;
-    spec.second = second;
-    return spec;
+    InputDeclaration decl = TextBox(index, title, column, 0);
+    decl.kind = InputDeclaration::Kind::CheckPair;
+    decl.first = first;
+    decl.second = second;
+    return decl;
 }
 
-InputSpec ComputedBox(int index, const QString& label, int column, int maxLength, QVector<int> sources,
-                      std::function<QString(const RecordForm&)> compute)
+InputDeclaration ComputedBox(int index, const QString& label, int column, int maxLength, QVector<int> sources,
+                             std::function<QString(const RecordForm&)> compute)
 {
-    InputSpec spec = TextBox(index, label, column, maxLength);
-    spec.kind = InputSpec::Kind::Computed;
-    spec.sources = std::move(sources);
-    spec.compute = std::move(compute);
-    return spec;
+    InputDeclaration decl = TextBox(index, label, column, maxLength);
+    decl.kind = InputDeclaration::Kind::Computed;
+    decl.sources = std::move(sources);
+    decl.compute = std::move(compute);
+    return decl;
 }
 
-FormInputs::FormInputs(RecordForm& form, QWidget& area, const QStringList& groups, const QVector<InputSpec>& specs)
+FormInputs::FormInputs(RecordForm& form, QWidget& area, const QStringList& groups,
+                       const QVector<InputDeclaration>& declarations)
     : QObject(&area)
     , m_form(form)
     , m_groups(*new QGridLayout(&area), groups)
-    , m_specs(specs)
+    , m_declarations(declarations)
 {
     static_cast<QGridLayout*>(area.layout())->setContentsMargins(0, 0, 0, 0);
     int row = -1;
     int slot = 0;
-    for (InputSpec& spec : m_specs) {
+    for (InputDeclaration& decl : m_declarations) {
         // An input without a row follows the one before it: on the next row, or beside it when it has no caption.
-        if (spec.row < 0) {
-            spec.row = spec.label.isEmpty() ? qMax(row, 0) : row + 1;
-            spec.slot = spec.label.isEmpty() ? slot : 0;
+        if (decl.row < 0) {
+            decl.row = decl.label.isEmpty() ? qMax(row, 0) : row + 1;
+            decl.slot = decl.label.isEmpty() ? slot : 0;
         }
-        row = spec.row;
-        slot = spec.slot;
-        QGroupBox* parent = m_groups.group(spec.group);
-        QWidget* input = build(spec, parent);
-        m_indexOf.insert(input, spec.index);
-        if (spec.kind == InputSpec::Kind::CheckPair) {
-            for (QCheckBox* box : m_pairs.value(spec.index))
-                m_groups.addToTabOrder(spec.group, spec.row, spec.slot, box);
-            m_groups.grid(spec.group)->addWidget(input, spec.row, spec.slot * 2, 1, 2);
-        } else if (QLabel* label = m_groups.place(spec.group, spec.row, spec.slot, spec.label, input, spec.span)) {
-            m_labels.insert(spec.index, label);
+        row = decl.row;
+        slot = decl.slot;
+        QGroupBox* parent = m_groups.group(decl.group);
+        QWidget* input = build(decl, parent);
+        m_indexOf.insert(input, decl.index);
+        if (decl.kind == InputDeclaration::Kind::CheckPair) {
+            for (QCheckBox* box : m_pairs.value(decl.index))
+                m_groups.addToTabOrder(decl.group, decl.row, decl.slot, box);
+            m_groups.grid(decl.group)->addWidget(input, decl.row, decl.slot * 2, 1, 2);
+        } else if (QLabel* label = m_groups.place(decl.group, decl.row, decl.slot, decl.label, input, decl.span)) {
+            m_labels.insert(decl.index, label);
         }
-        if (QLabel* description = m_descriptions.value(spec.index))
-            m_groups.beside(spec.group, spec.row, spec.slot, description, true);
-        else if (!spec.unit.isEmpty())
-            m_groups.beside(spec.group, spec.row, spec.slot, new QLabel(spec.unit, parent));
+        if (QLabel* description = m_descriptions.value(decl.index))
+            m_groups.beside(decl.group, decl.row, decl.slot, description, true);
+        else if (!decl.unit.isEmpty())
+            m_groups.beside(decl.group, decl.row, decl.slot, new QLabel(decl.unit, parent));
     }
 
-    for (const InputSpec& spec : std::as_const(m_specs)) {
-        if (spec.kind != InputSpec::Kind::Computed)
+    for (const InputDeclaration& decl : std::as_const(m_declarations)) {
+        if (decl.kind != InputDeclaration::Kind::Computed)
             continue;
         // A computed box follows every write of the boxes it is computed from, the program's own included.
-        connect(this, &FormInputs::changed, this, [this, spec](int index) {
-            if (spec.sources.contains(index))
-                m_texts.value(spec.index)->setText(spec.compute(m_form));
+        connect(this, &FormInputs::changed, this, [this, decl](int index) {
+            if (decl.sources.contains(index))
+                m_texts.value(decl.index)->setText(decl.compute(m_form));
         });
     }
 }
 
-QWidget* FormInputs::build(const InputSpec& spec, QWidget* parent)
+QWidget* FormInputs::build(const InputDeclaration& decl, QWidget* parent)
 {
-    switch (spec.kind) {
-    case InputSpec::Kind::Lookup: return buildLookup(spec, parent);
-    case InputSpec::Kind::CheckPair: return buildPair(spec, parent);
-    case InputSpec::Kind::Text:
-    case InputSpec::Kind::Computed: break;
+    switch (decl.kind) {
+    case InputDeclaration::Kind::Lookup:
+        return buildLookup(decl, parent);
+    case InputDeclaration::Kind::CheckPair:
+        return buildPair(decl, parent);
+    case InputDeclaration::Kind::Text:
+    case InputDeclaration::Kind::Computed:
+        break;
     }
-    return buildText(spec, parent);
+    return buildText(decl, parent);
 }
 
-QLineEdit* FormInputs::buildText(const InputSpec& spec, QWidget* parent)
+QLineEdit* FormInputs::buildText(const InputDeclaration& decl, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
-    box->setMaxLength(spec.maxLength > 0 ? spec.maxLength : 32767);
+    box->setMaxLength(decl.maxLength > 0 ? decl.maxLength : 32767);
     box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    box->setToolTip(spec.hint);
-    const bool digits = spec.rule.keys != KeyFilter::Any;
-    if (spec.widthTwips > 0 || digits)
-        box->setFixedWidth(qMax(Px(spec.widthTwips), digits ? digitsWidth(*box, spec.maxLength) : 0));
+    box->setToolTip(decl.hint);
+    const bool digits = decl.rule.keys != KeyFilter::Any;
+    if (decl.widthTwips > 0 || digits)
+        box->setFixedWidth(qMax(Px(decl.widthTwips), digits ? digitsWidth(*box, decl.maxLength) : 0));
     // Filters installed later see an event first: the box's own behaviour (zero-filling a code it leaves) comes
     // before the window's work on leaving it.
     box->installEventFilter(this);
-    InputBehaviour::setRule(*box, spec.rule);
-    const int index = spec.index;
+    InputBehaviour::setRule(*box, decl.rule);
+    const int index = decl.index;
     connect(box, &QLineEdit::textEdited, this, [this, index] { Q_EMIT edited(index); });
     connect(box, &QLineEdit::textChanged, this, [this, index] { Q_EMIT changed(index); });
     m_texts.insert(index, box);
     return box;
 }
 
-SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
+SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* parent)
 {
-    const LookupTable& table = spec.lookup;
+    const LookupTable& table = decl.lookup;
     auto* box = new SearchCombo(parent);
     box->TableName = table.table;
     box->CodeName = table.code;
@@ -168,9 +172,9 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
     // The code the box shows fits it whole, beside the picture that opens the list; a box whose code has no
     // length of its own is as wide as its window gives it.
     const int codeWidth = digitsWidth(*box->textBox(), table.maxLength) + box->picture(0)->width();
-    box->setFixedWidth(qMax(Px(spec.widthTwips), codeWidth));
+    box->setFixedWidth(qMax(Px(decl.widthTwips), codeWidth));
     box->setConnectionName(&GlobalConnection());
-    box->setToolTip(spec.hint);
+    box->setToolTip(decl.hint);
     box->textBox()->installEventFilter(this);
 
     QLabel* description = nullptr;
@@ -185,9 +189,9 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
         readable.setColor(QPalette::Disabled, QPalette::Window, usual(QPalette::Midlight));
         description->setPalette(readable);
         description->setMinimumWidth(120);
-        m_descriptions.insert(spec.index, description);
+        m_descriptions.insert(decl.index, description);
     }
-    const int index = spec.index;
+    const int index = decl.index;
     connect(box, &SearchCombo::Change, this, [this, box, description, index] {
         if (description)
             description->setText(box->DescValue);
@@ -209,12 +213,12 @@ SearchCombo* FormInputs::buildLookup(const InputSpec& spec, QWidget* parent)
     return box;
 }
 
-QWidget* FormInputs::buildPair(const InputSpec& spec, QWidget* parent)
+QWidget* FormInputs::buildPair(const InputDeclaration& decl, QWidget* parent)
 {
-    auto* frame = new QGroupBox(spec.label, parent);
+    auto* frame = new QGroupBox(decl.label, parent);
     auto* layout = new QHBoxLayout(frame);
-    std::array<QCheckBox*, 2> boxes = {new QCheckBox(spec.first, frame), new QCheckBox(spec.second, frame)};
-    const int index = spec.index;
+    std::array<QCheckBox*, 2> boxes = {new QCheckBox(decl.first, frame), new QCheckBox(decl.second, frame)};
+    const int index = decl.index;
     for (int which : {0, 1}) {
         QCheckBox* box = boxes[which];
         layout->addWidget(box);
@@ -272,18 +276,18 @@ QString FormInputs::value(int index) const
 void FormInputs::show(const Cell& cell)
 {
     const QScopedValueRollback writing(m_writing, true);
-    for (const InputSpec& spec : std::as_const(m_specs)) {
-        if (spec.column < 0)
+    for (const InputDeclaration& decl : std::as_const(m_declarations)) {
+        if (decl.column < 0)
             continue;
-        const QString stored = cell(spec.column);
-        if (QLineEdit* box = m_texts.value(spec.index)) {
+        const QString stored = cell(decl.column);
+        if (QLineEdit* box = m_texts.value(decl.index)) {
             box->setText(stored);
-        } else if (SearchCombo* lookup = m_lookups.value(spec.index)) {
+        } else if (SearchCombo* lookup = m_lookups.value(decl.index)) {
             // The stored code is kept even where the code table no longer has it.
             lookup->CodeValue = stored;
             lookup->setText(stored);
-        } else if (m_pairs.contains(spec.index)) {
-            checkOne(spec.index, stored == Checked ? 0 : 1);
+        } else if (m_pairs.contains(decl.index)) {
+            checkOne(decl.index, stored == Checked ? 0 : 1);
         }
     }
 }
@@ -292,9 +296,9 @@ void FormInputs::clear()
 {
     const QScopedValueRollback writing(m_writing, true);
     // A computed box is not emptied: it follows the boxes it is computed from.
-    for (const InputSpec& spec : std::as_const(m_specs)) {
-        if (spec.kind == InputSpec::Kind::Text)
-            m_texts.value(spec.index)->clear();
+    for (const InputDeclaration& decl : std::as_const(m_declarations)) {
+        if (decl.kind == InputDeclaration::Kind::Text)
+            m_texts.value(decl.index)->clear();
     }
     for (SearchCombo* box : std::as_const(m_lookups))
         box->setText(QString());
@@ -306,39 +310,39 @@ void FormInputs::clear()
 
 void FormInputs::setEnabled(bool enabled)
 {
-    for (const InputSpec& spec : std::as_const(m_specs)) {
-        if (QWidget* input = widget(spec.index))
+    for (const InputDeclaration& decl : std::as_const(m_declarations)) {
+        if (QWidget* input = widget(decl.index))
             input->setEnabled(enabled);
     }
 }
 
 void FormInputs::lockKeys()
 {
-    for (const InputSpec& spec : std::as_const(m_specs)) {
-        if (spec.key)
-            widget(spec.index)->setEnabled(false);
+    for (const InputDeclaration& decl : std::as_const(m_declarations)) {
+        if (decl.key)
+            widget(decl.index)->setEnabled(false);
     }
 }
 
 bool FormInputs::differ(const Cell& cell) const
 {
-    return std::any_of(m_specs.cbegin(), m_specs.cend(), [&](const InputSpec& spec) {
-        if (spec.column < 0)
+    return std::any_of(m_declarations.cbegin(), m_declarations.cend(), [&](const InputDeclaration& decl) {
+        if (decl.column < 0)
             return false;
-        const QString stored = cell(spec.column);
-        if (spec.kind == InputSpec::Kind::CheckPair)
-            return value(spec.index) != (stored == Checked ? Checked : Unchecked);
-        return value(spec.index) != stored;
+        const QString stored = cell(decl.column);
+        if (decl.kind == InputDeclaration::Kind::CheckPair)
+            return value(decl.index) != (stored == Checked ? Checked : Unchecked);
+        return value(decl.index) != stored;
     });
 }
 
 QWidget* FormInputs::firstEnabled() const
 {
-    for (const InputSpec& spec : m_specs) {
-        QWidget* input = widget(spec.index);
+    for (const InputDeclaration& decl : m_declarations) {
+        QWidget* input = widget(decl.index);
         if (!input || !input->isEnabled())
             continue;
-        if (QCheckBox* first = pair(spec.index, 0))
+        if (QCheckBox* first = pair(decl.index, 0))
             return first;
         return input;
     }

@@ -26,7 +26,8 @@ class FormInputs : public QObject
 public:
     using Cell = std::function<QString(int column)>;
 
-    FormInputs(RecordForm& form, QWidget& area, const QStringList& groups, const QVector<InputSpec>& specs);
+    FormInputs(RecordForm& form, QWidget& area, const QStringList& groups,
+               const QVector<InputDeclaration>& declarations);
 
     QLineEdit* text(int index) const { return m_texts.value(index); }
     SearchCombo* lookup(int index) const { return m_lookups.value(index); }
@@ -34,7 +35,7 @@ public:
     QCheckBox* pair(int index, int which) const;
     QLabel* label(int index) const { return m_labels.value(index); }
     InputGroups& layout() { return m_groups; }
-    const QVector<InputSpec>& specs() const { return m_specs; }
+    const QVector<InputDeclaration>& declarations() const { return m_declarations; }
 
     // An input's value as it is compared with its column: a pair gives "1" when its first box is checked.
     QString value(int index) const;
@@ -55,17 +56,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* build(const InputSpec& spec, QWidget* parent);
-    QLineEdit* buildText(const InputSpec& spec, QWidget* parent);
-    SearchCombo* buildLookup(const InputSpec& spec, QWidget* parent);
-    QWidget* buildPair(const InputSpec& spec, QWidget* parent);
+    QWidget* build(const InputDeclaration& decl, QWidget* parent);
+    QLineEdit* buildText(const InputDeclaration& decl, QWidget* parent);
+    SearchCombo* buildLookup(const InputDeclaration& decl, QWidget* parent);
+    QWidget* buildPair(const InputDeclaration& decl, QWidget* parent);
     void checkOne(int index, int which);
     int indexOf(QObject* widget) const;
     QWidget* widget(int index) const;
 
     RecordForm& m_form;
     InputGroups m_groups;
-    QVector<InputSpec> m_specs;
+    QVector<InputDeclaration> m_declarations;
     QMap<int, QLineEdit*> m_texts;
     QMap<int, SearchCombo*> m_lookups;
     QMap<int, QLabel*> m_descriptions;

@@ -247,8 +247,8 @@ EmployeeRecord frmBim_Spec::readInputs() const
 {
     EmployeeRecord r;
     r.earlier = !m_identity;
-    for (const InputSpec& input : inputs().specs()) {
-        if (input.kind == InputSpec::Kind::Text)
+    for (const InputDeclaration& input : inputs().declarations()) {
+        if (input.kind == InputDeclaration::Kind::Text)
             r.texts.insert(input.index, text(input.index));
     }
     r.id = cell(ColID);

@@ -151,7 +151,7 @@ inline void insertGoldenList(ClsRunSql& runner, double& listId)
                            "16003000, 16003000, 1120210, 3200600, 480090, NULL, 0, 12.5, 500000)"_s));
     struct Person
     {
-        QVariantList spec;
+        QVariantList employee;
         QVariantList work;
     };
     const Person people[] = {
@@ -167,7 +167,7 @@ inline void insertGoldenList(ClsRunSql& runner, double& listId)
         ASSERT_TRUE(runner.IDU(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, "
                                "Per_NatCod, Per_BDate, Per_IdPl1, Per_Sex, Per_Nat) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                               p.spec));
+                               p.employee));
         ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
                                "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, "
                                "Wor_JobName, Wor_INC, Wor_SPOUSE) VALUES ((SELECT max(ID) FROM Kar_Mon), "
