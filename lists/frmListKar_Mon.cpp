@@ -97,7 +97,8 @@ frmListKar_Mon* frmListKar_Mon::ShowFor(QWidget* opener, const ListHandOver& han
         window = qobject_cast<frmListKar_Mon*>(main->openWindow(WindowName));
     else if (opener)
         window = opener->findChild<frmListKar_Mon*>(WindowName, Qt::FindDirectChildrenOnly);
-    if (!window) {
+    const bool isNew = !window;
+    if (isNew) {
         window = new frmListKar_Mon(main ? nullptr : opener);
         if (!main && opener)
             window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
@@ -106,10 +107,13 @@ frmListKar_Mon* frmListKar_Mon::ShowFor(QWidget* opener, const ListHandOver& han
     window->strFormType = handOver.strFormType;
     window->TargetID = handOver.ID;
     window->TargetKarID = handOver.Mon_Kar_ID;
-    window->applyOpener();
     if (main) {
+        // The main window applies what was handed to a picker already open; loading here too would read twice.
+        if (isNew)
+            window->applyOpener();
         main->showChild(WindowName, [window] { return window; });
     } else {
+        window->applyOpener();
         window->show();
         window->raise();
         window->activateWindow();
