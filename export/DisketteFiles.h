@@ -13,10 +13,9 @@ class ClsRunSql;
 // Everything that can refuse the export does so before a byte is written: the two targets naming one file (links
 // resolved, letter case ignored, as a FAT stick folds it), a target that is a template or lies in the data
 // folder, a value that does not fit its field, a template that is missing or not the expected table. Both files
-// are then written whole under temporary names in their target folders, flushed to the device, and only then
-// renamed over the targets, the header first. Until the first rename the earlier files stay byte for byte and
-// a failure removes the temporaries; a process killed at any moment leaves each target either the earlier file
-// or the new one, never a part of one.
+// are then written as one group by the whole-file writer (core/WholeFile.h), the header renamed first: until its
+// rename the earlier files stay byte for byte; a process killed at any moment leaves each target either the
+// earlier file or the new one, never a part of one.
 struct DisketteTargets
 {
     QString header; // DSKKAR00, trimmed
