@@ -1,6 +1,43 @@
 #include "reader/InsReader.h"
 
+#include "reader/InsKarFields.h"
+#include "reader/InsWorkFields.h"
+
 #include <algorithm>
+
+namespace {
+
+static_assert(std::tuple_size_v<KarValues> == std::tuple_size_v<decltype(InsKarFields::Members)>);
+static_assert(std::tuple_size_v<WorkValues> == std::tuple_size_v<decltype(InsWorkFields::Members)>);
+
+// A record object held by the reader from its making until its event has returned.
+template <typename Record>
+class Made
+{
+public:
+    template <typename Values>
+    explicit Made(const Values& values)
+        : m_record(new Record(nullptr))
+    {
+        m_record->inner()->AddRef();
+        try {
+            for (size_t i = 0; i < values.size(); ++i)
+                m_record->setFromText(qsizetype(i), values[i]);
+        } catch (...) {
+            m_record->inner()->Release();
+            throw;
+        }
+    }
+    ~Made() { m_record->inner()->Release(); }
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+    IDispatch* dispatch() const { return static_cast<IDispatch*>(m_record); }
+
+private:
+    Record* m_record;
+};
+
+} // namespace
 
 const std::array<Dispatch::Member, 5> InsReader::Members = {{
     {u"SetFilesName", 1, true, VT_BSTR, 2, {u"sKarFile", u"sWorkFile"}},
@@ -206,23 +243,28 @@ void InsReader::fire(DISPID id, VARIANT* arguments, UINT count)
     }
 }
 
-void InsReader::onKarRecordRead(IDispatch* record)
+// A record object that finds no memory throws std::bad_alloc, which the engine reports.
+void InsReader::onKarRecordRead(const KarValues& values)
+{
+    const Made<InsKarFields> record(values);
+    fireRecord(DISPID_OnKarRecordRead, record.dispatch());
+}
+
+void InsReader::onWorkRecordRead(const WorkValues& values)
+{
+    const Made<InsWorkFields> record(values);
+    fireRecord(DISPID_OnWorkRecordRead, record.dispatch());
+}
+
+void InsReader::fireRecord(DISPID id, IDispatch* record)
 {
     VARIANT argument{};
     argument.vt = VT_DISPATCH;
     argument.pdispVal = record;
-    fire(DISPID_OnKarRecordRead, &argument, 1);
+    fire(id, &argument, 1);
 }
 
-void InsReader::onWorkRecordRead(IDispatch* record)
-{
-    VARIANT argument{};
-    argument.vt = VT_DISPATCH;
-    argument.pdispVal = record;
-    fire(DISPID_OnWorkRecordRead, &argument, 1);
-}
-
-void InsReader::onProgress(INT position)
+void InsReader::onProgress(int position)
 {
     VARIANT argument{};
     argument.vt = VT_I4;
@@ -231,7 +273,7 @@ void InsReader::onProgress(INT position)
 }
 
 // Arguments go last first: ExtraInfo (none), Description, ErrorCode.
-void InsReader::onError(INT code, const QString& description)
+void InsReader::onError(int code, const QString& description)
 {
     VARIANT arguments[3] = {};
     arguments[0].vt = VT_BSTR;

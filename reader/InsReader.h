@@ -77,11 +77,12 @@ private:
     bool onOwnThread() const { return std::this_thread::get_id() == m_thread; }
     void fire(DISPID id, VARIANT* arguments, UINT count);
 
-    LONG isIranSystem() override { return m_isIranSystem; }
-    void onKarRecordRead(IDispatch* record) override;
-    void onWorkRecordRead(IDispatch* record) override;
-    void onProgress(INT position) override;
-    void onError(INT code, const QString& description) override;
+    bool isIranSystem() override { return m_isIranSystem != 0; }
+    void onKarRecordRead(const KarValues& values) override;
+    void onWorkRecordRead(const WorkValues& values) override;
+    void onProgress(int position) override;
+    void onError(int code, const QString& description) override;
+    void fireRecord(DISPID id, IDispatch* record);
 
     EventsPoint m_events{*this};
     std::thread::id m_thread = std::this_thread::get_id();

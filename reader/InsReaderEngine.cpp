@@ -1,8 +1,6 @@
 #include "reader/InsReaderEngine.h"
 
 #include "platform/Windows1256.h"
-#include "reader/InsKarFields.h"
-#include "reader/InsWorkFields.h"
 #include "reader/TextForm.h"
 
 #include <QFile>
@@ -18,29 +16,14 @@ constexpr std::initializer_list<qsizetype> KarDecoded = {1, 2, 3, 8};
 // Decoded row positions of the text form: first, last and father's name, place of issue, sex, nationality, job.
 constexpr std::initializer_list<qsizetype> WorkDecoded = {5, 6, 7, 9, 11, 12, 13};
 
-// The property each value of a row line fills (index into InsWorkFields::Members).
+// The property each value of a row line fills (index into WorkValues).
 constexpr std::array<qsizetype, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
     0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24};
 
-// A record object held by the engine from its making until its event has returned.
-template <typename Record>
-class Made
-{
-public:
-    Made()
-        : m_record(new Record(nullptr))
-    {
-        m_record->inner()->AddRef();
-    }
-    ~Made() { m_record->inner()->Release(); }
-    Made(const Made&) = delete;
-    Made& operator=(const Made&) = delete;
-    Record* operator->() const { return m_record; }
-    IDispatch* dispatch() const { return static_cast<IDispatch*>(m_record); }
-
-private:
-    Record* m_record;
-};
+// The 502 error for memory not found, as the component's error report words it: status code, its meaning, source
+// and description.
+const QString OutOfMemoryText = u"Error  8007000e\n\tCode meaning = Not enough memory to complete this operation.\n"
+                                "\tSource = \n\tDescription = \n"_s;
 
 } // namespace
 
@@ -88,7 +71,7 @@ bool InsReaderEngine::ReadRecords()
 
 bool InsReaderEngine::decodes(qsizetype position, std::initializer_list<qsizetype> positions)
 {
-    return std::find(positions.begin(), positions.end(), position) != positions.end() && m_reader.isIranSystem() == 0;
+    return std::find(positions.begin(), positions.end(), position) != positions.end() && !m_reader.isIranSystem();
 }
 
 bool InsReaderEngine::ReadText()
@@ -114,7 +97,7 @@ bool InsReaderEngine::ReadText()
                                         [this](qsizetype index) { return decodes(index, KarDecoded); });
     FireKarRecord();
     while (const auto line = TextForm::nextLine(m_workText, m_workPosition)) {
-        const auto progress = INT(double(m_workPosition) / double(m_workText.size()) * 100);
+        const auto progress = int(double(m_workPosition) / double(m_workText.size()) * 100);
         m_workValues = TextForm::splitValues(*line, WorkTextValueCount, [](qsizetype) { return false; });
         m_reader.onProgress(progress);
         FireWorkRecord();
@@ -124,13 +107,14 @@ bool InsReaderEngine::ReadText()
 
 void InsReaderEngine::FireKarRecord()
 {
+    // The reader's record object is made inside the event: memory it does not find is reported as the engine's.
     try {
-        Made<InsKarFields> record;
+        KarValues values;
         for (qsizetype i = 0; i < std::min(m_karValues.size(), KarValueCount); ++i)
-            record->setFromText(i, m_karValues[i]);
-        m_reader.onKarRecordRead(record.dispatch());
+            values[size_t(i)] = m_karValues[i];
+        m_reader.onKarRecordRead(values);
     } catch (const std::bad_alloc&) {
-        raiseComError(E_OUTOFMEMORY);
+        raiseOutOfMemory();
     }
 }
 
@@ -149,38 +133,23 @@ void InsReaderEngine::FireWorkRecord()
 {
     try {
         ConvertWorkTexts();
-        Made<InsWorkFields> record;
+        WorkValues values;
         if (m_textForm) {
             for (qsizetype i = 0; i < m_workValues.size(); ++i)
-                record->setFromText(WorkTextProperty[size_t(i)], m_workValues[i]);
+                values[WorkTextProperty[size_t(i)]] = m_workValues[i];
         } else {
             for (size_t property = 0; property < m_workFieldIndex.size(); ++property)
                 if (const int index = m_workFieldIndex[property]; index >= 0 && index < m_workValues.size())
-                    record->setFromText(qsizetype(property), m_workValues[index]);
+                    values[property] = m_workValues[index];
         }
-        m_reader.onWorkRecordRead(record.dispatch());
+        m_reader.onWorkRecordRead(values);
     } catch (const std::bad_alloc&) {
-        raiseComError(E_OUTOFMEMORY);
+        raiseOutOfMemory();
     }
     m_workValues.clear();
 }
 
-void InsReaderEngine::raiseComError(HRESULT code)
+void InsReaderEngine::raiseOutOfMemory()
 {
-    m_reader.onError(ComError, comErrorText(code, {}, {}));
-}
-
-QString comErrorText(HRESULT code, const QString& source, const QString& description)
-{
-    QString meaning;
-    switch (code) {
-    case E_OUTOFMEMORY:
-        meaning = u"Not enough memory to complete this operation."_s;
-        break;
-    default:
-        meaning = u"Unknown error 0x%1"_s.arg(quint32(code), 8, 16, QChar(u'0'));
-        break;
-    }
-    return u"Error  %1\n\tCode meaning = %2\n\tSource = %3\n\tDescription = %4\n"_s.arg(quint32(code), 8, 16, QChar(u'0'))
-        .arg(meaning, source, description);
+    m_reader.onError(ComError, OutOfMemoryText);
 }

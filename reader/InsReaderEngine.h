@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reader/LoadedBytes.h"
-#include "reader/Vizaradar.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,29 +11,36 @@
 
 class DbfTable;
 
+// A record as the engine read it: the text of each property of its record object (index = dispatch id - 1); a
+// property the file gave no value stays null.
+using KarValues = std::array<QString, 22>;
+using WorkValues = std::array<QString, 26>;
+
 // What the engine needs of its reader: the decoding switch, read anew for every value, and the four events.
 class ReaderEvents
 {
 public:
-    virtual LONG isIranSystem() = 0;
-    virtual void onKarRecordRead(IDispatch* record) = 0;
-    virtual void onWorkRecordRead(IDispatch* record) = 0;
-    virtual void onProgress(INT position) = 0;
-    virtual void onError(INT code, const QString& description) = 0;
+    // True when the texts are left as the files hold them, false when they are decoded from Iran System.
+    virtual bool isIranSystem() = 0;
+    virtual void onKarRecordRead(const KarValues& values) = 0;
+    virtual void onWorkRecordRead(const WorkValues& values) = 0;
+    virtual void onProgress(int position) = 0;
+    virtual void onError(int code, const QString& description) = 0;
 
 protected:
     ~ReaderEvents() = default;
 };
 
-// Reads one pair of list files for a reader: loads both files whole at once; each read turns every record into a
-// new record object and raises its event. The text form goes on from where the last read stopped; the dBASE form
-// reads the tables anew each time.
+// Reads one pair of list files for a reader: loads both files whole at once; each read hands every record's values
+// to its event. The text form goes on from where the last read stopped; the dBASE form reads the tables anew each
+// time.
 class InsReaderEngine
 {
 public:
-    static constexpr INT FileError = 501;
-    static constexpr INT ComError = 502;
-    static constexpr qsizetype KarValueCount = 22;
+    static constexpr int FileError = 501;
+    // A record that found no memory; the text says so as the component's error report does.
+    static constexpr int ComError = 502;
+    static constexpr qsizetype KarValueCount = std::tuple_size_v<KarValues>;
     static constexpr qsizetype WorkTextValueCount = 25;
 
     explicit InsReaderEngine(ReaderEvents& reader);
@@ -57,7 +63,7 @@ private:
     void ConvertWorkDbfTexts();
     void FireKarRecord();
     void FireWorkRecord();
-    void raiseComError(HRESULT code);
+    void raiseOutOfMemory();
     bool readFile(const QString& name, LoadedBytes& bytes);
 
     ReaderEvents& m_reader;
@@ -75,7 +81,7 @@ private:
     QStringList m_karValues;
     QStringList m_workValues;
     // dBASE form: the rows table's field index of each InsWorkFields property, -1 where it has no such field.
-    std::array<int, 26> m_workFieldIndex{};
+    std::array<int, std::tuple_size_v<WorkValues>> m_workFieldIndex{};
     // dBASE form: the rows fields holding Persian characters, by field index; decoding takes them from their
     // bytes, so ReadWorkDbfRecord leaves their values empty while the decoding switch is on.
     std::vector<bool> m_decodedCharacterFields;
@@ -83,6 +89,3 @@ private:
     const DbfTable* m_rows = nullptr;
     bool m_textForm = true;
 };
-
-// The text of a 502 error: status code, its meaning, source and description.
-QString comErrorText(HRESULT code, const QString& source, const QString& description);

@@ -101,7 +101,7 @@ bool InsReaderEngine::ReadDbf()
         ReadWorkDbfRecord(rows);
         FireWorkRecord();
         ++delivered;
-        m_reader.onProgress(INT(double(delivered) / double(total) * 100));
+        m_reader.onProgress(int(double(delivered) / double(total) * 100));
     }
     return true;
 }
@@ -149,7 +149,7 @@ void InsReaderEngine::ReadWorkDbfRecord(const DbfTable& table)
     m_workValues.clear();
     m_workValues.reserve(table.fieldCount());
     for (int i = 0; i < table.fieldCount(); ++i) {
-        if (m_decodedCharacterFields[size_t(i)] && m_reader.isIranSystem() == 0)
+        if (m_decodedCharacterFields[size_t(i)] && !m_reader.isIranSystem())
             m_workValues.append(QString());
         else
             m_workValues.append(fieldValue(table, i));
@@ -162,7 +162,7 @@ void InsReaderEngine::ConvertWorkDbfTexts()
 {
     for (size_t property : WorkDecodedProperties) {
         const int index = m_workFieldIndex[property];
-        if (index < 0 || index >= m_workValues.size() || m_reader.isIranSystem() != 0)
+        if (index < 0 || index >= m_workValues.size() || m_reader.isIranSystem())
             continue;
         m_workValues[index] =
             m_decodedCharacterFields[size_t(index)]

@@ -9,16 +9,16 @@
 namespace {
 struct NoSink : ReaderEvents
 {
-    LONG decode = 0;
-    LONG isIranSystem() override { return decode; }
-    void onKarRecordRead(IDispatch*) override {}
-    void onWorkRecordRead(IDispatch*) override {}
-    void onProgress(INT position) override
+    bool decode = false;
+    bool isIranSystem() override { return decode; }
+    void onKarRecordRead(const KarValues&) override {}
+    void onWorkRecordRead(const WorkValues&) override {}
+    void onProgress(int position) override
     {
         if (position < 0 || position > 100)
             __builtin_trap();
     }
-    void onError(INT, const QString&) override {}
+    void onError(int, const QString&) override {}
 };
 } // namespace
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     NoSink sink;
-    sink.decode = data[0] & 1;
+    sink.decode = (data[0] & 1) != 0;
     const size_t karLength = std::min<size_t>(size - 3, size_t(data[1]) | size_t(data[2]) << 8);
     const auto* kar = reinterpret_cast<const char*>(data + 3);
     InsReaderEngine engine(sink);
