@@ -1,5 +1,6 @@
 # Fails when a file includes a folder below its own in the layering order (DESIGN.md: a folder may use the
-# folders above it, never one below; platform/ uses none of ours).
+# folders above it, never one below; platform/ uses none of ours). The reader is a library of its own that clients
+# load without the program: besides itself it uses platform/ only.
 set(order platform core controls masterdata lists export reader import earlier tools app)
 set(failures "")
 foreach(folder IN LISTS order)
@@ -10,7 +11,11 @@ foreach(folder IN LISTS order)
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" used "${line}")
             list(FIND order ${used} theirs)
-            if(theirs GREATER own OR (folder STREQUAL "platform" AND NOT used STREQUAL "platform"))
+            set(platform_only OFF)
+            if(folder STREQUAL "platform" OR folder STREQUAL "reader")
+                set(platform_only ON)
+            endif()
+            if(theirs GREATER own OR (platform_only AND NOT used STREQUAL "platform" AND NOT used STREQUAL folder))
                 list(APPEND failures "${source}: ${line}")
             endif()
         endforeach()
