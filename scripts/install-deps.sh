@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-farsiweb fonts-dejavu-core fonts-noto-ui-core qt6-translations-l10n
     python3-dbfread file
+    clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
