@@ -4,6 +4,7 @@
 #include "core/clsConnection.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
+#include "masterdata/EmployeeRecord.h"
 #include "masterdata/frmBim_Spec.h"
 #include "masterdata/frmPay.h"
 #include "tests/support/StorageFaults.h"
@@ -48,7 +49,7 @@ QString deletedNotice(const QString& lastName)
     return u". پرسنل با نام "_s + lastName + u" حذف شد"_s;
 }
 
-enum Box { Bim = 0, Pers = 1, LName = 2, FName = 3, DName = 4, IdNo = 5, BDate = 6, IdPl1 = 7, NatCod = 8, Adrs = 23 };
+using enum EmployeeRecord::Box;
 
 // What the clerk types for a new employee; each case changes what it is about.
 struct Typed
