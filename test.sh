@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a plain build, once under ASan and UBSan.
+# Installs what is missing, builds, and runs every test: once in a plain build, once under ASan, LeakSanitizer and
+# UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -14,5 +15,6 @@ run_config() {
 }
 
 run_config build/test -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     run_config build/asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON

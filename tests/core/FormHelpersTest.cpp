@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -209,7 +210,8 @@ TEST_F(InputWindow, EnterAndDownMoveOnAndUpMovesBack)
         {Qt::Key_Right, Qt::NoModifier, 1},  {Qt::Key_Enter, Qt::KeypadModifier, 2},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(QTest::toString(step.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(step.key));
+        SCOPED_TRACE(keyName.get());
         QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
         QCoreApplication::processEvents();
         EXPECT_EQ(focused(), step.focusedAfter);

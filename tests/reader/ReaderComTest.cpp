@@ -178,7 +178,9 @@ TEST_F(ReaderCom, DispatchCoercesAndRefusesAsAutomationDoes)
     kar->Release();
 
     auto* reader = create<IInsReader>(u"Vizaradar.InsReader", IID_IInsReader);
-    EXPECT_EQ(invoke(reader, 1, DISPATCH_METHOD, {text(u"a")}, nullptr), DISP_E_BADPARAMCOUNT);
+    VARIANT one = text(u"a");
+    EXPECT_EQ(invoke(reader, 1, DISPATCH_METHOD, {one}, nullptr), DISP_E_BADPARAMCOUNT);
+    VizVariantClear(&one);
     EXPECT_EQ(invoke(reader, 2, DISPATCH_METHOD, {}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 0);
