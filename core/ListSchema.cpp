@@ -33,6 +33,13 @@ bool hasColumn(QSqlDatabase db, const QString& table, const QString& column)
     return db.record(table).contains(column);
 }
 
+const QRegularExpression& addColumnStatement()
+{
+    static const QRegularExpression pattern(u"^ALTER TABLE (\\w+) ADD COLUMN (\\w+)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 // Runs the steps inside a savepoint; the first failure undoes them all.
 template <typename Steps> SqlOutcome inSavepoint(QSqlDatabase db, const QString& name, Steps steps)
 {
@@ -61,8 +68,7 @@ QStringList ListViewStatements()
 
 ColumnsResult EnsureListColumns(QSqlDatabase db)
 {
-    static const QRegularExpression addColumn(u"^ALTER TABLE (\\w+) ADD COLUMN (\\w+)"_s,
-                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& addColumn = addColumnStatement();
     ColumnsResult result;
     const QStringList statements = ListColumnStatements();
     result.outcome = inSavepoint(db, u"list_columns"_s, [&] {
@@ -103,6 +109,30 @@ SqlOutcome DefineListViews(QSqlDatabase db)
         }
         return step;
     });
+}
+
+bool IsDbUpdated(QSqlDatabase db)
+{
+    if (!db.isOpen())
+        return false;
+    const QStringList columns = ListColumnStatements();
+    const QStringList views = ListViewStatements();
+    if (columns.isEmpty() || views.isEmpty())
+        return false;
+    for (const QString& statement : columns) {
+        const QRegularExpressionMatch match = addColumnStatement().match(statement);
+        if (match.hasMatch() && !hasColumn(db, match.captured(1), match.captured(2)))
+            return false;
+    }
+    static const QRegularExpression createView(u"^CREATE VIEW (\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
+    // The server folds unquoted names to lower case.
+    const QStringList present = db.tables(QSql::Views);
+    for (const QString& statement : views) {
+        const QRegularExpressionMatch match = createView.match(statement);
+        if (match.hasMatch() && !present.contains(match.captured(1), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
 }
 
 } // namespace ListSchema

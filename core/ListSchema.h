@@ -22,6 +22,9 @@ struct ColumnsResult
 ColumnsResult EnsureListColumns(QSqlDatabase db);
 // Removes the five queries in whatever form they have and defines them anew.
 SqlOutcome DefineListViews(QSqlDatabase db);
+// True when the database holds all six columns and all five queries: one that older software left half
+// upgraded is not, so the upgrade can be run again to complete it. A database that is not open is not.
+bool IsDbUpdated(QSqlDatabase db);
 
 // The statements of the two scripts, for whoever has to show or run them one by one.
 QStringList ListColumnStatements();

@@ -2,8 +2,10 @@
 
 #include "core/AppContext.h"
 #include "core/CloseGuard.h"
-#include "core/DataFolder.h"
 #include "core/HandedWindow.h"
+#include "core/ListSchema.h"
+#include "core/clsConnection.h"
+#include "core/mdlMain.h"
 #include "core/Mdl_CheckLangNonUniCodePrg.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageService.h"
@@ -15,9 +17,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -239,32 +238,10 @@ void frmMain::Load()
 
 void frmMain::CheckForUpdated()
 {
-    if (Has1403Columns(DataFolder::workingDatabase(AppContext::current().dataFolder)))
+    if (ListSchema::IsDbUpdated(GlobalConnection().cnn()))
         return;
     Messages().plain(MsgUpdate1 + u"\r\n"_s + MsgUpdate2, MessageService::Buttons::Ok, MessageService::Icon::None,
                      m_edition.title);
-}
-
-bool frmMain::Has1403Columns(const QString& databasePath)
-{
-    const QString name = u"check1403-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool found = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(databasePath);
-        // Read-only: the test never writes, and never makes a missing file.
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (db.open()) {
-            QSqlQuery columns(db);
-            if (columns.exec(u"PRAGMA table_info(Kar_Work)"_s)) {
-                while (!found && columns.next())
-                    found = columns.value(1).toString().compare(u"Wor_SPOUSE"_s, Qt::CaseInsensitive) == 0;
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return found;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

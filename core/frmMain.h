@@ -22,8 +22,6 @@ public:
 
     void Load();
     void CheckForUpdated();
-    // The 1403 test: the working database's Kar_Work has Wor_SPOUSE. A file that cannot be read has not.
-    static bool Has1403Columns(const QString& databasePath);
 
     // The window of a menu item: made on the first choice, brought to the front on every later one.
     QWidget* showMenuWindow(const QString& menuName);

@@ -613,3 +613,28 @@ TEST_F(Schema, AFailingListStepChangesNothing)
     EXPECT_TRUE(result.added.isEmpty());
     EXPECT_FALSE(old->columns(u"Kar_Work"_s).contains(u"wor_spouse"_s)) << "the Kar_Work columns were undone too";
 }
+
+TEST_F(Schema, UpgradedMeansAllSixColumnsAndAllFiveQueries)
+{
+    EXPECT_TRUE(ListSchema::IsDbUpdated(working->db())) << "fresh";
+    EXPECT_FALSE(ListSchema::IsDbUpdated(old->db())) << "the previous structure";
+
+    ASSERT_TRUE(working->run(u"DROP VIEW QFindKar_Work"_s));
+    EXPECT_FALSE(ListSchema::IsDbUpdated(working->db())) << "one query missing";
+
+    // Stopped after the list rows' columns, as older software could leave it.
+    for (const char* column : {"Wor_INC", "Wor_SPOUSE", "Wor_INC_DD"})
+        ASSERT_TRUE(old->run(u"ALTER TABLE Kar_Work ADD COLUMN "_s + QLatin1StringView(column) + u" REAL"_s));
+    EXPECT_FALSE(ListSchema::IsDbUpdated(old->db())) << "the headers' columns missing";
+
+    const QString absent = tempPath(u"absent.db"_s);
+    {
+        QSqlDatabase missing = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"schema_missing"_s);
+        missing.setDatabaseName(absent);
+        missing.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        EXPECT_FALSE(missing.open());
+        EXPECT_FALSE(ListSchema::IsDbUpdated(missing)) << "a missing file";
+    }
+    QSqlDatabase::removeDatabase(u"schema_missing"_s);
+    EXPECT_FALSE(QFile::exists(absent));
+}

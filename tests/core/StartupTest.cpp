@@ -64,8 +64,16 @@ void writeWorkingFixture(const QString& file, bool with1403)
     QStringList statements;
     for (const char* table : {"Kar_Spec", "Bim_Spec", "Bim_Wage", "Kar_Mon", "Tab_Job"})
         statements << u"CREATE TABLE "_s + QLatin1StringView(table) + u" (ID INTEGER)"_s;
-    statements << (with1403 ? u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT, Wor_SPOUSE NUMBER)"_s
-                            : u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT)"_s);
+    statements << u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT)"_s;
+    if (with1403) {
+        // The 1403 state in miniature: its six columns and its five queries, whatever they hold.
+        for (const char* column : {"Kar_Work ADD COLUMN Wor_INC", "Kar_Work ADD COLUMN Wor_SPOUSE",
+                                   "Kar_Work ADD COLUMN Wor_INC_DD", "Kar_Mon ADD COLUMN Mon_INC",
+                                   "Kar_Mon ADD COLUMN Mon_SPOUSE", "Kar_Mon ADD COLUMN Mon_DSK_INC"})
+            statements << u"ALTER TABLE "_s + QLatin1StringView(column) + u" NUMBER"_s;
+        for (const char* view : {"QKar_Work", "QKar_Mon", "QSumOfKar_Work", "QFindKar_Mon", "QFindKar_Work"})
+            statements << u"CREATE VIEW "_s + QLatin1StringView(view) + u" AS SELECT 1 AS x"_s;
+    }
     runOn(file, statements);
 }
 
@@ -315,21 +323,6 @@ TEST_F(Startup, WorkingDatabaseWithoutThe1403ColumnGetsTheNotice)
     // The notice changes nothing: the program goes on with its old-structure connection.
     EXPECT_EQ(run->outcome, Outcome::Running);
     EXPECT_EQ(OldGlobalConnection().State(), 1);
-    EXPECT_FALSE(frmMain::Has1403Columns(workingDb()));
-}
-
-TEST_F(Startup, The1403TestCountsEveryUnreadableDatabaseAsMissingTheColumn)
-{
-    EXPECT_TRUE(frmMain::Has1403Columns(workingDb()));
-    EXPECT_FALSE(frmMain::Has1403Columns(tempPath(u"absent.db"_s)));
-    EXPECT_FALSE(QFile::exists(tempPath(u"absent.db"_s)));
-    QFile garbage(tempPath(u"garbage.db"_s));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(4096, 'x'));
-    garbage.close();
-    EXPECT_FALSE(frmMain::Has1403Columns(garbage.fileName()));
-    runOn(oldDb(), {u"DROP TABLE IF EXISTS Kar_Work"_s});
-    EXPECT_FALSE(frmMain::Has1403Columns(oldDb()));
 }
 
 TEST_F(Startup, SecondInstanceOnlySaysSoAndOpensNoDatabase)

@@ -1,0 +1,297 @@
+#include "core/ListSchema.h"
+#include "core/mdlMain.h"
+#include "core/frmMain.h"
+#include "import/frmConv1403.h"
+#include "tests/support/WindowTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Done = u"برنامه آماده استفاده مي باشد."_s + u"\r\n"_s + u"بروزرساني ديتابيس با موفقيت انجام شد."_s;
+const char ChildEnv[] = "VELMORA_CONV1403_CHILD";
+
+const QStringList ListViews = {u"QKar_Work"_s, u"QKar_Mon"_s, u"QSumOfKar_Work"_s, u"QFindKar_Mon"_s,
+                               u"QFindKar_Work"_s};
+
+QStringList query(QSqlDatabase db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    EXPECT_TRUE(q.exec()) << sql.toStdString();
+    QStringList rows;
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        rows << fields.join(u'|');
+    }
+    return rows;
+}
+
+// What the upgrade touches, as text: both tables' columns and the five queries' definitions.
+QStringList structureOf(QSqlDatabase db)
+{
+    QStringList all;
+    for (const QString& table : {u"Kar_Work"_s, u"Kar_Mon"_s})
+        all << query(db, u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"_s, {table});
+    for (const QString& view : ListViews)
+        all << view + u": "_s + query(db, u"SELECT sql FROM sqlite_master WHERE name = ?"_s, {view}).join(u"")
+    ;
+    return all;
+}
+
+// Everything in the file that a failed or interrupted upgrade must leave as it was.
+QStringList contentOf(QSqlDatabase db)
+{
+    QStringList all = query(db, u"SELECT type, name, sql FROM sqlite_master ORDER BY type, name"_s);
+    all << query(db, u"SELECT * FROM Kar_Mon ORDER BY ID"_s) << query(db, u"SELECT * FROM Kar_Work ORDER BY ID"_s);
+    return all;
+}
+
+// A working database as the version before 1403 left it: no six columns, older forms of four queries, one
+// query missing, and a list with a row.
+const QStringList PreviousVersion = {
+    u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES ('0000000001', '000', 'k')"_s,
+    u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName) VALUES ('0000000001', '1', 'l')"_s,
+    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT Kar_ID, '000', '03', '07', '01' "
+    "FROM Kar_Spec"_s,
+    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) SELECT Kar_Mon.ID, Per_ID, '1', 30 FROM Kar_Mon, "
+    "Bim_Spec"_s,
+    u"DROP VIEW Qkar_work_new"_s,
+    u"DROP VIEW QSumOfKar_Work"_s,
+    u"DROP VIEW QKar_Work"_s,
+    u"DROP VIEW QKar_Mon"_s,
+    u"DROP VIEW QFindKar_Mon"_s,
+    u"DROP VIEW QFindKar_Work"_s,
+    u"ALTER TABLE Kar_Work DROP COLUMN Wor_INC"_s,
+    u"ALTER TABLE Kar_Work DROP COLUMN Wor_SPOUSE"_s,
+    u"ALTER TABLE Kar_Work DROP COLUMN Wor_INC_DD"_s,
+    u"ALTER TABLE Kar_Mon DROP COLUMN Mon_INC"_s,
+    u"ALTER TABLE Kar_Mon DROP COLUMN Mon_SPOUSE"_s,
+    u"ALTER TABLE Kar_Mon DROP COLUMN Mon_DSK_INC"_s,
+    u"CREATE VIEW QKar_Work AS SELECT ID, Per_ID FROM Kar_Work"_s,
+    u"CREATE VIEW QKar_Mon AS SELECT ID FROM Kar_Mon"_s,
+    u"CREATE VIEW QSumOfKar_Work AS SELECT ID, count(*) AS n FROM Kar_Work GROUP BY ID"_s,
+    u"CREATE VIEW QFindKar_Mon AS SELECT ID FROM Kar_Mon"_s,
+};
+
+} // namespace
+
+class Conv1403 : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        for (const QString& statement : PreviousVersion)
+            exec(statement);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        WindowTest::TearDown();
+    }
+
+    QSqlDatabase db() { return GlobalConnection().cnn(); }
+    // The structure of a database as delivered today.
+    QStringList freshStructure()
+    {
+        QStringList structure;
+        {
+            QSqlDatabase fresh = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fresh"_s);
+            fresh.setDatabaseName(DeliveredFolder() + u"/Dozovuvidor2.db"_s);
+            fresh.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+            EXPECT_TRUE(fresh.open());
+            structure = structureOf(fresh);
+            fresh.close();
+        }
+        QSqlDatabase::removeDatabase(u"fresh"_s);
+        return structure;
+    }
+    frmConv1403* open()
+    {
+        window = new frmConv1403;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        activate(window);
+        return window;
+    }
+
+    QPointer<frmConv1403> window;
+};
+
+TEST_F(Conv1403, YesByKeysMakesThePreviousVersionEqualToAFreshDatabase)
+{
+    ASSERT_FALSE(ListSchema::IsDbUpdated(db()));
+    open();
+    EXPECT_TRUE(window->Command1()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), window->Command1()) << "the question's Yes takes the first key";
+    messages.answer(MessageService::Answer::Ok);
+    press(Qt::Key_Space);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Done});
+    EXPECT_FALSE(window) << "the window closes itself after a success";
+
+    EXPECT_TRUE(ListSchema::IsDbUpdated(db()));
+    EXPECT_EQ(structureOf(db()), freshStructure());
+    EXPECT_EQ(rows(u"SELECT Wor_INC, Wor_SPOUSE, Wor_INC_DD FROM Kar_Work"_s), QStringList{u"0|0|0"_s});
+    EXPECT_EQ(rows(u"SELECT Mon_INC, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon"_s), QStringList{u"0|0|0"_s});
+    EXPECT_EQ(rows(u"SELECT DSK_INC FROM QKar_Work"_s), QStringList{u"0"_s});
+
+    open();
+    EXPECT_FALSE(window->Command1()->isEnabled()) << "an upgraded database is not offered the upgrade again";
+    press(Qt::Key_Space);
+    EXPECT_FALSE(window) << "No closes the window";
+}
+
+TEST_F(Conv1403, AFailureOnTheSecondTableLeavesTheDatabaseAsItWas)
+{
+    exec(u"CREATE TRIGGER no_update BEFORE UPDATE ON Kar_Mon BEGIN SELECT RAISE(ABORT, 'no update'); END"_s);
+    const QStringList before = contentOf(db());
+    open();
+    press(Qt::Key_Space);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u"Error: no update"_s});
+    ASSERT_TRUE(window) << "the window stays open after a failure";
+    EXPECT_TRUE(window->Command1()->isEnabled());
+    EXPECT_EQ(contentOf(db()), before);
+    EXPECT_FALSE(ListSchema::IsDbUpdated(db()));
+
+    exec(u"DROP TRIGGER no_update"_s);
+    messages.answer(MessageService::Answer::Ok);
+    press(Qt::Key_Space);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Done}) << "a second try after the cause is gone completes it";
+    EXPECT_TRUE(ListSchema::IsDbUpdated(db()));
+}
+
+TEST_F(Conv1403, AHalfUpgradedDatabaseIsOfferedTheUpgradeAndCompleted)
+{
+    // What older software left when it stopped after the list rows' columns.
+    for (const char* column : {"Wor_INC", "Wor_SPOUSE", "Wor_INC_DD"})
+        exec(u"ALTER TABLE Kar_Work ADD COLUMN "_s + QLatin1StringView(column) + u" REAL"_s);
+    exec(u"UPDATE Kar_Work SET Wor_INC = 7"_s);
+    open();
+    EXPECT_TRUE(window->Command1()->isEnabled());
+    messages.answer(MessageService::Answer::Ok);
+    press(Qt::Key_Space);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Done});
+    EXPECT_EQ(structureOf(db()), freshStructure());
+    EXPECT_EQ(rows(u"SELECT Wor_INC, Wor_SPOUSE FROM Kar_Work"_s), QStringList{u"7|"_s})
+        << "columns already there keep their values";
+}
+
+TEST_F(Conv1403, TheMainWindowsNoticeAndMenuLeadToTheWorkingWindow)
+{
+    Edition edition = Edition::Velmora();
+    edition.registerWindow(u"mnuConv1403"_s, [] { return new frmConv1403; });
+    frmMain main(edition);
+    main.Load();
+    EXPECT_EQ(messages.takeTexts().size(), 1) << "the notice that the upgrade waits";
+    QWidget* shown = main.showMenuWindow(u"mnuConv1403"_s);
+    window = qobject_cast<frmConv1403*>(shown);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->parentWidget()) << "a window of its own";
+    EXPECT_TRUE(window->Command1()->isEnabled());
+}
+
+// Not only a check: the window as the clerk sees it, written beside the build.
+TEST_F(Conv1403, EveryTextShowsWholeOnASmallScreen)
+{
+    const QString shots = QStringLiteral(VELMORA_SHOTS_DIR);
+    QDir().mkpath(shots);
+    for (const QSize& screen : {QSize(1366, 768), QSize(1280, 800)}) {
+        open();
+        QWidget desktop;
+        desktop.resize(screen);
+        QImage image(screen, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QPainter painter(&image);
+        const QImage shot = window->grab().toImage();
+        painter.drawImage((screen.width() - shot.width()) / 2, (screen.height() - shot.height()) / 2, shot);
+        painter.end();
+        image.save(shots + u"/frmConv1403-%1x%2.png"_s.arg(screen.width()).arg(screen.height()));
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            else
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            EXPECT_GT(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        delete window.data();
+    }
+}
+
+TEST_F(Conv1403, AKilledUpgradeLeavesTheDatabaseOldOrUpgraded)
+{
+    const QStringList old = contentOf(db());
+    ReleaseGlobalConnections();
+    const QString original = workingDb() + u".previous"_s;
+    ASSERT_TRUE(QFile::copy(workingDb(), original));
+    int seenOld = 0;
+    int seenNew = 0;
+    for (int i = 0; i < 12; ++i) {
+        QFile::remove(workingDb());
+        ASSERT_TRUE(QFile::copy(original, workingDb()));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildEnv), workingDb());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=Conv1403Child.*"_s});
+        ASSERT_TRUE(child.waitForStarted());
+        // The child says when it begins; what gtest prints before that is passed over.
+        while (!child.readAll().contains("upgrading"))
+            ASSERT_TRUE(child.waitForReadyRead(30000));
+        QThread::usleep(QRandomGenerator::global()->bounded((i + 1) * 8000));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+
+        GlobalConnection().setServername(workingDb());
+        ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+        if (ListSchema::IsDbUpdated(db())) {
+            ++seenNew;
+            EXPECT_EQ(structureOf(db()), freshStructure()) << "kill " << i;
+        } else {
+            ++seenOld;
+            EXPECT_EQ(contentOf(db()), old) << "kill " << i;
+        }
+        ReleaseGlobalConnections();
+    }
+    GlobalConnection().setProvider(clsConnection::Jet);
+    GlobalConnection().setServername(workingDb());
+    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    RecordProperty("old", seenOld);
+    RecordProperty("upgraded", seenNew);
+}
+
+TEST(Conv1403Child, UpgradesUntilKilled)
+{
+    const QString path = qEnvironmentVariable(ChildEnv);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as the kill test's child process";
+    ScriptedMessages messages;
+    AppContext context;
+    context.messages = &messages;
+    context.dataFolder = QFileInfo(path).absolutePath();
+    AppContext::install(&context);
+    GlobalConnection().setProvider(clsConnection::Jet);
+    GlobalConnection().setServername(path);
+    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    frmConv1403 window;
+    fputs("upgrading\n", stdout);
+    fflush(stdout);
+    window.Upgrade();
+    for (;;)
+        QThread::msleep(10);
+}
