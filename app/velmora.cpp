@@ -2,6 +2,7 @@
 #include "core/ProgramRun.h"
 #include "export/frmDiskette.h"
 #include "import/frmConv1403.h"
+#include "import/frmConv2.h"
 #include "lists/frmList_Mon.h"
 #include "masterdata/frmBim_Spec.h"
 #include "masterdata/frmKar_Spec.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
     edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; });
     edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
+    edition.registerWindow(u"mnuconv2"_s, [] { return new frmConv2; });
     edition.registerWindow(u"mnuConv1403"_s, [] { return new frmConv1403; });
     frmDiskette::Install();
     return RunProgram(argc, argv, edition);

@@ -1,0 +1,625 @@
+#include "import/OldDbTransfer.h"
+
+#include "core/ClsRunSql.h"
+#include "core/LongOperation.h"
+#include "core/Recordset.h"
+#include "lists/ListRows.h"
+#include "lists/ListTotals.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Employees = u"مشخصات افراد"_s;
+const QString Identities = u"اطلاعات هويتي افراد"_s;
+const QString Wages = u"دستمزد افراد"_s;
+const QString Workshops = u"کارگاه ها"_s;
+const QString Lists = u"ليست هاي ماهانه"_s;
+const QString Rows = u"ريز کارکرد ليست ها"_s;
+
+// The columns read of the source, in the order the inserts take them; a source that lacks one is not read at all.
+const QString EmployeeSql =
+    u"SELECT Per_ID, per_BIM, per_Pers, per_Fname, per_Lname, per_Dname, per_IDno, per_IDpl1, per_IDPL2, "
+    "per_Bdate, per_BPL, per_sex, per_stat, per_st_dat, per_nat, per_Ndate, per_Body, per_Odate, per_knw, "
+    "per_Type, per_job, per_opno, per_update, per_flagkind, per_jobname, per_natcod FROM Bim_spec ORDER BY Per_ID"_s;
+const QString WageSql =
+    u"SELECT Per_ID, Per_YY, Per_MM, Per_Wage, Per_Rmaz, Per_opno, Per_update FROM Bim_Wage "
+    "ORDER BY Per_ID, Per_YY, Per_MM"_s;
+const QString WorkshopSql = u"SELECT Kar_ID, Kar_code, kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, Kar_update, "
+                            "Kar_opno FROM Kar_spec ORDER BY Kar_ID"_s;
+const QString HeaderSql =
+    u"SELECT ID, Mon_Kar_ID, monPym, Mon_YY, Mon_MM, Mon_seq, Mon_Bimeh, Mon_Tdd, Mon_Trooz, Mon_TMah, Mon_Tmaz, "
+    "Mon_Tmash, Mon_Ttotl, Mon_bimK, Mon_bimF, Mon_bimB, Mon_Type, Mon_step, Mon_Ltype, Mon_disk, Mon_opno, "
+    "Mon_update, Mon_bimH FROM Kar_Mon ORDER BY ID"_s;
+const QString RowSql =
+    u"SELECT ID, Per_ID, wor_Days, wor_wage, wor_totw, wor_rmaz, wor_totE, wor_totM, wor_totH, wor_bimK, wor_sdate, "
+    "wor_edate, wor_flag, wor_opno, wor_update, wor_radif, wor_jobCod, wor_jobName FROM Kar_Work ORDER BY ID, Per_ID"_s;
+
+const QString InsertEmployee =
+    u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1, per_IDPL2, "
+    "Per_BDate, per_BPL, Per_Sex, per_STAT, per_ST_DAT, Per_Nat, per_NDATE, per_BODY, per_ODATE, per_KNW, per_TYPE, "
+    "Per_Job, per_OPNO, per_UPDATE, per_FLAGKIND, Per_JobName, Per_NatCod) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString InsertIdentity =
+    u"INSERT INTO Support (risuID, risuFname, risuLname, risuDname, risuIDno, risuBdate, SexCode, NationCode, "
+    "risuNatCode, Bim_PERS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString InsertWage = u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz, per_opno, per_Update) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
+const QString InsertWorkshop = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
+                               "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString InsertHeader =
+    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
+    "Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_Type, Mon_Step, Mon_LType, Mon_Disk, "
+    "Mon_OpNo, Mon_UpDate, Mon_BimH, Mon_INC, Mon_SPOUSE, Mon_DSK_INC) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
+const QString InsertRow =
+    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
+    "Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName, "
+    "Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
+
+const QStringList EmptyingSql = {u"DELETE FROM Bim_Wage"_s, u"DELETE FROM Kar_Work"_s, u"DELETE FROM Kar_Mon"_s,
+                                 u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s,  u"DELETE FROM Bim_Spec"_s};
+
+using Record = QVariantList;
+
+// The source read whole, each table's records with their columns in the order of its query.
+struct Source
+{
+    QList<Record> employees, wages, workshops, headers, rows;
+};
+
+std::optional<QString> readTable(QSqlDatabase db, const QString& sql, QList<Record>& into)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return query.lastError().text();
+    const int columns = query.record().count();
+    while (query.next()) {
+        Record record;
+        record.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            record << query.value(i);
+        into << record;
+    }
+    if (query.lastError().isValid())
+        return query.lastError().text();
+    return std::nullopt;
+}
+
+// Opened for reading only and read in one read transaction, so the source sees one state and is never written.
+std::optional<QString> readSource(const QString& path, Source& source)
+{
+    const QString name = u"old-source-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<QString> failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery begin(db);
+            if (!begin.exec(u"BEGIN"_s))
+                failure = begin.lastError().text();
+            for (auto [sql, table] : {std::pair{&EmployeeSql, &source.employees}, {&WageSql, &source.wages},
+                                      {&WorkshopSql, &source.workshops}, {&HeaderSql, &source.headers},
+                                      {&RowSql, &source.rows}}) {
+                if (!failure)
+                    failure = readTable(db, *sql, *table);
+            }
+            QSqlQuery(db).exec(u"ROLLBACK"_s);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+QString text(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A contract row is three characters; any other is taken as the first one.
+QString contractRow(const QVariant& value)
+{
+    const QString pym = text(value);
+    return pym.size() == 3 ? pym : u"000"_s;
+}
+
+// "1383" is kept as "83", so migrated lists number, export and compare like the others.
+QString twoDigitYear(const QString& year)
+{
+    return year.size() == 4 ? year.right(2) : year;
+}
+
+class Transfer
+{
+public:
+    Transfer(ClsRunSql& working, OldDbProgress progress, ImportReport& report)
+        : m_run(working)
+        , m_progress(progress)
+        , m_report(report)
+    {
+    }
+
+    bool run(const Source& source, bool emptyFirst);
+
+private:
+    // A value as its column takes it: missing stays missing, numeric text becomes a number, a control character
+    // in a text becomes a blank. Nothing when text stands where a number belongs.
+    std::optional<QVariant> number(const QVariant& value) const;
+    QVariant textValue(const QVariant& value);
+    // The record's columns at those positions, each as text or number; nothing when one is not a number.
+    std::optional<QVariantList> values(const Record& record, std::initializer_list<int> columns,
+                                       std::initializer_list<int> numbers);
+
+    bool loadWorking(bool emptyFirst);
+    bool employees(const Source& source);
+    bool identities(const Source& source);
+    bool wages(const Source& source);
+    bool workshops(const Source& source);
+    bool headers(const Source& source);
+    bool rows(const Source& source);
+    bool finish();
+
+    void begin(qint64 records);
+    void next();
+    std::optional<qlonglong> keyOf(const QString& sql, const QVariantList& params);
+
+    ClsRunSql& m_run;
+    OldDbProgress m_progress;
+    ImportReport& m_report;
+    qint64 m_position = 0;
+
+    // The working database as it stands, and what this run adds to it.
+    QHash<QString, qlonglong> m_employeeByBim;
+    QHash<QString, QString> m_bimByPers, m_bimByNatCod;
+    QSet<QString> m_identities;
+    QSet<QString> m_wagePeriods;  // new Per_ID, year cut, month
+    QHash<QString, qlonglong> m_workshopByCodeRow;
+    QSet<QString> m_listKeys;     // new Kar_ID, year cut, month, number
+
+    // Old keys to new ones.
+    QHash<qlonglong, QString> m_oldBim;            // old Per_ID to its insurance number
+    QSet<qlonglong> m_refusedEmployees;            // old Per_ID
+    QHash<qlonglong, QString> m_oldWorkshopCode;   // old Kar_ID to its code
+    QHash<qlonglong, qlonglong> m_listByOld;       // old list ID to new
+    QHash<qlonglong, QString> m_listRow;           // new list ID to its contract row
+    QHash<qlonglong, SkipReason> m_listRefusal;    // old list ID not copied, and why
+    QList<qlonglong> m_filledLists;
+};
+
+std::optional<QVariant> Transfer::number(const QVariant& value) const
+{
+    if (value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return value;
+    default:
+        break;
+    }
+    const QString digits = value.toString().trimmed();
+    if (digits.isEmpty())
+        return QVariant();
+    bool ok = false;
+    if (const qlonglong whole = digits.toLongLong(&ok); ok)
+        return whole;
+    if (const double real = digits.toDouble(&ok); ok && std::isfinite(real))
+        return real;
+    return std::nullopt;
+}
+
+QVariant Transfer::textValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    QString result = value.toString();
+    bool replaced = false;
+    for (QChar& c : result) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = u' ';
+            replaced = true;
+        }
+    }
+    if (replaced)
+        ++m_report.controlTexts;
+    return result;
+}
+
+std::optional<QVariantList> Transfer::values(const Record& record, std::initializer_list<int> columns,
+                                             std::initializer_list<int> numbers)
+{
+    QVariantList result;
+    result.reserve(int(columns.size()));
+    for (int column : columns) {
+        if (std::find(numbers.begin(), numbers.end(), column) != numbers.end()) {
+            const std::optional<QVariant> value = number(record.value(column));
+            if (!value)
+                return std::nullopt;
+            result << *value;
+        } else {
+            result << textValue(record.value(column));
+        }
+    }
+    return result;
+}
+
+void Transfer::begin(qint64 records)
+{
+    m_position = 0;
+    m_progress.operation.setRange(m_progress.table, records);
+}
+
+void Transfer::next()
+{
+    m_progress.operation.setValue(m_progress.table, ++m_position);
+    m_progress.operation.step(m_progress.whole);
+    m_progress.operation.yield();
+}
+
+std::optional<qlonglong> Transfer::keyOf(const QString& sql, const QVariantList& params)
+{
+    Recordset rs;
+    if (!m_run.RunMySql(rs, sql, params) || rs.RecordCount() == 0)
+        return std::nullopt;
+    return rs.Fields(0).toLongLong();
+}
+
+bool Transfer::loadWorking(bool emptyFirst)
+{
+    if (emptyFirst) {
+        for (const QString& sql : EmptyingSql) {
+            if (!m_run.IDU(sql))
+                return false;
+        }
+    }
+    Recordset rs;
+    if (!m_run.RunMySql(rs, u"SELECT Per_ID, Per_Bim, Per_Pers, Per_NatCod FROM Bim_Spec"_s))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const QString bim = text(rs.Fields(1));
+        m_employeeByBim.insert(bim, rs.Fields(0).toLongLong());
+        if (!text(rs.Fields(2)).isEmpty())
+            m_bimByPers.insert(text(rs.Fields(2)), bim);
+        if (!text(rs.Fields(3)).isEmpty())
+            m_bimByNatCod.insert(text(rs.Fields(3)), bim);
+    }
+    if (!m_run.RunMySql(rs, u"SELECT risuID FROM Support"_s))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        m_identities.insert(text(rs.Fields(0)));
+    if (!m_run.RunMySql(rs, u"SELECT Per_ID, Per_YY, Per_MM FROM Bim_Wage"_s))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        m_wagePeriods.insert(text(rs.Fields(0)) + u'|' + twoDigitYear(text(rs.Fields(1))) + u'|' + text(rs.Fields(2)));
+    if (!m_run.RunMySql(rs, u"SELECT Kar_ID, Kar_Code, Kar_pym FROM Kar_Spec"_s))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        m_workshopByCodeRow.insert(text(rs.Fields(1)) + u'|' + text(rs.Fields(2)), rs.Fields(0).toLongLong());
+    if (!m_run.RunMySql(rs, u"SELECT Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq FROM Kar_Mon"_s))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        m_listKeys.insert(text(rs.Fields(0)) + u'|' + twoDigitYear(text(rs.Fields(1))) + u'|' + text(rs.Fields(2))
+                          + u'|' + text(rs.Fields(3)));
+    }
+    return true;
+}
+
+bool Transfer::employees(const Source& source)
+{
+    begin(source.employees.size());
+    for (const Record& record : source.employees) {
+        next();
+        const qlonglong oldId = record.value(0).toLongLong();
+        const QString bim = text(record.value(1));
+        const QString pers = text(record.value(2));
+        const QString natCod = text(record.value(25));
+        m_oldBim.insert(oldId, bim);
+        if (bim.isEmpty()) {
+            m_report.skip(Employees, SkipReason::EmptyKey);
+            continue;
+        }
+        if (m_employeeByBim.contains(bim)) {
+            m_report.skip(Employees, SkipReason::AlreadyPresent);
+            continue;
+        }
+        // The working database keeps personnel numbers and national codes unique; the refusal is decided here,
+        // since a failed statement would end the whole transaction on the server.
+        if ((!pers.isEmpty() && m_bimByPers.value(pers, bim) != bim)
+            || (!natCod.isEmpty() && m_bimByNatCod.value(natCod, bim) != bim)) {
+            m_refusedEmployees.insert(oldId);
+            m_report.skip(Employees, SkipReason::UniqueKey);
+            continue;
+        }
+        const std::optional<QVariantList> params =
+            values(record, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25},
+                   {11, 14});
+        if (!params) {
+            m_refusedEmployees.insert(oldId);
+            m_report.skip(Employees, SkipReason::NotANumber);
+            continue;
+        }
+        if (!m_run.IDU(InsertEmployee, *params))
+            return false;
+        const std::optional<qlonglong> newId = keyOf(u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {bim});
+        if (!newId)
+            return false;
+        m_employeeByBim.insert(bim, *newId);
+        if (!pers.isEmpty())
+            m_bimByPers.insert(pers, bim);
+        if (!natCod.isEmpty())
+            m_bimByNatCod.insert(natCod, bim);
+        m_report.imported(Employees);
+    }
+    return true;
+}
+
+// Only employees that have no identity row get one; rows already there, photos included, are never touched.
+bool Transfer::identities(const Source& source)
+{
+    // The employees' texts were counted once already, as they were copied.
+    const int countedTexts = m_report.controlTexts;
+    begin(source.employees.size());
+    for (const Record& record : source.employees) {
+        next();
+        const QString bim = text(record.value(1));
+        if (bim.isEmpty() || m_refusedEmployees.contains(record.value(0).toLongLong())
+            || !m_employeeByBim.contains(bim)) {
+            continue;
+        }
+        if (m_identities.contains(bim)) {
+            m_report.skip(Identities, SkipReason::AlreadyPresent);
+            continue;
+        }
+        std::optional<QVariantList> params = values(record, {1, 3, 4, 5, 6, 9, 11, 14, 25, 2}, {11, 14});
+        if (!params) {
+            m_report.skip(Identities, SkipReason::NotANumber);
+            continue;
+        }
+        if (!(*params)[5].isNull())
+            (*params)[5] = (*params)[5].toString().remove(u'/').left(8);
+        if (!m_run.IDU(InsertIdentity, *params))
+            return false;
+        m_identities.insert(bim);
+        m_report.imported(Identities);
+    }
+    m_report.controlTexts = countedTexts;
+    return true;
+}
+
+bool Transfer::wages(const Source& source)
+{
+    begin(source.wages.size());
+    for (const Record& record : source.wages) {
+        next();
+        const qlonglong oldPerson = record.value(0).toLongLong();
+        if (m_refusedEmployees.contains(oldPerson)) {
+            m_report.skip(Wages, SkipReason::UniqueKey);
+            continue;
+        }
+        const auto person = m_employeeByBim.constFind(m_oldBim.value(oldPerson));
+        if (record.value(0).isNull() || !m_oldBim.contains(oldPerson) || person == m_employeeByBim.cend()) {
+            m_report.skip(Wages, SkipReason::NotFound);
+            continue;
+        }
+        const QString year = twoDigitYear(text(record.value(1)));
+        const QString period = QString::number(*person) + u'|' + year + u'|' + text(record.value(2));
+        if (m_wagePeriods.contains(period)) {
+            m_report.skip(Wages, SkipReason::AlreadyPresent);
+            continue;
+        }
+        std::optional<QVariantList> params = values(record, {1, 2, 3, 4, 5, 6}, {3, 4});
+        if (!params) {
+            m_report.skip(Wages, SkipReason::NotANumber);
+            continue;
+        }
+        if (!(*params)[0].isNull())
+            (*params)[0] = year;
+        params->prepend(*person);
+        if (!m_run.IDU(InsertWage, *params))
+            return false;
+        m_wagePeriods.insert(period);
+        m_report.imported(Wages);
+    }
+    return true;
+}
+
+// One working row per contract row that the workshop row's lists use; two old rows of one code and contract row
+// become the one working row the first made.
+bool Transfer::workshops(const Source& source)
+{
+    QHash<qlonglong, QStringList> rowsOfWorkshop;
+    for (const Record& header : source.headers) {
+        QStringList& used = rowsOfWorkshop[header.value(1).toLongLong()];
+        const QString pym = contractRow(header.value(2));
+        if (!used.contains(pym))
+            used << pym;
+    }
+    begin(source.workshops.size());
+    for (const Record& record : source.workshops) {
+        next();
+        const qlonglong oldId = record.value(0).toLongLong();
+        const QString code = text(record.value(1));
+        m_oldWorkshopCode.insert(oldId, code);
+        for (const QString& pym : rowsOfWorkshop.value(oldId)) {
+            const QString key = code + u'|' + pym;
+            if (m_workshopByCodeRow.contains(key)) {
+                m_report.skip(Workshops, SkipReason::AlreadyPresent);
+                continue;
+            }
+            std::optional<QVariantList> params = values(record, {1, 2, 3, 4, 5, 6, 7, 8}, {});
+            (*params)[1] = pym;
+            if (!m_run.IDU(InsertWorkshop, *params))
+                return false;
+            const std::optional<qlonglong> newId =
+                keyOf(u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s, {code, pym});
+            if (!newId)
+                return false;
+            m_workshopByCodeRow.insert(key, *newId);
+            m_report.imported(Workshops);
+        }
+    }
+    return true;
+}
+
+bool Transfer::headers(const Source& source)
+{
+    begin(source.headers.size());
+    for (const Record& record : source.headers) {
+        next();
+        const qlonglong oldId = record.value(0).toLongLong();
+        const qlonglong oldWorkshop = record.value(1).toLongLong();
+        const QString pym = contractRow(record.value(2));
+        if (!m_oldWorkshopCode.contains(oldWorkshop)) {
+            m_listRefusal.insert(oldId, SkipReason::NotFound);
+            m_report.skip(Lists, SkipReason::NotFound);
+            continue;
+        }
+        const qlonglong workshop = m_workshopByCodeRow.value(m_oldWorkshopCode.value(oldWorkshop) + u'|' + pym);
+        const QString year = twoDigitYear(text(record.value(3)));
+        const QString month = text(record.value(4));
+        const QString number = text(record.value(5));
+        const QString key = QString::number(workshop) + u'|' + year + u'|' + month + u'|' + number;
+        if (m_listKeys.contains(key)) {
+            m_listRefusal.insert(oldId, SkipReason::AlreadyPresent);
+            m_report.skip(Lists, SkipReason::AlreadyPresent);
+            continue;
+        }
+        std::optional<QVariantList> params = values(
+            record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
+            {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 22});
+        if (!params) {
+            m_listRefusal.insert(oldId, SkipReason::NotANumber);
+            m_report.skip(Lists, SkipReason::NotANumber);
+            continue;
+        }
+        (*params)[0] = pym;
+        if (!(*params)[1].isNull())
+            (*params)[1] = year;
+        params->prepend(workshop);
+        if (!m_run.IDU(InsertHeader, *params))
+            return false;
+        const std::optional<qlonglong> newId =
+            keyOf(u"SELECT max(ID) FROM Kar_Mon WHERE Mon_Kar_ID = ? AND Mon_YY = ? AND Mon_MM = ? AND Mon_Seq = ?"_s,
+                  {workshop, (*params)[2], (*params)[3], (*params)[4]});
+        if (!newId)
+            return false;
+        m_listKeys.insert(key);
+        m_listByOld.insert(oldId, *newId);
+        m_listRow.insert(*newId, pym);
+        m_report.imported(Lists);
+    }
+    return true;
+}
+
+// Each list's rows go in the order of their old row numbers; numbering them afresh then keeps that order.
+bool Transfer::rows(const Source& source)
+{
+    QList<const Record*> ordered;
+    ordered.reserve(source.rows.size());
+    for (const Record& record : source.rows)
+        ordered << &record;
+    const auto radif = [this](const Record* r) {
+        const std::optional<QVariant> n = number(r->value(15));
+        return n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity();
+    };
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const Record* a, const Record* b) {
+        const qlonglong listA = a->value(0).toLongLong();
+        const qlonglong listB = b->value(0).toLongLong();
+        return listA != listB ? listA < listB : radif(a) < radif(b);
+    });
+    QSet<QString> placed;
+    begin(ordered.size());
+    for (const Record* record : std::as_const(ordered)) {
+        next();
+        const qlonglong oldList = record->value(0).toLongLong();
+        const qlonglong oldPerson = record->value(1).toLongLong();
+        if (m_listRefusal.contains(oldList) || !m_listByOld.contains(oldList)) {
+            m_report.skip(Rows, m_listRefusal.value(oldList, SkipReason::NotFound));
+            continue;
+        }
+        if (m_refusedEmployees.contains(oldPerson)) {
+            m_report.skip(Rows, SkipReason::UniqueKey);
+            continue;
+        }
+        const auto person = m_employeeByBim.constFind(m_oldBim.value(oldPerson));
+        if (!m_oldBim.contains(oldPerson) || person == m_employeeByBim.cend()) {
+            m_report.skip(Rows, SkipReason::NotFound);
+            continue;
+        }
+        const qlonglong list = m_listByOld.value(oldList);
+        const QString pair = QString::number(list) + u'|' + QString::number(*person);
+        if (placed.contains(pair)) {
+            m_report.skip(Rows, SkipReason::AlreadyPresent);
+            continue;
+        }
+        std::optional<QVariantList> params =
+            values(*record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {2, 3, 4, 5, 6, 7, 8, 9, 15});
+        if (!params) {
+            m_report.skip(Rows, SkipReason::NotANumber);
+            continue;
+        }
+        params->prepend(m_listRow.value(list));
+        params->prepend(*person);
+        params->prepend(list);
+        if (!m_run.IDU(InsertRow, *params))
+            return false;
+        placed.insert(pair);
+        if (m_filledLists.isEmpty() || m_filledLists.last() != list)
+            m_filledLists << list;
+        m_report.imported(Rows);
+    }
+    return true;
+}
+
+// Only the lists that received rows are numbered afresh and get their totals from their rows; lists that were
+// there before keep theirs.
+bool Transfer::finish()
+{
+    for (const qlonglong list : std::as_const(m_filledLists)) {
+        if (!RenumberListRows(m_run, double(list)) || !UpdateListTotals(m_run, double(list)))
+            return false;
+    }
+    return true;
+}
+
+bool Transfer::run(const Source& source, bool emptyFirst)
+{
+    m_progress.operation.setRange(m_progress.whole, qint64(source.employees.size()) * 2 + source.wages.size()
+                                                        + source.workshops.size() + source.headers.size()
+                                                        + source.rows.size());
+    return loadWorking(emptyFirst) && employees(source) && identities(source) && wages(source)
+           && workshops(source) && headers(source) && rows(source) && finish();
+}
+
+} // namespace
+
+OldDbOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool emptyFirst, OldDbProgress progress)
+{
+    OldDbOutcome outcome;
+    Source source;
+    if (const std::optional<QString> failure = readSource(sourcePath, source)) {
+        outcome.failure = failure->isEmpty() ? sourcePath : *failure;
+        return outcome;
+    }
+    Transfer transfer(working, progress, outcome.report);
+    outcome.ok = transfer.run(source, emptyFirst);
+    return outcome;
+}

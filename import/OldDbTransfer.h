@@ -1,0 +1,29 @@
+#pragma once
+
+#include "import/ImportReport.h"
+
+#include <QString>
+
+class ClsRunSql;
+class LongOperation;
+class QProgressBar;
+
+// The earlier edition's database taken over into the working one. The source is opened read-only and read whole in
+// one read transaction; its repairs are made in memory. Every copied row finds its workshop row, list and employee
+// through maps from the old keys to the new, never by position. Runs inside the caller's LongOperation, so a
+// failure leaves the working database as it was.
+struct OldDbProgress
+{
+    LongOperation& operation;
+    QProgressBar* table = nullptr;  // within the table being copied
+    QProgressBar* whole = nullptr;  // within the whole migration
+};
+
+struct OldDbOutcome
+{
+    bool ok = false;
+    QString failure;  // the engine's text of a source that could not be read; empty when the data layer spoke
+    ImportReport report;
+};
+
+OldDbOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool emptyFirst, OldDbProgress progress);

@@ -1,0 +1,133 @@
+#include "import/frmConv2.h"
+
+#include "core/AppContext.h"
+#include "core/ClsRunSql.h"
+#include "core/DataFolder.h"
+#include "core/FormHelpers.h"
+#include "core/LongOperation.h"
+#include "core/PubMessageClass.h"
+#include "core/Twips.h"
+#include "core/mdlMain.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Caption = u"تبديل اطلاعات"_s;
+const QString Heading = u"تبديل اطلاعات بعلت تغيير ساختار"_s;
+const QString FrameCaption = u" خالي کردن  محتواي جدول ها فعلي"_s;
+const QString CheckCaption = u"بلي"_s;
+const QString OkCaption = u"قبول"_s;
+const QString OkTip = u"هشدار: قبل از استفاده از اين کليد حتما راهنما مطالعه شود و پشتيبان تهيه گردد"_s;
+const QString CancelCaption = u"انصراف"_s;
+const QString MsgEmptySure = u"در صورت وجود اطلاعات در سيستم جديد اطلاعات قبلي پاک ميشود. آيا اطمينان داريد؟"_s;
+const QString MsgDone = u".عمليات انتقال اطلاعات با موفقيت انجام شد"_s;
+const QString MsgFailed = u".عمليات انتقال اطلاعات با مشکل مواجه شد"_s;
+
+constexpr int CodeYesNo = PubMessageClass::BtnYesNo;
+constexpr int CodeNotice = PubMessageClass::BtnNotice;
+constexpr int CodeWarning = 32;
+} // namespace
+
+frmConv2::frmConv2(QWidget* parent)
+    : QWidget(parent)
+    , m_run(new ClsRunSql(this))
+{
+    setObjectName(u"frmConv2"_s);
+    setWindowTitle(Caption);
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label1 = new QLabel(Heading, this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFrameShape(QFrame::Box);
+    Label1->setMinimumHeight(Px(600));
+    Frame2 = new QGroupBox(FrameCaption, this);
+    Check2 = new QCheckBox(CheckCaption, Frame2);
+    auto* frame = new QHBoxLayout(Frame2);
+    frame->addWidget(Check2);
+    frame->addStretch(1);
+    FWProgressBar1 = new QProgressBar(this);
+    FWProgressBar1->setTextVisible(true);
+    FWProgressBar2 = new QProgressBar(this);
+    FWProgressBar2->setTextVisible(true);
+    cmdOK = new QPushButton(OkCaption, this);
+    cmdOK->setToolTip(OkTip);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(CancelCaption, this);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &frmConv2::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Frame2);
+    layout->addWidget(FWProgressBar1);
+    layout->addWidget(FWProgressBar2);
+    layout->addLayout(buttons);
+
+    m_run->setCnn(&GlobalConnection());
+    SetFormFont(*this);
+    FitFixedSize(*this, QSize(Px(7200), Px(4320)));
+    setTabOrder(Check2, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    Check2->setFocus();
+}
+
+frmConv2::~frmConv2() = default;
+
+void frmConv2::keyPressEvent(QKeyEvent* event)
+{
+    // The clerk expects Esc to act as Cancel, and nothing while the migration runs.
+    if (event->key() == Qt::Key_Escape && cmdCancel->isEnabled()) {
+        cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmConv2::cmdOK_Click()
+{
+    // Only an explicit Yes goes on; a box closed without an answer is a No.
+    if (Check2->isChecked() && GlobalMessage().FarMsgBox(MsgEmptySure, CodeYesNo) != PubMessageClass::AnsYes)
+        return;
+    cmdOK->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    if (TransferOldDb()) {
+        const QString counts = m_outcome.report.text();
+        GlobalMessage().FarMsgBox(counts.isEmpty() ? MsgDone : MsgDone + u"\r\n"_s + counts, CodeNotice);
+        close();
+        return;
+    }
+    cmdOK->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    GlobalMessage().FarMsgBox(m_outcome.failure.isEmpty() ? MsgFailed : MsgFailed + u"\r\n"_s + m_outcome.failure,
+                              CodeWarning);
+}
+
+bool frmConv2::TransferOldDb()
+{
+    const QString source = DataFolder::oldDatabase(AppContext::current().dataFolder);
+    // The operation ends, and its transaction with it, before any message waits for the clerk.
+    LongOperation operation(this, GlobalConnection());
+    if (!operation.began()) {
+        m_outcome = {};
+        return false;
+    }
+    m_outcome = ::TransferOldDb(*m_run, source, Check2->isChecked(), {operation, FWProgressBar1, FWProgressBar2});
+    if (m_outcome.ok && !operation.commit())
+        m_outcome.ok = false;
+    return m_outcome.ok;
+}
