@@ -532,22 +532,26 @@ bool Transfer::headers(const Source& source)
 // Each list's rows go in the order of their old row numbers; numbering them afresh then keeps that order.
 bool Transfer::rows(const Source& source)
 {
-    QList<const Record*> ordered;
-    ordered.reserve(source.rows.size());
-    for (const Record& record : source.rows)
-        ordered << &record;
-    const auto radif = [this](const Record* r) {
-        const std::optional<QVariant> n = number(r->value(15));
-        return n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity();
+    struct Placed
+    {
+        qlonglong list;
+        double radif;
+        const Record* record;
     };
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const Record* a, const Record* b) {
-        const qlonglong listA = a->value(0).toLongLong();
-        const qlonglong listB = b->value(0).toLongLong();
-        return listA != listB ? listA < listB : radif(a) < radif(b);
+    QList<Placed> ordered;
+    ordered.reserve(source.rows.size());
+    for (const Record& record : source.rows) {
+        const std::optional<QVariant> n = number(record.value(15));
+        ordered.append({record.value(0).toLongLong(),
+                        n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), &record});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Placed& a, const Placed& b) {
+        return a.list != b.list ? a.list < b.list : a.radif < b.radif;
     });
-    QSet<QString> placed;
+    QSet<std::pair<qlonglong, qlonglong>> placed;
     begin(ordered.size());
-    for (const Record* record : std::as_const(ordered)) {
+    for (const Placed& entry : std::as_const(ordered)) {
+        const Record* record = entry.record;
         next();
         const qlonglong oldList = record->value(0).toLongLong();
         const qlonglong oldPerson = record->value(1).toLongLong();
@@ -565,7 +569,7 @@ bool Transfer::rows(const Source& source)
             continue;
         }
         const qlonglong list = m_listByOld.value(oldList);
-        const QString pair = QString::number(list) + u'|' + QString::number(*person);
+        const std::pair pair{list, *person};
         if (placed.contains(pair)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
