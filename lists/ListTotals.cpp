@@ -29,12 +29,17 @@ const QString UpdateSql =
 double RoundHalfUp(double x)
 {
     const double whole = std::floor(x);
-    return x >= whole + 0.5 ? whole + 1 : whole;
+    // x - whole is exact; whole + 0.5 is not above 2^52 and would round a whole number up.
+    return x - whole >= 0.5 ? whole + 1 : whole;
 }
 
 QString RoundToNearest(double x)
 {
-    return PlainNumberText(RoundHalfUp(x));
+    const double whole = RoundHalfUp(x);
+    if (!std::isfinite(whole) || whole == 0)
+        return u"0"_s;
+    // In full: fifteen significant digits would change a whole number above them.
+    return QString::number(whole, 'f', 0);
 }
 
 ListRowSums LoadListRowSums(ClsRunSql& run, double listId)

@@ -32,6 +32,10 @@ TEST(RoundToNearest, HalvesGoUpAndNothingBelowAHalfDoes)
         {1050 * 0.03, "32"},
         {-0.2, "0"},
         {-0.7, "-1"},
+        {4503599627370496.0, "4503599627370496"},
+        {4503599627370495.5, "4503599627370496"},
+        {9007199254740993.0, "9007199254740992"},
+        {-0.0, "0"},
     };
     for (const auto& [x, expected] : cases) {
         SCOPED_TRACE(x);
