@@ -71,6 +71,11 @@ int monthLength(int year, int month)
     return isLeap(year) ? 30 : 29;
 }
 
+bool isRealDate(int year, int month, int day)
+{
+    return inRange(year) && month >= 1 && month <= 12 && day >= 1 && day <= monthLength(year, month);
+}
+
 std::optional<Date> fromGregorian(const QDate& date)
 {
     if (!date.isValid())

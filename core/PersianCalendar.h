@@ -24,6 +24,8 @@ bool inRange(int year);
 QDate nowruz(int year);
 bool isLeap(int year);
 int monthLength(int year, int month);
+// A day the calendar has: month 1 to 12, day 1 to the month's length, in a year of the range.
+bool isRealDate(int year, int month, int day);
 
 std::optional<Date> fromGregorian(const QDate& date);
 // Arithmetic on purpose: day 0 is the day before day 1, day 30 of a 29-day Esfand is the next Nowruz, and a month

@@ -1,12 +1,15 @@
 #include "export/ListFileFormat.h"
 
 #include "core/IranSystemText.h"
+#include "core/PersianCalendar.h"
 #include "export/DbfValue.h"
 #include "export/ListFileLayout.h"
 #include "export/clsDbfRecordset.h"
 #include "lists/ListTotals.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +39,36 @@ constexpr int JobNameCut = 50;
 const std::set<int> HeaderBlankBefore = {1, 6, 7, 8, 17};
 const std::set<int> RowBlankBefore = {4, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27};
 
+// Above 2^53 a double no longer holds every whole number: the stored amount may already have changed.
+constexpr double ExactLimit = 9007199254740992.0;
+
+// A line break splits a line of the text form; no field of either form carries another control character.
+bool hasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+    });
+}
+
+// yyyy/mm/dd, yyyymmdd or yy/mm/dd, months and days of one or two digits where slashes part them.
+bool isPossibleDate(const QString& date)
+{
+    static const QRegularExpression shape(
+        u"^(?:([0-9]{2}|[0-9]{4})/([0-9]{1,2})/([0-9]{1,2})|([0-9]{4})([0-9]{2})([0-9]{2}))$"_s);
+    const QRegularExpressionMatch parts = shape.match(date);
+    if (!parts.hasMatch())
+        return false;
+    const int first = parts.lastCapturedIndex() > 3 ? 4 : 1;
+    const QString year = parts.captured(first);
+    const int month = parts.captured(first + 1).toInt();
+    const int day = parts.captured(first + 2).toInt();
+    if (year.size() == 4)
+        return PersianCalendar::isRealDate(year.toInt(), month, day);
+    // A year of two digits names no century: Esfand may have its thirtieth day.
+    return month >= 1 && month <= 12 && day >= 1 && day <= (month <= 6 ? 31 : 30);
+}
+
 QString withoutBlanksAround(const QString& text)
 {
     qsizetype first = 0;
@@ -61,6 +94,8 @@ public:
     {
         if (!value)
             return refuse(Reason::Missing, field);
+        if (hasControlCharacter(*value))
+            return refuse(Reason::ControlCharacter, field);
         QString text = cut > 0 ? value->left(cut) : *value;
         std::optional<QByteArray> bytes = WindowsToIranSystem(text);
         while (cut > 0 && bytes && bytes->size() > cut) {
@@ -75,11 +110,45 @@ public:
     {
         if (!value || (required && value->trimmed().isEmpty()))
             return required ? refuse(Reason::Missing, field) : QByteArray();
+        if (hasControlCharacter(*value))
+            return refuse(Reason::ControlCharacter, field);
         if (std::any_of(value->begin(), value->end(), [](QChar c) { return c.unicode() > 0x7F; }))
             return refuse(Reason::NotAscii, field);
-        if (m_textForm && (value->contains(u',') || value->contains(u'\r') || value->contains(u'\n')))
+        if (m_textForm && value->contains(u','))
             return refuse(Reason::LineBreaker, field);
         return value->toLatin1();
+    }
+
+    // A stored date that names a day of the calendar, or none.
+    QByteArray date(const ListText& value, const char* field)
+    {
+        const QByteArray bytes = plain(value, field);
+        if (!bytes.isEmpty() && !isPossibleDate(QString::fromLatin1(bytes)))
+            return refuse(Reason::Impossible, field);
+        return bytes;
+    }
+
+    // An amount as the dBASE layer takes it; text where a number belongs is refused, never written as 0.
+    QVariant amount(const ListAmount& value, const char* field, bool isDays = false)
+    {
+        const double number = value.value_or(0.0);
+        if (std::isnan(number) || (isDays && number < 0)) {
+            refuse(std::isnan(number) ? Reason::DoesNotFit : Reason::Impossible, field);
+            return {};
+        }
+        return number;
+    }
+
+    // A number of the text form: its sign or a blank, its whole-rial digits, a blank. Refused where the digits
+    // would not be the stored amount's.
+    QByteArray textNumber(const ListAmount& value, const char* field, bool isDays = false)
+    {
+        const QVariant checked = amount(value, field, isDays);
+        const double whole = RoundHalfUp(checked.toDouble());
+        if (!checked.isValid() || !(std::fabs(whole) < ExactLimit))
+            return refuse(Reason::DoesNotFit, field);
+        const qint64 digits = qint64(whole);
+        return (digits < 0 ? "-" : " ") + QByteArray::number(digits < 0 ? -digits : digits) + ' ';
     }
 
     ListFileFailure failureAt(Reason reason, const char* field) const
@@ -115,16 +184,15 @@ QByteArray textDate(const QByteArray& stored)
     return stored.size() > 8 ? stored.mid(2) : stored;
 }
 
-QVariant amount(const ListAmount& value)
+// The fixed zeros of the text form.
+QByteArray textZero()
 {
-    return value.value_or(0.0);
+    return " 0 ";
 }
 
-// A number of the text form: its sign or a blank, its whole-rial digits, a blank.
-QByteArray textNumber(const ListAmount& value)
+QByteArray textFixed(int value)
 {
-    const qint64 whole = qint64(RoundHalfUp(value.value_or(0.0)));
-    return (whole < 0 ? "-" : " ") + QByteArray::number(whole < 0 ? -whole : whole) + ' ';
+    return ' ' + QByteArray::number(value) + ' ';
 }
 
 QByteArray textLine(const std::vector<QByteArray>& values, const std::set<int>& blankBefore)
@@ -181,23 +249,23 @@ std::vector<QVariant> dbfHeader(const ListHeader& h, Record& r)
         dbfYear(year),
         r.plain(h.Mon_MM, "DSK_MM"),
         r.plain(h.Mon_Seq, "DSK_LISTNO"),
-        amount(h.Mon_Disk),
-        amount(h.Mon_Bimeh),
-        amount(h.Mon_Tdd),
-        amount(h.Mon_TRooz),
-        amount(h.Mon_TMah),
-        amount(h.Mon_TMaz),
-        amount(h.Mon_TMash),
-        amount(h.Mon_TTotl),
-        amount(h.Mon_BimK),
-        amount(h.Mon_BimF),
-        amount(h.Mon_BimB),
+        r.amount(h.Mon_Disk, "DSK_DISC"),
+        r.amount(h.Mon_Bimeh, "DSK_NUM"),
+        r.amount(h.Mon_Tdd, "DSK_TDD", true),
+        r.amount(h.Mon_TRooz, "DSK_TROOZ"),
+        r.amount(h.Mon_TMah, "DSK_TMAH"),
+        r.amount(h.Mon_TMaz, "DSK_TMAZ"),
+        r.amount(h.Mon_TMash, "DSK_TMASH"),
+        r.amount(h.Mon_TTotl, "DSK_TTOTL"),
+        r.amount(h.Mon_BimK, "DSK_TBIME"),
+        r.amount(h.Mon_BimF, "DSK_TKOSO"),
+        r.amount(h.Mon_BimB, "DSK_BIC"),
         qlonglong(0),
         qlonglong(0),
-        amount(h.Mon_BimH),
+        r.amount(h.Mon_BimH, "DSK_BIMH"),
         contractRow(r.plain(h.MonPym, "MON_PYM")),
-        amount(h.Mon_DSK_INC),
-        amount(h.Mon_SPOUSE),
+        r.amount(h.Mon_DSK_INC, "DSK_INC"),
+        r.amount(h.Mon_SPOUSE, "DSK_SPOUSE"),
     };
 }
 
@@ -216,24 +284,24 @@ std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
         r.plain(w.Per_IdNo, "DSW_IDNO"),
         r.converted(w.Per_IdPl1, "DSW_IDPLC", PlaceCut),
         qlonglong(0),
-        dbfDate(r.plain(w.Per_BDate, "DSW_BDATE")),
+        dbfDate(r.date(w.Per_BDate, "DSW_BDATE")),
         isMale(w.Per_Sex) ? MaleBytes : FemaleBytes,
         isIranian(w.Per_Nat) ? IranianBytes : NonIranianBytes,
         r.converted(w.Wor_JobName, "DSW_OCP", JobNameCut),
-        dbfDate(r.plain(w.Wor_SDate, "DSW_SDATE")),
-        dbfDate(r.plain(w.Wor_EDate, "DSW_EDATE")),
-        amount(w.Wor_Days),
-        amount(w.Wor_Wage),
-        amount(w.Wor_TotW),
-        amount(w.Wor_RMaz),
-        amount(w.Wor_TotM),
-        amount(w.Wor_TotH),
-        amount(w.Wor_BimK),
+        dbfDate(r.date(w.Wor_SDate, "DSW_SDATE")),
+        dbfDate(r.date(w.Wor_EDate, "DSW_EDATE")),
+        r.amount(w.Wor_Days, "DSW_DD", true),
+        r.amount(w.Wor_Wage, "DSW_ROOZ"),
+        r.amount(w.Wor_TotW, "DSW_MAH"),
+        r.amount(w.Wor_RMaz, "DSW_MAZ"),
+        r.amount(w.Wor_TotM, "DSW_MASH"),
+        r.amount(w.Wor_TotH, "DSW_TOTL"),
+        r.amount(w.Wor_BimK, "DSW_BIME"),
         qlonglong(0),
         r.plain(w.Wor_JobCod, "DSW_JOB"),
         r.plain(w.Per_NatCod, "PER_NATCOD"),
-        amount(w.Wor_INC),
-        amount(w.Wor_SPOUSE),
+        r.amount(w.Wor_INC, "DSW_INC"),
+        r.amount(w.Wor_SPOUSE, "DSW_SPOUSE"),
     };
 }
 
@@ -245,26 +313,26 @@ QByteArray textHeader(const ListHeader& h, Record& r)
             r.converted(h.Kar_Name, "DSK_NAME"),
             r.converted(h.Kar_Mang, "DSK_FARM"),
             r.converted(h.Kar_Adrs, "DSK_ADRS"),
-            textNumber(0),
+            textZero(),
             r.plain(h.Mon_YY, "DSK_YY"),
             r.plain(h.Mon_MM, "DSK_MM"),
             r.plain(h.Mon_Seq, "DSK_LISTNO"),
-            textNumber(h.Mon_Disk),
-            textNumber(h.Mon_Bimeh),
-            textNumber(h.Mon_Tdd),
-            textNumber(h.Mon_TRooz),
-            textNumber(h.Mon_TMah),
-            textNumber(h.Mon_TMaz),
-            textNumber(h.Mon_TMash),
-            textNumber(h.Mon_TTotl),
-            textNumber(h.Mon_BimK),
-            textNumber(h.Mon_BimF),
-            textNumber(h.Mon_BimB),
-            textNumber(23),
-            textNumber(0),
-            textNumber(h.Mon_BimH),
-            textNumber(h.Mon_DSK_INC),
-            textNumber(h.Mon_SPOUSE),
+            r.textNumber(h.Mon_Disk, "DSK_DISC"),
+            r.textNumber(h.Mon_Bimeh, "DSK_NUM"),
+            r.textNumber(h.Mon_Tdd, "DSK_TDD", true),
+            r.textNumber(h.Mon_TRooz, "DSK_TROOZ"),
+            r.textNumber(h.Mon_TMah, "DSK_TMAH"),
+            r.textNumber(h.Mon_TMaz, "DSK_TMAZ"),
+            r.textNumber(h.Mon_TMash, "DSK_TMASH"),
+            r.textNumber(h.Mon_TTotl, "DSK_TTOTL"),
+            r.textNumber(h.Mon_BimK, "DSK_TBIME"),
+            r.textNumber(h.Mon_BimF, "DSK_TKOSO"),
+            r.textNumber(h.Mon_BimB, "DSK_BIC"),
+            textFixed(23),
+            textZero(),
+            r.textNumber(h.Mon_BimH, "DSK_BIMH"),
+            r.textNumber(h.Mon_DSK_INC, "DSK_INC"),
+            r.textNumber(h.Mon_SPOUSE, "DSK_SPOUSE"),
         },
         HeaderBlankBefore);
 }
@@ -283,25 +351,25 @@ QByteArray textRow(const ListRow& w, Record& r)
             r.converted(w.Per_DName, "DSW_DNAME"),
             r.plain(w.Per_IdNo, "DSW_IDNO"),
             r.converted(w.Per_IdPl1, "DSW_IDPLC"),
-            textNumber(0),
+            textZero(),
             r.converted(isMale(w.Per_Sex) ? Male : Female, "DSW_SEX"),
             r.converted(isIranian(w.Per_Nat) ? Iranian : NonIranian, "DSW_NAT"),
             r.converted(w.Wor_JobName, "DSW_OCP"),
-            textDate(r.plain(w.Wor_SDate, "DSW_SDATE")),
-            textDate(r.plain(w.Wor_EDate, "DSW_EDATE")),
-            textNumber(w.Wor_Days),
-            textNumber(w.Wor_Wage),
-            textNumber(w.Wor_TotW),
-            textNumber(w.Wor_RMaz),
-            textNumber(w.Wor_TotM),
-            textNumber(w.Wor_TotH),
-            textNumber(w.Wor_BimK),
-            textNumber(0),
+            textDate(r.date(w.Wor_SDate, "DSW_SDATE")),
+            textDate(r.date(w.Wor_EDate, "DSW_EDATE")),
+            r.textNumber(w.Wor_Days, "DSW_DD", true),
+            r.textNumber(w.Wor_Wage, "DSW_ROOZ"),
+            r.textNumber(w.Wor_TotW, "DSW_MAH"),
+            r.textNumber(w.Wor_RMaz, "DSW_MAZ"),
+            r.textNumber(w.Wor_TotM, "DSW_MASH"),
+            r.textNumber(w.Wor_TotH, "DSW_TOTL"),
+            r.textNumber(w.Wor_BimK, "DSW_BIME"),
+            textZero(),
             r.plain(w.Wor_JobCod, "DSW_JOB"),
-            dbfDate(r.plain(w.Per_BDate, "DSW_BDATE")),
+            dbfDate(r.date(w.Per_BDate, "DSW_BDATE")),
             r.plain(w.Per_NatCod, "PER_NATCOD"),
-            textNumber(w.Wor_INC),
-            textNumber(w.Wor_SPOUSE),
+            r.textNumber(w.Wor_INC, "DSW_INC"),
+            r.textNumber(w.Wor_SPOUSE, "DSW_SPOUSE"),
         },
         RowBlankBefore);
 }

@@ -14,7 +14,7 @@ class clsDbfRecordset;
 // checked, before anything is written: a list that cannot be written whole is refused with the field and person.
 
 using ListText = std::optional<QString>;  // nullopt: missing in the database
-using ListAmount = std::optional<double>; // nullopt: missing, written as 0
+using ListAmount = std::optional<double>; // nullopt: missing, written as 0; NaN: not a number
 
 // The list's row of QKar_Mon.
 struct ListHeader
@@ -37,8 +37,11 @@ struct ListFileFailure
     enum class Reason {
         Missing,     // a code, an insurance number or a text to convert has no value
         NotAscii,    // an unconverted value holds a character outside ASCII
-        LineBreaker, // an unconverted value of the text form holds a comma, CR or LF
-        DoesNotFit,  // too wide for its field, or no number for a numeric field
+        LineBreaker, // an unconverted value of the text form holds a comma
+        ControlCharacter, // a value holds a line break or another control character
+        DoesNotFit,  // too wide for its field, no number for a numeric field, or an amount the form cannot carry
+                     // exactly
+        Impossible,  // a date that is no day of the calendar, or negative days
         NotWritten,  // the table refused the record
     };
     Reason reason = Reason::Missing;

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +25,20 @@ ListText text(const QVariant& value)
     return value.isNull() ? ListText() : ListText(value.toString());
 }
 
+// Text in an amount column is no number: NaN, so the export refuses it instead of writing 0. A blank counts as
+// missing, as a null does.
 ListAmount number(const QVariant& value)
 {
-    return value.isNull() ? ListAmount() : ListAmount(value.toDouble());
+    if (value.isNull())
+        return std::nullopt;
+    if (value.typeId() != QMetaType::QString)
+        return value.toDouble();
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (text.isEmpty())
+        return std::nullopt;
+    return ok ? parsed : std::numeric_limits<double>::quiet_NaN();
 }
 
 const std::pair<ListText ListRow::*, const char16_t*> RowTexts[] = {

@@ -148,10 +148,8 @@ bool EmployeeRecord::isRealBirthDate(const QString& date)
     const QRegularExpressionMatch parts = shape.match(date);
     if (!parts.hasMatch())
         return false;
-    const int year = parts.captured(1).toInt();
-    const int month = parts.captured(3).toInt();
-    const int day = parts.captured(4).toInt();
-    return month >= 1 && month <= 12 && day >= 1 && day <= PersianCalendar::monthLength(year, month);
+    return PersianCalendar::isRealDate(parts.captured(1).toInt(), parts.captured(3).toInt(),
+                                       parts.captured(4).toInt());
 }
 
 EmployeeRecord::DateTyping EmployeeRecord::birthDateTyped(const QString& date)

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <functional>
+#include <limits>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -215,7 +216,33 @@ TEST(ListFileFormat, RefusesWhatCannotBeWrittenNamingPersonAndField)
         {"a comma in a job code", [](ListHeader&, ListRow& w) { w.Wor_JobCod = u"12,3"_s; }, "DSW_JOB",
          Reason::LineBreaker, false, true},
         {"a line break in a list number", [](ListHeader& h, ListRow&) { h.Mon_Seq = u"0\r\n1"_s; }, "DSK_LISTNO",
-         Reason::LineBreaker, false, true},
+         Reason::ControlCharacter, true, true},
+        {"a line break in an address", [](ListHeader& h, ListRow&) { h.Kar_Adrs = u"قم\nخيابان"_s; }, "DSK_ADRS",
+         Reason::ControlCharacter, true, true},
+        {"a tab in a last name", [](ListHeader&, ListRow& w) { w.Per_LName = u"زر\tين"_s; }, "DSW_LNAME",
+         Reason::ControlCharacter, true, true},
+        {"a wage too large for any integer", [](ListHeader&, ListRow& w) { w.Wor_Wage = 1e20; }, "DSW_ROOZ",
+         Reason::DoesNotFit, true, true},
+        {"a wage of 17 digits", [](ListHeader&, ListRow& w) { w.Wor_Wage = 12345678901234567.0; }, "DSW_ROOZ",
+         Reason::DoesNotFit, true, true},
+        {"a header total of 16 digits",
+         [](ListHeader& h, ListRow&) { h.Mon_TTotl = -9007199254740993.0; }, "DSK_TTOTL", Reason::DoesNotFit, true,
+         true},
+        {"text in an amount column",
+         [](ListHeader&, ListRow& w) { w.Wor_TotM = std::numeric_limits<double>::quiet_NaN(); }, "DSW_MASH",
+         Reason::DoesNotFit, true, true},
+        {"negative days", [](ListHeader&, ListRow& w) { w.Wor_Days = -3; }, "DSW_DD", Reason::Impossible, true,
+         true},
+        {"negative days in the header", [](ListHeader& h, ListRow&) { h.Mon_Tdd = -1; }, "DSK_TDD",
+         Reason::Impossible, true, true},
+        {"the 31st of Mehr", [](ListHeader&, ListRow& w) { w.Per_BDate = u"1360/07/31"_s; }, "DSW_BDATE",
+         Reason::Impossible, true, true},
+        {"the 30th of Esfand in a common year", [](ListHeader&, ListRow& w) { w.Wor_SDate = u"14021230"_s; },
+         "DSW_SDATE", Reason::Impossible, true, true},
+        {"a thirteenth month", [](ListHeader&, ListRow& w) { w.Wor_EDate = u"03/13/01"_s; }, "DSW_EDATE",
+         Reason::Impossible, true, true},
+        {"a date of another shape", [](ListHeader&, ListRow& w) { w.Wor_EDate = u"1403-07-01"_s; }, "DSW_EDATE",
+         Reason::Impossible, true, true},
         {"a last name wider than its field", [](ListHeader&, ListRow& w) { w.Per_LName = QString(101, u'x'); },
          "DSW_LNAME", Reason::DoesNotFit, true, false},
         {"an amount wider than its field", [](ListHeader&, ListRow& w) { w.Wor_TotW = 1e13; }, "DSW_MAH",
@@ -242,6 +269,33 @@ TEST(ListFileFormat, RefusesWhatCannotBeWrittenNamingPersonAndField)
         }
     }
     EXPECT_EQ(personOf(rowOf()), u"علي زرين (0012345678)"_s);
+}
+
+TEST(ListFileFormat, TextFormWritesTheLargestExactAmountsAndLeapEsfandInFull)
+{
+    ListRow w = rowOf();
+    w.Wor_Wage = 9007199254740991.0;
+    w.Wor_TotW = -4503599627370496.0;
+    w.Wor_SDate = u"1403/12/30"_s;
+    const auto text = formatTextList(headerOf("03", "000"), {w});
+    ASSERT_EQ(text.failure, std::nullopt);
+    const QList<QByteArray> values = text.files.rows.split(',');
+    EXPECT_EQ(values.at(14), "03/12/30 ");
+    EXPECT_EQ(values.at(17), " 9007199254740991  ");
+    EXPECT_EQ(values.at(18), "-4503599627370496  ");
+}
+
+TEST_F(ListFiles, TextInAnAmountColumnIsRefusedNotWrittenAsZero)
+{
+    ASSERT_TRUE(runner.IDU(u"UPDATE Kar_Work SET Wor_TotH = 'x12'"_s));
+    const ListFileSource list = source();
+    for (const auto& failure : {formatTextList(list.header, list.rows).failure,
+                                formatDbfList(list.header, list.rows).failure}) {
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->field, u"DSW_TOTL"_s);
+        EXPECT_EQ(failure->reason, Reason::DoesNotFit);
+        EXPECT_FALSE(failure->person.isEmpty());
+    }
 }
 
 TEST(ListFileFormat, MissingOptionalValuesAreEmptyOrZeroNeverNull)
