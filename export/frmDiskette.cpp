@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +32,17 @@ using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
 
 namespace {
+
+bool desktopNamesDocuments()
+{
+    QFile dirs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/user-dirs.dirs"_s);
+    if (!dirs.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!dirs.atEnd())
+        if (dirs.readLine().trimmed().startsWith("XDG_DOCUMENTS_DIR="))
+            return true;
+    return false;
+}
 
 const QString Caption = u"تهيه ديسکت"_s;
 const QString HeaderCaptions[8] = {u" نام كارگاه "_s, u"نام كارفرما"_s, u"كد كارگاه "_s, u"آدرس"_s,
@@ -59,6 +71,8 @@ const QString EarlierDone = u".عمليات انتقال اطلاعات به د�
 const QString EarlierFailed = u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام نشد"_s;
 const QString MsgCannotCreate1 = u"امکان ساخت فايل از روي فايل مبدا ميسر نشد"_s;
 const QString MsgCannotCreate2 = u"لطفا مسير جديد را انتخاب کنيد"_s;
+const QString MsgNoFolder = u".اين پوشه وجود ندارد"_s;
+const QString MsgFolderClosed = u".در اين پوشه نمي توان فايل نوشت"_s;
 // Refusals that come before anything is written, and the outcomes the clerk must hear of.
 const QString MsgSameFile =
     u".فايل ليست ماهانه و فايل ليست ريزکارکرد يک فايل هستند، براي هر يک مسير جداگانه انتخاب کنيد"_s;
@@ -242,7 +256,12 @@ QString frmDiskette::startFolder() const
     const QString kept = settings ? settings->text(SettingsSection, FolderKey) : QString();
     if (!kept.isEmpty() && QFileInfo(kept).isDir())
         return kept;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A new clerk's first export must find its folder: the documents folder the desktop names is made, and
+    // without one the home folder is proposed.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (QFileInfo(documents).isDir() || (desktopNamesDocuments() && QDir().mkpath(documents)))
+        return documents;
+    return QDir::homePath();
 }
 
 void frmDiskette::chkFormat_Click(int Index)
@@ -365,10 +384,14 @@ bool frmDiskette::raiseCounter()
 void frmDiskette::reportFailure(const DisketteResult& result)
 {
     switch (result.outcome) {
-    case Outcome::CannotCreate:
-        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + MsgCannotCreate2, MessageService::Buttons::Ok,
-                         MessageService::Icon::Question);
+    case Outcome::CannotCreate: {
+        // The clerk must know which folder to fix or leave.
+        const QString folder = QFileInfo(result.target).absolutePath();
+        const QString why = QFileInfo(folder).isDir() ? MsgFolderClosed : MsgNoFolder;
+        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + why + u"\r\n"_s + folder + u"\r\n"_s + MsgCannotCreate2,
+                         MessageService::Buttons::Ok, MessageService::Icon::Question);
         break;
+    }
     case Outcome::SameFile:
         GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning);
         break;

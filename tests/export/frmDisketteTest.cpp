@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,7 +26,12 @@ namespace {
 const QString Done = u".عمليات انتقال اطلاعات به ديسكت با موفقيت انجام شد"_s;
 const QString Failed = u".عمليات انتقال اطلاعات به ديسكت انجام نشد"_s;
 const QString NoRowsPath = u".مسير ونام فايل ليست ريزكاركرد را انتخاب نماييد"_s;
-const QString CannotCreate = u"امکان ساخت فايل از روي فايل مبدا ميسر نشد\r\nلطفا مسير جديد را انتخاب کنيد"_s;
+QString cannotCreate(const QString& why, const QString& folder)
+{
+    return u"امکان ساخت فايل از روي فايل مبدا ميسر نشد\r\n"_s + why + u"\r\n"_s + folder +
+           u"\r\nلطفا مسير جديد را انتخاب کنيد"_s;
+}
+const QString NoFolder = u".اين پوشه وجود ندارد"_s;
 } // namespace
 
 class DisketteWindow : public WindowTest
@@ -94,13 +101,43 @@ TEST_F(DisketteWindow, ShowsTheHandedListAndProposesTheFilesInTheLastFolder)
     EXPECT_TRUE(window->chkFormat[0]->isChecked());
     EXPECT_FALSE(window->cmdXml->isVisible());
     EXPECT_TRUE(window->lblHelp->isVisible());
+}
 
-    // Without a kept folder, the documents folder.
-    delete window.data();
+TEST_F(DisketteWindow, ANewClerkGetsAFolderThatExistsAndTheChooserStartsThere)
+{
     settings->remove(u"Diskette"_s, u"Folder"_s);
-    open();
-    EXPECT_EQ(window->txtDiskette[0]->text(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"DSKKAR00.dbf"_s));
+    const QString home = tempPath(u"home"_s);
+    QDir().mkpath(home + u"/.config"_s);
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/.config"_s));
+    struct Case
+    {
+        const char* what;
+        QByteArray userDirs;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"no documents folder named", {}, home},
+        {"a named documents folder not made yet", "XDG_DOCUMENTS_DIR=\"$HOME/Asnad\"\n", home + u"/Asnad"_s},
+        {"the documents folder as it is", "XDG_DOCUMENTS_DIR=\"$HOME/Asnad\"\n", home + u"/Asnad"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.userDirs.isEmpty()) {
+            QFile dirs(home + u"/.config/user-dirs.dirs"_s);
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write(c.userDirs);
+        }
+        open();
+        EXPECT_EQ(paths(), (QStringList{c.proposed + u"/DSKKAR00.dbf"_s, c.proposed + u"/DSKWOR00.dbf"_s}));
+        EXPECT_TRUE(QFileInfo(c.proposed).isDir());
+        click(window->cmdPath[1]);
+        EXPECT_EQ(files.takeFolders(), QStringList{c.proposed + u"/DSKWOR00.dbf"_s});
+        delete window.data();
+    }
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(DisketteWindow, FormatPairChangesOnlyTheExtensions)
@@ -182,7 +219,7 @@ TEST_F(DisketteWindow, WhatStopsAnExportLeavesFilesAndCounterAlone)
          {u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد\r\n"_s + dataFolder() +
               u"/DSKWOR00.DBF"_s,
           Failed}},
-        {"a missing folder", stick + u"/gone/DSKKAR00.dbf"_s, stick + u"/DSKWOR00.dbf"_s, {CannotCreate, Failed}},
+        {"a missing folder", stick + u"/gone/DSKKAR00.dbf"_s, stick + u"/DSKWOR00.dbf"_s, {cannotCreate(NoFolder, stick + u"/gone"_s), Failed}},
     };
     const QByteArray wor = ListFileGolden::readAll(dataFolder() + u"/DSKWOR00.DBF"_s);
     for (const Case& c : cases) {

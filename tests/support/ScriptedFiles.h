@@ -15,14 +15,18 @@ public:
 
     void answer(const QString& path) { m_answers << path; }
     QStringList takeTitles() { return std::exchange(m_titles, {}); }
+    // Where each chooser was asked to start.
+    QStringList takeFolders() { return std::exchange(m_folders, {}); }
 
 private:
     QString next(const Request& request)
     {
         m_titles << request.title;
+        m_folders << request.folder;
         return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
     }
 
     QStringList m_answers;
     QStringList m_titles;
+    QStringList m_folders;
 };
