@@ -12,6 +12,7 @@
 #include "core/Twips.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -234,7 +235,7 @@ bool SearchCombo::lookUp()
 {
     if (!m_connection)
         return false;
-    QString typed = txtSearch->text().trimmed();
+    QString typed = zeroFilled(txtSearch->text().trimmed());
     if (ShowValue == 2)
         typed = GlobalNumber.GetCod(typed, m_maxLength);
     const Lookup lookup = lookupStatement();
@@ -272,6 +273,16 @@ bool SearchCombo::lookUp()
     VirtualDescValue = field(2);
     VirtualDescValue1 = field(3);
     return true;
+}
+
+bool SearchCombo::isDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString SearchCombo::zeroFilled(const QString& typed) const
+{
+    return ZeroFill > 0 && isDigits(typed) ? GlobalNumber.GetCod(typed, ZeroFill) : typed;
 }
 
 void SearchCombo::clearValues()
@@ -388,10 +399,12 @@ void SearchCombo::popupClosed()
 
 void SearchCombo::textBoxLeft()
 {
-    // A text that matched nothing is emptied; a matched code is shown padded.
+    // A text that matched nothing is emptied, unless it is a number the clerk typed from a card; a matched code
+    // is shown padded.
+    const QString typed = zeroFilled(txtSearch->text().trimmed());
     setText(ShowValue == 1 ? DescValue : CodeValue);
     if (CodeValue.isEmpty())
-        setText(QString());
+        setText(ZeroFill > 0 && isDigits(typed) ? typed : QString());
     if (!PopupOpening)
         unloadPopup();
     Q_EMIT LostFocus();

@@ -69,6 +69,9 @@ public:
     QString VirtualDescValue1;
     int VirtualDescLen1 = 0;
     QString JoinCND;
+    // A number typed without its leading zeros is looked up zero-filled to this width, and kept when it
+    // finds nothing; 0: looked up as typed and emptied on a miss.
+    int ZeroFill = 0;
 
     QLineEdit* textBox() const { return txtSearch; }
     QLabel* picture(int index) const { return imgSearch[index]; }
@@ -98,6 +101,8 @@ protected:
 
 private:
     friend class frmComboSearch;
+    static bool isDigits(const QString& text);
+    QString zeroFilled(const QString& typed) const;
     struct Lookup
     {
         QString columns;   // SELECT DISTINCT and the fetched columns

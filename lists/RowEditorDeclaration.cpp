@@ -1,6 +1,7 @@
 #include "lists/RowEditorDeclaration.h"
 
 #include "core/AppContext.h"
+#include "core/ColumnSize.h"
 
 namespace RowEditor {
 namespace {
@@ -49,6 +50,7 @@ FormDeclaration Declaration()
     LookupTable people{u"Bim_Spec"_s, u"Per_Bim"_s, u"Per_LName || ' ' || Per_FName"_s, u"Per_ID"_s, 2, 0, 1000,
                        3000};
     people.describe = false;
+    people.zeroFill = DefinedSize(u"Bim_Spec"_s, u"Per_Bim"_s);
     InputDeclaration person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);
     if (rules)
         person.locked();

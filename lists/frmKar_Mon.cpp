@@ -2,6 +2,7 @@
 
 #include "controls/SearchCombo.h"
 #include "core/AppContext.h"
+#include "core/ColumnSize.h"
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
 #include "core/clsNumber.h"
@@ -120,7 +121,7 @@ FormDeclaration headerDeclaration()
     if (f.contractRow) {
         d.inputs += LookupBox(Pym, LblPym, ColPym,
                               {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_pym"_s, u"Kar_ID"_s, 1, 10, 1500, 1000, 0,
-                               false})
+                               false, DefinedSize(u"Kar_Spec"_s, u"Kar_pym"_s)})
                         .wide(2000)
                         .at(WorkshopArea, 0, 1);
     } else {

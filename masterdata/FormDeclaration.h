@@ -56,6 +56,7 @@ struct LookupTable
     int descLen = 3800;
     int virtualDescLen = 0;
     bool describe = true; // a label beside the box shows the description found
+    int zeroFill = 0;     // typed digits are zero-filled to this width, and a number that finds nothing is said
 };
 
 // One input of a record window: a text box, a lookup box, a pair of check boxes of which one is checked, or a

@@ -3,6 +3,7 @@
 #include "controls/SearchCombo.h"
 #include "core/FormHelpers.h"
 #include "core/Twips.h"
+#include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString Checked = u"1"_s;
 const QString Unchecked = u"0"_s;
+const QString NotFound = u" يافت نشد"_s;
+constexpr qint32 NotFoundIcon = 32;
 
 // Room for `count` of the widest digit in the window's font, inside the box's frame and margins.
 int digitsWidth(const QLineEdit& box, int count)
@@ -169,6 +172,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
     box->CodeLen = table.codeLen;
     box->DescLen = table.descLen;
     box->setMaxLength(table.maxLength);
+    box->ZeroFill = table.zeroFill;
     // The code the box shows fits it whole, beside the picture that opens the list; a box whose code has no
     // length of its own is as wide as its window gives it.
     const int codeWidth = digitsWidth(*box->textBox(), table.maxLength) + box->picture(0)->width();
@@ -205,8 +209,11 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
         box->setAppearance(0);
         Q_EMIT entered(index);
     });
-    connect(box, &SearchCombo::LostFocus, this, [this, box, index] {
+    connect(box, &SearchCombo::LostFocus, this, [this, box, index, caption = decl.label.trimmed()] {
         box->setAppearance(1);
+        // A number kept though it found nothing is said at once, in the box's caption.
+        if (box->ZeroFill > 0 && box->CodeValue.isEmpty() && !box->Text().isEmpty())
+            GlobalMessage().FarMsgBox(u"."_s + caption + NotFound, NotFoundIcon);
         Q_EMIT left(index);
     });
     m_lookups.insert(index, box);

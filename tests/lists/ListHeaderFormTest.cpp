@@ -148,6 +148,22 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
     EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Mon"_s), QStringList{u"4"_s});
 }
 
+TEST_F(ListHeaderForm, AContractRowTypedWithoutItsZerosIsFoundAndAMissIsSaidAndKept)
+{
+    open(u""_s, u"N"_s);
+    typeWorkshopAndPeriod(u"123"_s, u"7"_s, u"3"_s, u"7"_s);
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(form->SCpym()->Text(), u"007"_s);
+    EXPECT_EQ(form->lblDsc[2]->text(), u"كرج"_s);
+
+    form->SCpym()->textBox()->setFocus();
+    form->SCpym()->textBox()->selectAll();
+    type(u"5"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(shown(), QStringList{u".رديف پيمان يافت نشد"_s});
+    EXPECT_EQ(form->SCpym()->Text(), u"005"_s);
+}
+
 TEST_F(ListHeaderForm, ATypedNumberIsStoredInTwoDigitsAndCheckedAsANumber)
 {
     list(10, 1, u"03"_s, u"07"_s, u"05"_s);

@@ -140,6 +140,28 @@ TEST_F(RowEditor, LeavingThePersonBoxLooksAtTheMonthsOtherLists)
     EXPECT_EQ(editorWindow->lblDsc(8)->text(), QString());
 }
 
+TEST_F(RowEditor, ANumberTypedWithoutItsZerosFindsThePersonAndAMissIsSaidAndKept)
+{
+    person(1, u"0012340001"_s, u"احمدي"_s, u"علي"_s, u"000123"_s);
+    openRows(ListA);
+    openEditor(Qt::Key_F2);
+    SearchCombo* person = editorWindow->scboWork();
+
+    choosePerson(u"12340001"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(messages.takeTexts(), QStringList());
+    EXPECT_EQ(person->Text(), u"0012340001"_s);
+    EXPECT_EQ(editorWindow->lblDsc(8)->text(), u"احمدي"_s);
+
+    person->textBox()->setFocus();
+    person->textBox()->selectAll();
+    type(u"55"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".شماره بيمه شده يافت نشد"_s});
+    EXPECT_EQ(person->Text(), u"0000000055"_s);
+    EXPECT_EQ(editorWindow->lblDsc(8)->text(), QString());
+}
+
 TEST_F(RowEditor, TheWagePrefillTakesTheNewestWageAcrossTheCentury)
 {
     exec(u"UPDATE Kar_Mon SET Mon_YY = '00', Mon_MM = '01' WHERE ID = 10"_s);
