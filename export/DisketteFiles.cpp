@@ -5,8 +5,12 @@
 #include "export/ListFileSource.h"
 #include "export/clsDbfRecordset.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <numeric>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
@@ -43,6 +47,23 @@ bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& re
     return table.dbfClose();
 }
 
+const QString MarkName = u"DSKEXPORT.UNFINISHED"_s;
+
+QString markOf(const DisketteTargets& targets)
+{
+    return QFileInfo(targets.header).absoluteDir().filePath(MarkName);
+}
+
+// Written straight and synced: a mark cut short still names what it got to.
+bool leaveMark(const DisketteTargets& targets)
+{
+    QFile mark(markOf(targets));
+    const QByteArray lines = QFile::encodeName(QFileInfo(targets.header).absoluteFilePath()) + '\n' +
+                             QFile::encodeName(QFileInfo(targets.rows).absoluteFilePath()) + '\n';
+    return mark.open(QIODevice::WriteOnly | QIODevice::Truncate) && mark.write(lines) == lines.size() &&
+           mark.flush() && ::fsync(mark.handle()) == 0;
+}
+
 DisketteResult told(const WholeFile::Result& result, const DisketteTargets& targets)
 {
     using Whole = WholeFile::Result::Outcome;
@@ -60,7 +81,7 @@ DisketteResult told(const WholeFile::Result& result, const DisketteTargets& targ
     case Whole::PartlyReplaced:
         return {Outcome::RowsNotReplaced, targets.header, {}};
     }
-    return {Outcome::WriteFailed, {}, {}};
+    return {Outcome::WriteFailed, result.target, {}};
 }
 
 } // namespace
@@ -126,5 +147,36 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
         }
         return true;
     };
-    return told(WholeFile::write(pieces, guard, at), targets);
+    if (!leaveMark(targets)) {
+        QFile::remove(markOf(targets));
+        return {Outcome::CannotCreate, targets.header, {}};
+    }
+    const DisketteResult result = told(WholeFile::write(pieces, guard, at), targets);
+    // Whatever came back is said to the clerk now; only a kill leaves the mark.
+    QFile::remove(markOf(targets));
+    return result;
+}
+
+QStringList InterruptedExport(const QString& folder)
+{
+    QFile mark(QDir(folder).filePath(MarkName));
+    if (!mark.open(QIODevice::ReadOnly))
+        return {};
+    QStringList targets;
+    for (const QByteArray& line : mark.readAll().split('\n'))
+        if (!line.isEmpty())
+            targets << QFile::decodeName(line);
+    mark.close();
+    // The whole-file writer names its temporaries after the target and six characters more.
+    for (const QString& target : targets) {
+        const QFileInfo info(target);
+        const QRegularExpression temporary(
+            u"^"_s + QRegularExpression::escape(info.fileName()) + u"\\.[A-Za-z0-9]{6}$"_s);
+        QDir dir = info.absoluteDir();
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+            if (temporary.match(name).hasMatch())
+                dir.remove(name);
+    }
+    mark.remove();
+    return targets;
 }

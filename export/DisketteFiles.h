@@ -3,6 +3,7 @@
 #include "export/ListFileFormat.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,12 @@ class ClsRunSql;
 // are then written as one group by the whole-file writer (core/WholeFile.h), the header renamed first: until its
 // rename the earlier files stay byte for byte; a process killed at any moment leaves each target either the
 // earlier file or the new one, never a part of one.
+//
+// An export cut off by a kill is made visible: before its first temporary file it leaves a mark beside the
+// header's target naming both targets, and takes it away only when the pair is replaced or the write has failed
+// and said so. InterruptedExport finds such a mark, removes it with the temporaries the kill left, and names the
+// files to check. A caller that keeps a counter raises it at BeforeRenames, so new files never stand beside a
+// counter that was not raised.
 struct DisketteTargets
 {
     QString header; // DSKKAR00, trimmed
@@ -32,13 +39,17 @@ struct DisketteResult
         SourceFailed,    // a query failed (the runner has said why) or the list is gone
         BadTemplate,     // target names the template
         CannotCreate,    // no file can be made in the folder of target
-        WriteFailed,     // the targets are as they were
+        WriteFailed,     // the targets are as they were; target names the file that failed, when one did
         RowsNotReplaced, // the header's target (target) was replaced, the rows' target was not
     };
     Outcome outcome = Outcome::Written;
     QString target;
     std::optional<ListFileFailure> failure;
 };
+
+// The targets named by the mark of an interrupted export in folder; empty when there was none. The mark and the
+// temporary files beside those targets are removed.
+QStringList InterruptedExport(const QString& folder);
 
 // Points of a write where tests stop it: a hook that answers false makes the write fail there.
 enum class DisketteStep { HeaderWritten, RowsWritten, BeforeRenames, HeaderReplaced };

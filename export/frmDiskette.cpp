@@ -27,11 +27,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
 
 namespace {
+
+// Too little room left for a list file; the write's own error is not kept.
+bool diskFull(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.bytesAvailable() < 64 * 1024;
+}
 
 bool desktopNamesDocuments()
 {
@@ -73,6 +81,11 @@ const QString MsgCannotCreate1 = u"امکان ساخت فايل از روي فا
 const QString MsgCannotCreate2 = u"لطفا مسير جديد را انتخاب کنيد"_s;
 const QString MsgNoFolder = u".اين پوشه وجود ندارد"_s;
 const QString MsgFolderClosed = u".در اين پوشه نمي توان فايل نوشت"_s;
+const QString MsgDiskFull = u".جاي خالي در ديسک نمانده است"_s;
+const QString MsgReadOnly = u".فايل قبلي فقط خواندني است و نمي توان آن را جايگزين کرد"_s;
+const QString MsgNotWritten = u".اين فايل نوشته نشد"_s;
+const QString MsgBadTemplate = u".فايل الگوي ديسکت در پوشه اطلاعات برنامه آسيب ديده است يا وجود ندارد"_s;
+const QString MsgInterrupted = u".آخرين انتقال اطلاعات به ديسکت نيمه تمام ماند، اين فايل ها را بررسي کنيد"_s;
 // Refusals that come before anything is written, and the outcomes the clerk must hear of.
 const QString MsgSameFile =
     u".فايل ليست ماهانه و فايل ليست ريزکارکرد يک فايل هستند، براي هر يک مسير جداگانه انتخاب کنيد"_s;
@@ -82,6 +95,7 @@ const QString MsgRowsNotReplaced = u".فايل ليست ماهانه جايگز�
 const QString MsgCounterNotRaised = u".فايل ها نوشته شد ولي شماره ديسکت ليست افزايش نيافت"_s;
 
 const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
+const QString CounterBackSql = u"UPDATE Kar_Mon SET Mon_Disk = Mon_Disk - 1 WHERE ID = ?"_s;
 const QString HeaderSql = u"SELECT * FROM QKar_Work WHERE ID = ?"_s;
 const QString SettingsSection = u"Diskette"_s;
 const QString FolderKey = u"Folder"_s;
@@ -93,8 +107,15 @@ constexpr int CodeWarning = 32;
 
 frmDiskette::frmDiskette(QWidget* parent)
     : QWidget(parent), m_run(new ClsRunSql(this)),
-      m_writer([](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& folder) {
-          return WriteDisketteFiles(run, id, isDbf, targets, folder);
+      m_writer([this](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& folder) {
+          // The counter goes up before the renames: new files beside a counter not raised would let the next
+          // export hand in a second pair under the same number.
+          return WriteDisketteFiles(run, id, isDbf, targets, folder, [this](DisketteStep step) {
+              if (step != DisketteStep::BeforeRenames)
+                  return true;
+              m_counterRaised = raiseCounter();
+              return m_counterRaised;
+          });
       })
 {
     setObjectName(u"frmDiskette"_s);
@@ -230,6 +251,7 @@ void frmDiskette::Install()
 void frmDiskette::applyOpener()
 {
     ShowListHeader();
+    tellInterrupted({txtDiskette[0]->text(), txtDiskette[1]->text()});
 }
 
 void frmDiskette::ShowListHeader()
@@ -357,19 +379,25 @@ void frmDiskette::cmdOK_Click()
     if (!CheckListTotals(*m_run, ID))
         return;
 
+    tellInterrupted({targets.header, targets.rows});
+
     cmdOK->setEnabled(false);
     cmdCancel->setEnabled(false);
+    m_counterRaised = false;
     const DisketteResult result =
         m_writer(*m_run, ID, chkFormat[0]->isChecked(), targets, AppContext::current().dataFolder);
     cmdOK->setEnabled(true);
     cmdCancel->setEnabled(true);
+    // Nothing was replaced: the counter stays as the files are.
+    if (m_counterRaised && result.outcome == Outcome::WriteFailed)
+        m_run->IDU(CounterBackSql, {ID});
     if (result.outcome != Outcome::Written) {
         reportFailure(result);
         return;
     }
     if (Settings* settings = AppContext::current().settings)
         settings->setText(SettingsSection, FolderKey, QFileInfo(targets.header).absolutePath());
-    if (!raiseCounter()) {
+    if (!m_counterRaised && !raiseCounter()) {
         GlobalMessage().FarMsgBox(MsgCounterNotRaised, CodeWarning);
         return;
     }
@@ -387,7 +415,7 @@ void frmDiskette::reportFailure(const DisketteResult& result)
     case Outcome::CannotCreate: {
         // The clerk must know which folder to fix or leave.
         const QString folder = QFileInfo(result.target).absolutePath();
-        const QString why = QFileInfo(folder).isDir() ? MsgFolderClosed : MsgNoFolder;
+        const QString why = !QFileInfo(folder).isDir() ? MsgNoFolder : diskFull(folder) ? MsgDiskFull : MsgFolderClosed;
         Messages().plain(MsgCannotCreate1 + u"\r\n"_s + why + u"\r\n"_s + folder + u"\r\n"_s + MsgCannotCreate2,
                          MessageService::Buttons::Ok, MessageService::Icon::Question);
         break;
@@ -404,6 +432,17 @@ void frmDiskette::reportFailure(const DisketteResult& result)
                 (result.failure->person.isEmpty() ? QString() : u"\r\n"_s + result.failure->person),
             CodeWarning);
         break;
+    case Outcome::WriteFailed: {
+        const QFileInfo target(result.target);
+        const QString why = diskFull(target.absolutePath())               ? MsgDiskFull
+                            : target.exists() && !target.isWritable()    ? MsgReadOnly
+                                                                          : MsgNotWritten;
+        GlobalMessage().FarMsgBox(why + u"\r\n"_s + result.target, CodeWarning);
+        break;
+    }
+    case Outcome::BadTemplate:
+        GlobalMessage().FarMsgBox(MsgBadTemplate + u"\r\n"_s + result.target, CodeWarning);
+        break;
     case Outcome::RowsNotReplaced:
         GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning);
         break;
@@ -411,6 +450,20 @@ void frmDiskette::reportFailure(const DisketteResult& result)
         break;
     }
     GlobalMessage().FarMsgBox(Features().disketteWindow ? MsgFailed : EarlierFailed, CodeWarning);
+}
+
+// An export cut off earlier in one of these folders is cleaned up and told once.
+void frmDiskette::tellInterrupted(const QStringList& paths)
+{
+    QStringList folders;
+    for (const QString& path : paths)
+        if (!path.trimmed().isEmpty() && !folders.contains(QFileInfo(path.trimmed()).absolutePath()))
+            folders << QFileInfo(path.trimmed()).absolutePath();
+    QStringList files;
+    for (const QString& folder : folders)
+        files += InterruptedExport(folder);
+    if (!files.isEmpty())
+        GlobalMessage().FarMsgBox(MsgInterrupted + u"\r\n"_s + files.join(u"\r\n"_s), CodeWarning);
 }
 
 void frmDiskette::showHelp()

@@ -58,6 +58,7 @@ private:
     bool raiseCounter();
     void reportFailure(const DisketteResult& result);
     void showHelp();
+    void tellInterrupted(const QStringList& paths);
     QString startFolder() const;
 
     ClsRunSql* m_run;
@@ -67,4 +68,5 @@ private:
     QString m_fileName;
     QString m_defaultExt;
     int m_filterIndex = 2;
+    bool m_counterRaised = false;
 };

@@ -140,6 +140,43 @@ TEST_F(DisketteWindow, ANewClerkGetsAFolderThatExistsAndTheChooserStartsThere)
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
+TEST_F(DisketteWindow, AnInterruptedExportIsToldWhenTheWindowOpensAndItsLeftoversGo)
+{
+    const QString kar = stick + u"/DSKKAR00.dbf"_s, wor = stick + u"/DSKWOR00.dbf"_s;
+    for (const auto& [name, bytes] : {std::pair{u"DSKEXPORT.UNFINISHED"_s, (kar + u'\n' + wor + u'\n').toUtf8()},
+                                      {u"DSKWOR00.dbf.aB3xYz"_s, QByteArray("half")},
+                                      {u"DSKKAR00.dbf"_s, QByteArray("new")},
+                                      {u"notes.txt"_s, QByteArray("clerk's")}}) {
+        QFile file(stick + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    open();
+    EXPECT_EQ(messages.takeTexts(),
+              QStringList{u".آخرين انتقال اطلاعات به ديسکت نيمه تمام ماند، اين فايل ها را بررسي کنيد\r\n"_s + kar +
+                          u"\r\n"_s + wor});
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files), (QStringList{u"DSKKAR00.dbf"_s, u"notes.txt"_s}));
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(), QStringList{Done});
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"DSKKAR00.dbf"_s, u"DSKWOR00.dbf"_s, u"notes.txt"_s}));
+}
+
+TEST_F(DisketteWindow, ADamagedTemplateIsNamedWithItsPath)
+{
+    open();
+    QFile damaged(dataFolder() + u"/DSKWOR00.DBF"_s);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a table");
+    damaged.close();
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(),
+              (QStringList{u".فايل الگوي ديسکت در پوشه اطلاعات برنامه آسيب ديده است يا وجود ندارد\r\n"_s +
+                               dataFolder() + u"/DSKWOR00.DBF"_s,
+                           Failed}));
+    EXPECT_EQ(counter(), u"0"_s);
+}
+
 TEST_F(DisketteWindow, FormatPairChangesOnlyTheExtensions)
 {
     open();
@@ -288,7 +325,7 @@ TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounte
                                   [](DisketteStep step) { return step != DisketteStep::RowsWritten; });
     });
     click(window->cmdOK);
-    EXPECT_EQ(messages.takeTexts(), QStringList{Failed});
+    EXPECT_EQ(messages.takeTexts(), (QStringList{u".اين فايل نوشته نشد\r\n"_s + stick + u"/DSKWOR00.dbf"_s, Failed}));
     EXPECT_EQ(ListFileGolden::readAll(stick + u"/DSKKAR00.dbf"_s), kar);
     EXPECT_EQ(ListFileGolden::readAll(stick + u"/DSKWOR00.dbf"_s), wor);
     EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden).size(), 2);
