@@ -16,6 +16,8 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -25,19 +27,26 @@ const QString Unchecked = u"0"_s;
 const QString NotFound = u" يافت نشد"_s;
 constexpr qint32 NotFoundIcon = 32;
 
-// Room for `count` of the widest digit in the window's font, inside the box's frame and margins.
+// Room for `count` of the widest digit in the face the window's font resolves to, inside the margins the style
+// gives the box's contents.
 int digitsWidth(const QLineEdit& box, int count)
 {
-    const QFontMetrics metrics(FormFontFor(box));
-    int digit = 0;
+    // Advances are fractional: six digits of 8.4 pixels need 51, not six times 8.
+    const QFontMetricsF metrics(FormFontFor(box));
+    qreal digit = 0;
     for (const QChar c : u"0123456789"_s)
         digit = qMax(digit, metrics.horizontalAdvance(c));
-    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    QStyleOptionFrame frame;
+    frame.initFrom(&box);
+    frame.rect = QRect(0, 0, 1000, box.sizeHint().height());
+    frame.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box);
+    const int styleMargins =
+        frame.rect.width() - box.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &box).width();
     const QMargins text = box.textMargins();
-    constexpr int InnerMargin = 2;  // the box's own margin on each side of its text
+    constexpr int LineEditMargin = 2;  // QLineEdit's own fixed margin on each side of its text, inside the style's
     // The box keeps room for the caret and for the font's widest overhang on either side, whatever it shows.
-    const int overhang = qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing()) + 1;
-    return digit * count + overhang + 2 * (frame + InnerMargin) + text.left() + text.right();
+    const qreal overhang = qMax(0.0, -metrics.minLeftBearing()) + qMax(0.0, -metrics.minRightBearing()) + 1;
+    return int(std::ceil(digit * count + overhang)) + styleMargins + 2 * LineEditMargin + text.left() + text.right();
 }
 } // namespace
 

@@ -7,6 +7,7 @@ packages=(
     libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-farsiweb fonts-dejavu-core fonts-noto-ui-core qt6-translations-l10n
+    fonts-urw-base35 fonts-dejavu-extra
     python3-dbfread file
     clang-format
 )
