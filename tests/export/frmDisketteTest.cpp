@@ -332,22 +332,27 @@ TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounte
     EXPECT_EQ(counter(), u"1"_s);
 }
 
-// Not only a check: both editions' windows as the clerk sees them at 1366x768, written beside the build.
+// Not only a check: both editions' windows as the clerk sees them at 1366x768 and 1280x800, written beside the
+// build.
 TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
 {
     const QString shots = QStringLiteral(VELMORA_SHOTS_DIR);
     QDir().mkpath(shots);
-    for (const Edition& edition : {Edition::Velmora(), Edition::Dursen()}) {
+    for (const auto& [edition, screen] : {std::pair{Edition::Velmora(), QSize(1366, 768)},
+                                          {Edition::Dursen(), QSize(1366, 768)},
+                                          {Edition::Velmora(), QSize(1280, 800)},
+                                          {Edition::Dursen(), QSize(1280, 800)}}) {
         SCOPED_TRACE(edition.programName.toStdString());
         m_context.features = edition.features;
         frmMain main(edition);
         main.setLayoutDirection(Qt::RightToLeft);
-        main.resize(1366, 768);
+        main.resize(screen);
         main.show();
         ASSERT_TRUE(WaitUntilActive(&main));
         window = frmDiskette::ShowFor(main.centralWidget(), listId);
         QCoreApplication::processEvents();
-        main.grab().save(shots + u"/frmDiskette-"_s + edition.programName + u".png"_s);
+        main.grab().save(shots + u"/frmDiskette-"_s + edition.programName +
+                         (screen.width() == 1280 ? u"-1280"_s : QString()) + u".png"_s);
         ASSERT_TRUE(window->parentWidget());
         EXPECT_FALSE(window->parentWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
         const QRect area = main.centralWidget()->rect();

@@ -50,14 +50,14 @@ QString shotsFolder()
 class ListScreens : public ListWindowTest
 {
 protected:
-    // The four list windows one after another in the main window at 1366x768, each written into the screenshots
+    // The four list windows one after another in the main window (1366x768 unless told), each written into the screenshots
     // folder for a look by eye: the browser, the header editor, the rows browser and the row editor.
-    void shootAll(const Edition& edition, const QString& suffix, const QString& share)
+    void shootAll(const Edition& edition, const QString& suffix, const QString& share, QSize screen = {1366, 768})
     {
         Edition withLists = edition;
         withLists.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
         frmMain main(withLists);
-        main.resize(1366, 768);
+        main.resize(screen);
         main.show();
         ASSERT_TRUE(WaitUntilActive(&main));
         const auto shoot = [&](QWidget* window, const QString& name) {
@@ -123,6 +123,7 @@ TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
          u"(10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '14030105', '000123', "
          u"'كارگر ساده ساختماني', 0, 5000000)"_s);
     shootAll(Edition::Velmora(), u"velmora"_s, u"356999998"_s);
+    shootAll(Edition::Velmora(), u"velmora-1280"_s, u"356999998"_s, QSize(1280, 800));
 }
 
 TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
@@ -141,4 +142,5 @@ TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
          u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999997.69, "
          u"'1403/01/05'), (10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '')"_s);
     shootAll(Edition::Dursen(), u"dursen"_s, u"356999997.69"_s);
+    shootAll(Edition::Dursen(), u"dursen-1280"_s, u"356999997.69"_s, QSize(1280, 800));
 }
