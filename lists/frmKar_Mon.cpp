@@ -40,6 +40,7 @@ const QString MissingDays = u"      جمع روزهاي کارکرد را وار
 const QString MissingWages = u"      جمع دستمزد ماهانه  را وارد کنيد       "_s;
 const QString MissingSubject = u"       جمع کل دستمزد و مزاياي ماهانه مشول را وارد کنيد        "_s;
 const QString MissingTotal = u"       جمع کل دستمزد و مزاياي ماهانه مشول و غير مشمول را وارد کنيد      "_s;
+const QString FromRowsNote = u"جمع ها با ثبت ريز کارکرد از رديف ها گرفته مي شود"_s;
 const QString WrongPym = u"       رديف پيمان نادرست است           "_s;
 const QString NewNotice = u".ليست ماهانه جديد ثبت شد "_s;
 const QString DeleteQuestion = u"آيا ليست ماهانه مذكور حذف شود؟"_s;
@@ -191,6 +192,10 @@ void frmKar_Mon::buildExtras()
         panel->hide();
         stbMon->addWidget(panel);
     }
+    lblFromRows = new QLabel(FromRowsNote, stbMon);
+    lblFromRows->setObjectName(u"lblFromRows"_s);
+    lblFromRows->hide();
+    stbMon->addPermanentWidget(lblFromRows);
     static_cast<QVBoxLayout*>(layout())->addWidget(stbMon);
 }
 
@@ -256,6 +261,7 @@ void frmKar_Mon::start()
     // Mode "N" has no list and so no hints; "I" hints from the list it starts from.
     m_sums = OpenMode == ModeNew || ID.isEmpty() ? ListRowSums{} : LoadListRowSums(runner(), ID.toDouble());
     m_boxes.setRowsInsuredShare(!ownList().isEmpty() && m_sums.hasRows ? std::optional(m_sums.bimK) : std::nullopt);
+    lblFromRows->setVisible(!ownList().isEmpty() && m_sums.hasRows);
     LoadGrid();
     SaveType = OpenMode;
     startIn(OpenMode);
@@ -282,6 +288,7 @@ void frmKar_Mon::clearExtras()
     if (!ownList().isEmpty()) {
         m_listDropped = true;
         m_boxes.setRowsInsuredShare(std::nullopt);
+        lblFromRows->hide();
         LoadGrid();
     }
     for (QLabel* label : lblDsc)

@@ -35,6 +35,8 @@ public:
     SearchCombo* SCpym() const;
     QLabel* lblDsc[3] = {};
     QLabel* stbPanel[2] = {};
+    // Shown for a list with rows: saving a row puts the rows' sums in its totals.
+    QLabel* lblFromRows = nullptr;
 
 protected:
     QVariantList queryParams() const override;

@@ -82,6 +82,11 @@ TEST_F(ListHeaderForm, AListWithRowsShowsTheRowsInsuredShare)
     open(u"10"_s, u"E"_s);
     retype(Monthly, u"100"_s);
     EXPECT_EQ(shares(), (QStringList{u"100"_s, u"8"_s, u"20"_s, u"3"_s}));
+    // The clerk is told that saving rows replaces these totals.
+    auto* note = form->findChild<QLabel*>(u"lblFromRows"_s);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(u"ريز کارکرد"_s));
 }
 
 TEST_F(ListHeaderForm, TheMonthIsCheckedWhenABoxIsLeft)
@@ -124,6 +129,7 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
     EXPECT_EQ(form->lblDsc[2]->text(), u"تهران"_s);
     EXPECT_EQ((QStringList{box(Year), box(Month), box(Seq)}), (QStringList{u"03"_s, u"07"_s, u"03"_s}));
     EXPECT_FALSE(form->stbPanel[0]->isVisible());  // a new list has no hints
+    EXPECT_FALSE(form->lblFromRows->isVisible());   // nor rows to take its totals from
     for (const auto& [index, text] : {std::pair{Persons, u"2"_s}, {Days, u"60"_s}, {Monthly, u"500"_s},
                                       {Total, u"900"_s}}) {
         retype(index, text);
