@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/FormHelpers.h"
 #include "core/InputBehaviour.h"
+#include "core/PubMessageClass.h"
 #include "core/WaitCursor.h"
 #include "core/Twips.h"
 #include "platform/Settings.h"
@@ -29,6 +30,7 @@ namespace {
 const QString Caption = u"جستجو"_s;
 const QString FieldLabel = u" فيلد جستجو"_s;
 const QString ValueLabel = u" مقدار جستجو"_s;
+const QString MsgNothingFound = u".مقدار جستجو در فهرست يافت نشد"_s;
 const QString DirectionFrame = u"جهت جستجو"_s;
 const QString WholeGrid = u" كلي"_s;
 const QString Downwards = u" به سمت پايين"_s;
@@ -132,6 +134,9 @@ void FrmGridSearch::Show()
     show();
     raise();
     activateWindow();
+    // What the clerk types at once is the text to find.
+    Text1->setFocus(Qt::ActiveWindowFocusReason);
+    Text1->selectAll();
 }
 
 void FrmGridSearch::load()
@@ -180,6 +185,7 @@ void FrmGridSearch::search()
     const int kind = TypSear[Exact]->isChecked() ? Exact : Contains;
     const int last = grid.Rows() - 1;
     Pb1->setMaximum(qMax(1, last));
+    Pb1->setValue(0);
     // The rows are compared in memory; the grid moves once, to the match.
     for (int row = start + SearchStep; row >= 1 && row <= last; row += SearchStep) {
         if (matches(grid.TextMatrix(row, SearchColumn), text, kind)) {
@@ -187,8 +193,11 @@ void FrmGridSearch::search()
             return;
         }
     }
-    Pb1->setValue(SearchStep > 0 ? Pb1->maximum() : 0);
+    Pb1->setValue(0);
     RestartFromTop = true;
+    // A search over the whole grid that matched nowhere is said; the end of a run of matches is not.
+    if (Direction1[Whole]->isChecked() && start == 0)
+        GlobalMessage().FarMsgBox(MsgNothingFound, PubMessageClass::BtnNotice);
 }
 
 void FrmGridSearch::found(int row)

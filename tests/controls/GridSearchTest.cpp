@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -103,6 +104,19 @@ TEST_F(GridSearch, WholeGridSearchContinuesAfterEachMatchAndStartsOverAfterTheLa
     EXPECT_EQ(found.count(), 3);
 }
 
+TEST_F(GridSearch, OpensReadyForTheTextAndSaysWhenNothingMatches)
+{
+    FrmGridSearch* dialog = openSearch(*window);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->Text1);
+    dialog->Combo1->setCurrentIndex(1);
+    QTest::keyClick(dialog->Text1, Qt::Key_Delete);
+    TypeText(dialog->Text1, u"ژژژ"_s);
+    EXPECT_EQ(dialog->Text1->text(), u"ژژژ"_s);
+    click(dialog->CmdSer);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".مقدار جستجو در فهرست يافت نشد"_s});
+    EXPECT_EQ(dialog->Pb1->value(), 0);
+}
+
 TEST_F(GridSearch, MatchKindsFoldKafAndBlanksAsTheyShould)
 {
     struct Case
@@ -133,6 +147,7 @@ TEST_F(GridSearch, MatchKindsFoldKafAndBlanksAsTheyShould)
         click(dialog->CmdSer);
         EXPECT_EQ(found.count(), c.row ? 1 : 0);
         EXPECT_EQ(window->grid->Row(), c.row ? c.row : 2);
+        EXPECT_EQ(messages.takeTexts().size(), c.row ? 0 : 1);
         click(dialog->CmdExit);
         window->activateWindow();
         ASSERT_TRUE(WaitUntilActive(window.get()));
