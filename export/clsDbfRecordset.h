@@ -18,8 +18,9 @@ public:
     clsDbfRecordset& operator=(const clsDbfRecordset&) = delete;
 
     QString DbfFilename() const { return m_fileName; }
-    // Opened for writing where the file allows it, else for reading.
-    bool OpenDbf(const QString& sDBFFileName);
+    // Opened for writing where the file allows it, else for reading; only for reading when asked, so a file
+    // that is only read is never changed.
+    bool OpenDbf(const QString& sDBFFileName, bool readOnly = false);
 
     qint32 getRecordCount() const;
     qint16 getFieldCount() const;
@@ -36,6 +37,8 @@ public:
     bool Bof() const;
     bool Eof() const; // EOF is the C library's macro
     bool isOpen() const { return m_table.isOpen(); }
+    // The current record carries the deletion mark; such records are still read, the caller decides.
+    bool isDeleted() const { return m_table.isDeleted(); }
 
     QVariant getFieldValue(qint16 nFieldIndex) const;
     QVariant setFieldValue(qint16 nFieldIndex, const QVariant& oValue);
