@@ -1,5 +1,6 @@
 #include "core/clsNumber.h"
 
+#include "core/Blanks.h"
 #include "core/FormHelpers.h"
 
 #include <QApplication>
@@ -27,17 +28,6 @@ const QString Minus = u"منفي "_s;
 const QString TooLong = u"xxx"_s;
 constexpr double FirstTooLong = 1e15;
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 const clsNumber GlobalNumber;
@@ -56,7 +46,7 @@ void clsNumber::ChkValueDouble(const QLineEdit& objCheck, int& KeyAscii, int) co
 
 QString clsNumber::GetCod(const QString& strCodText, int intTextLen) const
 {
-    const QString code = trimBlanks(strCodText);
+    const QString code = TrimBlanks(strCodText);
     if (!code.isEmpty() && code.size() < intTextLen)
         return QString(intTextLen - code.size(), u'0') + code;
     return strCodText;

@@ -1,5 +1,6 @@
 #include "export/DbfValue.h"
 
+#include "core/Blanks.h"
 #include "lists/ListTotals.h"
 
 #include <QDate>
@@ -35,15 +36,6 @@ bool isText(const QVariant& value)
 bool isAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x7F; });
-}
-
-QByteArrayView trimmed(QByteArrayView bytes)
-{
-    while (!bytes.isEmpty() && bytes.front() == ' ')
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && bytes.back() == ' ')
-        bytes.chop(1);
-    return bytes;
 }
 
 std::optional<double> numberOf(const QVariant& value)
@@ -164,7 +156,7 @@ std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes)
         return QVariant(bytes.toByteArray());
     case 'N':
     case 'F': {
-        const QByteArrayView text = trimmed(bytes);
+        const QByteArrayView text = TrimBlanksOf(bytes);
         if (text.isEmpty())
             return QVariant(qlonglong(0));
         qlonglong whole = 0;
@@ -177,7 +169,7 @@ std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes)
         return std::nullopt;
     }
     case 'D':
-        return QVariant(QString::fromLatin1(trimmed(bytes)));
+        return QVariant(QString::fromLatin1(TrimBlanksOf(bytes)));
     case 'L':
         return QVariant(!bytes.isEmpty() && QByteArrayView("TtYy").contains(bytes.front()));
     default:
