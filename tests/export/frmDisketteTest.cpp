@@ -353,28 +353,7 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
         QCoreApplication::processEvents();
         main.grab().save(shots + u"/frmDiskette-"_s + edition.programName +
                          (screen.width() == 1280 ? u"-1280"_s : QString()) + u".png"_s);
-        ASSERT_TRUE(window->parentWidget());
-        EXPECT_FALSE(window->parentWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
-        const QRect area = main.centralWidget()->rect();
-        const QRect frame(window->parentWidget()->mapTo(main.centralWidget(), QPoint(0, 0)),
-                          window->parentWidget()->size());
-        EXPECT_TRUE(area.contains(frame));
-        for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisible())
-                continue;
-            const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
-            EXPECT_TRUE(window->rect().contains(place)) << widget->metaObject()->className();
-            if (auto* label = qobject_cast<QLabel*>(widget)) {
-                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-            }
-            if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-                EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
-            }
-            if (auto* button = qobject_cast<QPushButton*>(widget)) {
-                EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
-                    << button->text().toStdString();
-            }
-        }
+        ExpectEveryControlWhole(window, main.centralWidget());
         delete window.data();
     }
 }

@@ -5,7 +5,11 @@
 #include "core/mdlMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,33 @@ bool WaitUntilActive(QWidget* window)
     while (QApplication::activeWindow() != window->window() && !deadline.hasExpired())
         QTest::qWait(5);
     return QApplication::activeWindow() == window->window();
+}
+
+void ExpectEveryControlWhole(QWidget* window, QWidget* area)
+{
+    ASSERT_TRUE(window->parentWidget());
+    EXPECT_FALSE(window->parentWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QRect frame(window->parentWidget()->mapTo(area, QPoint(0, 0)), window->parentWidget()->size());
+    EXPECT_TRUE(area->rect().contains(frame));
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(window->rect().contains(place)) << widget->metaObject()->className();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
+                << button->text().toStdString();
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text())) << edit->text().toStdString();
+        }
+    }
 }
 
 void WindowTest::SetUp()

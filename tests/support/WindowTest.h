@@ -23,3 +23,6 @@ protected:
 };
 
 bool WaitUntilActive(QWidget* window);
+// A child window of the main window as the clerk sees it on a small screen: its frame inside the main window's
+// working area, and every visible control of it inside it and wide enough for its text.
+void ExpectEveryControlWhole(QWidget* window, QWidget* area);
