@@ -3,6 +3,8 @@
 #include "export/frmDiskette.h"
 #include "import/frmConv1403.h"
 #include "import/frmConv2.h"
+#include "import/frmConvert.h"
+#include "import/frmImport.h"
 #include "lists/frmList_Mon.h"
 #include "masterdata/frmBim_Spec.h"
 #include "masterdata/frmKar_Spec.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
     edition.registerWindow(u"mnuconv2"_s, [] { return new frmConv2; });
     edition.registerWindow(u"mnuConv1403"_s, [] { return new frmConv1403; });
+    edition.registerWindow(u"mnuImport"_s, [] { return new frmImport; });
+    edition.registerWindow(u"mnuConvert"_s, [] { return new frmConvert; });
     frmDiskette::Install();
     return RunProgram(argc, argv, edition);
 }

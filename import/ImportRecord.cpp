@@ -1,0 +1,94 @@
+#include "import/ImportRecord.h"
+
+#include "core/Blanks.h"
+#include "core/IranSystemText.h"
+#include "core/PersianCalendar.h"
+#include "export/DbfFieldLookup.h"
+#include "export/clsDbfRecordset.h"
+#include "import/ImportReport.h"
+#include "platform/Windows1256.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QByteArray ImportRecord::bytes(const QString& field, const QString& type) const
+{
+    const std::optional<QByteArray> value = Ret_FldVal(m_table, field, type);
+    if (!value)
+        throw UnreadableRecord();
+    return TrimBlanks(*value);
+}
+
+QString ImportRecord::clean(QString text) const
+{
+    bool replaced = false;
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20) {
+            c = u' ';
+            replaced = true;
+        }
+    }
+    if (replaced) {
+        ++m_report.controlTexts;
+        return TrimBlanks(text);
+    }
+    return text;
+}
+
+QString ImportRecord::text(const QString& field, const QString& type) const
+{
+    return clean(Windows1256::toText(bytes(field, type)));
+}
+
+QString ImportRecord::conv(const QString& field, int width) const
+{
+    const std::optional<QString> converted = IranSystemToWindows(bytes(field, u"C"_s), true);
+    if (!converted)
+        throw UnreadableRecord();
+    const QString text = clean(*converted);
+    return width > 0 ? text.left(width) : text;
+}
+
+bool ImportRecord::deleted() const
+{
+    return m_table.isDeleted();
+}
+
+QString Date6(const QString& value)
+{
+    return value.size() == 6 ? u"13"_s + Date6s(value) : value;
+}
+
+QString Date6s(const QString& value)
+{
+    return value.size() == 6 ? value.left(2) + u'/' + value.mid(2, 2) + u'/' + value.mid(4, 2) : value;
+}
+
+bool IsPersianDate(const QString& value)
+{
+    static const QRegularExpression shape(u"^([0-9]{4})/([0-9]{2})/([0-9]{2})$"_s);
+    const QRegularExpressionMatch match = shape.match(value);
+    if (!match.hasMatch())
+        return false;
+    const int year = match.captured(1).toInt();
+    const int month = match.captured(2).toInt();
+    const int day = match.captured(3).toInt();
+    return PersianCalendar::inRange(year) && month >= 1 && month <= 12 && day >= 1 &&
+           day <= PersianCalendar::monthLength(year, month);
+}
+
+std::optional<QVariant> NumberOf(const QString& text)
+{
+    if (text.isEmpty())
+        return QVariant(qlonglong(0));
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok)
+        return QVariant(whole);
+    const double number = text.toDouble(&ok);
+    if (ok && std::isfinite(number))
+        return QVariant(number);
+    return std::nullopt;
+}
