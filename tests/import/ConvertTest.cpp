@@ -212,6 +212,9 @@ TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
          "VALUES (70, 7, '000', '02', '01', '01', 0)"_s);
     exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Pym, Wor_Days, Wor_TotM, Wor_BimK) "
          "VALUES (70, 51, 1, '000', 31, 31000, 2170)"_s);
+    // A list the files do not touch keeps its numbers, gaps and all.
+    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (71, 7, '000', '01', '12', '01')"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (71, 50, 3), (71, 51, 7)"_s);
     open();
     choose();
     transfer(false);
@@ -230,6 +233,8 @@ TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
     EXPECT_EQ(rows(u"SELECT Per_ID, Wor_Radif FROM Kar_Work WHERE ID = 70 ORDER BY Wor_Radif"_s),
               (QStringList{u"51|1"_s, u"52|2"_s, u"50|3"_s}));
     EXPECT_EQ(rows(u"SELECT Mon_Bimeh, Mon_BimK FROM Kar_Mon WHERE ID = 70"_s), QStringList{u"3|5670"_s});
+    EXPECT_EQ(rows(u"SELECT Per_ID, Wor_Radif FROM Kar_Work WHERE ID = 71 ORDER BY Wor_Radif"_s),
+              (QStringList{u"50|3"_s, u"51|7"_s}));
     // The list of contract row 005 has no row: its employee's national code is another employee's.
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Kar_Work w JOIN Kar_Mon m ON m.ID = w.ID WHERE m.MonPym = '005'"_s),
               QStringList{u"0"_s});
