@@ -26,7 +26,11 @@ qint16 Ret_FldIdx(const clsDbfRecordset& oDBFRs, const QString& FldNAme)
 
 std::optional<QByteArray> Ret_FldVal(const clsDbfRecordset& oDBFRs, const QString& FldNAme, const QString& FldType)
 {
-    const qint16 index = Ret_FldIdx(oDBFRs, FldNAme);
+    return FieldValueAt(oDBFRs, Ret_FldIdx(oDBFRs, FldNAme), FldType);
+}
+
+std::optional<QByteArray> FieldValueAt(const clsDbfRecordset& oDBFRs, qint16 index, const QString& FldType)
+{
     if (index < 0)
         return FldType == u"N"_s ? QByteArray("0") : QByteArray();
     const QVariant value = oDBFRs.getFieldValue(index);

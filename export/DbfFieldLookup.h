@@ -19,3 +19,6 @@ qint16 Ret_FldIdx(const clsDbfRecordset& oDBFRs, const QString& FldNAme);
 // caller's to know), a numeric field's number as ASCII text. A missing field reads "0" for FldType "N", else
 // empty. Nothing when the table layer cannot read the value: the caller's operation fails.
 std::optional<QByteArray> Ret_FldVal(const clsDbfRecordset& oDBFRs, const QString& FldNAme, const QString& FldType);
+// The same for a field already found (index from Ret_FldIdx, -1 for a missing one), for readers that look each
+// name up once per table instead of once per record.
+std::optional<QByteArray> FieldValueAt(const clsDbfRecordset& oDBFRs, qint16 index, const QString& FldType);

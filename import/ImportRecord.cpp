@@ -15,7 +15,9 @@ using namespace Qt::StringLiterals;
 
 QByteArray ImportRecord::bytes(const QString& field, const QString& type) const
 {
-    const std::optional<QByteArray> value = Ret_FldVal(m_table, field, type);
+    const auto found = m_indexes.constFind(field);
+    const qint16 index = found != m_indexes.constEnd() ? *found : m_indexes.insert(field, Ret_FldIdx(m_table, field)).value();
+    const std::optional<QByteArray> value = FieldValueAt(m_table, index, type);
     if (!value)
         throw UnreadableRecord();
     return TrimBlanks(*value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -40,6 +41,8 @@ private:
 
     const clsDbfRecordset& m_table;
     ImportReport& m_report;
+    // The table's fields do not move while it is read: each name is looked up once.
+    mutable QHash<QString, qint16> m_indexes;
 };
 
 // Six digits yymmdd as "13yy/mm/dd" (Date6) or "yy/mm/dd" (Date6s); any other value as it is.
