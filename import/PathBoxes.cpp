@@ -45,9 +45,10 @@ void PathBoxes::keepFolderOf(const QString& file)
 bool PathBoxes::eventFilter(QObject* watched, QEvent* event)
 {
     const auto found = m_boxes.constFind(watched);
-    if (found == m_boxes.constEnd())
+    // A box being destroyed still sends its focus change, no longer as a line edit.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (found == m_boxes.constEnd() || !box)
         return false;
-    auto* box = static_cast<QLineEdit*>(watched);
     const int index = *found;
     switch (event->type()) {
     case QEvent::FocusIn:

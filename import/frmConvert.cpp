@@ -93,7 +93,7 @@ frmConvert::frmConvert(QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* boxes = new PathBoxes(this, [this](int index) { cmdPath_Click(index); },
+    auto* boxes = m_pathBoxes = new PathBoxes(this, [this](int index) { cmdPath_Click(index); },
                                 [this](int index) { boxLeft(index); });
     auto* paths = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
@@ -155,7 +155,11 @@ frmConvert::frmConvert(QWidget* parent)
     FitFixedSize(*this, QSize());
 }
 
-frmConvert::~frmConvert() = default;
+frmConvert::~frmConvert()
+{
+    // The boxes lose the focus as they are destroyed, after this window has ceased to be one.
+    delete m_pathBoxes;
+}
 
 void frmConvert::SetDbfPaths(int Index, const QString& path)
 {

@@ -6,6 +6,7 @@
 #include <array>
 
 class ClsRunSql;
+class PathBoxes;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -45,6 +46,7 @@ private:
     void boxLeft(int Index);
 
     ClsRunSql* m_run;
+    PathBoxes* m_pathBoxes = nullptr;
     ImportOutcome m_outcome;
     bool m_warned = false;
 };

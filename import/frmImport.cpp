@@ -76,7 +76,7 @@ frmImport::frmImport(QWidget* parent)
     layout->addWidget(FWProgressBar1);
     layout->addLayout(buttons);
 
-    auto* boxes = new PathBoxes(this, [this](int index) { cmdPath_Click(index); });
+    auto* boxes = m_pathBoxes = new PathBoxes(this, [this](int index) { cmdPath_Click(index); });
     boxes->add(txtDiskette[0], 0);
     connect(cmdPath[0], &QPushButton::clicked, this, [this] { cmdPath_Click(0); });
     connect(cmdOK, &QPushButton::clicked, this, &frmImport::cmdOK_Click);
@@ -87,7 +87,11 @@ frmImport::frmImport(QWidget* parent)
     FitFixedSize(*this, QSize());
 }
 
-frmImport::~frmImport() = default;
+frmImport::~frmImport()
+{
+    // The boxes lose the focus as they are destroyed, after this window has ceased to be one.
+    delete m_pathBoxes;
+}
 
 void frmImport::cmdPath_Click(int Index)
 {

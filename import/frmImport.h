@@ -6,6 +6,7 @@
 #include <array>
 
 class ClsRunSql;
+class PathBoxes;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -36,5 +37,6 @@ private:
     void cmdOK_Click();
 
     ClsRunSql* m_run;
+    PathBoxes* m_pathBoxes = nullptr;
     ImportOutcome m_outcome;
 };
