@@ -71,38 +71,69 @@ bool writeFiles(const QString& folder)
     const QByteArray name = WindowsToIranSystem(u"كارگاه نمونه"_s).value();
     const QByteArray person = WindowsToIranSystem(u"محمدي"_s).value();
     return writeTable(folder + u"/Kar_Spec.dbf"_s,
-                      {{"KAR_CODE", 'C', 10, 0}, {"KAR_NAME1", 'C', 30, 0}, {"KAR_MANG", 'C', 30, 0},
-                       {"KAR_ADRS", 'C', 40, 0}, {"KAR_RATE", 'N', 2, 0}},
-                      Workshops, [&](int i) { return QVariantList{code(i + 1, 10), name, person, name, 23}; }) &&
+                      {{"KAR_CODE", 'C', 10, 0},
+                       {"KAR_NAME1", 'C', 30, 0},
+                       {"KAR_MANG", 'C', 30, 0},
+                       {"KAR_ADRS", 'C', 40, 0},
+                       {"KAR_RATE", 'N', 2, 0}},
+                      Workshops,
+                      [&](int i) {
+                          return QVariantList{code(i + 1, 10), name, person, name, 23};
+                      }) &&
            writeTable(folder + u"/Bim_Spec.dbf"_s,
-                      {{"PER_BIM", 'C', 8, 0}, {"PER_PERS", 'C', 10, 0}, {"PER_FNAME", 'C', 15, 0},
-                       {"PER_LNAME", 'C', 22, 0}, {"PER_BDATE", 'C', 8, 0}, {"PER_SEX", 'C', 1, 0},
-                       {"PER_NAT", 'C', 1, 0}, {"PER_JOB", 'C', 40, 0}},
+                      {{"PER_BIM", 'C', 8, 0},
+                       {"PER_PERS", 'C', 10, 0},
+                       {"PER_FNAME", 'C', 15, 0},
+                       {"PER_LNAME", 'C', 22, 0},
+                       {"PER_BDATE", 'C', 8, 0},
+                       {"PER_SEX", 'C', 1, 0},
+                       {"PER_NAT", 'C', 1, 0},
+                       {"PER_JOB", 'C', 40, 0}},
                       Employees,
                       [&](int i) {
-                          return QVariantList{code(i + 1, 8), code(i + 1, 10), person, person, QByteArray("600101"),
-                                              QByteArray("1"), QByteArray("1"), name};
+                          return QVariantList{code(i + 1, 8),       code(i + 1, 10), person,          person,
+                                              QByteArray("600101"), QByteArray("1"), QByteArray("1"), name};
                       }) &&
            writeTable(folder + u"/Bim_Wage.dbf"_s, {{"PER_WAGE", 'N', 10, 0}, {"PER_RMAZ", 'N', 10, 0}}, 1,
-                      [](int) { return QVariantList{100, 5}; }) &&
+                      [](int) {
+                          return QVariantList{100, 5};
+                      }) &&
            writeTable(folder + u"/Kar_Mon.dbf"_s,
-                      {{"MON_KAR", 'C', 10, 0}, {"MON_PYM", 'C', 3, 0}, {"MON_YY", 'C', 2, 0}, {"MON_MM", 'C', 2, 0},
-                       {"MON_SEQ", 'C', 2, 0}, {"MON_BIMEH", 'N', 5, 0}},
+                      {{"MON_KAR", 'C', 10, 0},
+                       {"MON_PYM", 'C', 3, 0},
+                       {"MON_YY", 'C', 2, 0},
+                       {"MON_MM", 'C', 2, 0},
+                       {"MON_SEQ", 'C', 2, 0},
+                       {"MON_BIMEH", 'N', 5, 0}},
                       Headers,
                       [](int i) {
                           return QVariantList{code(i % Workshops + 1, 10), QByteArray("000"), QByteArray("02"),
-                                              code(i / Workshops + 1, 2), QByteArray("01"), RowsPerHeader};
+                                              code(i / Workshops + 1, 2),  QByteArray("01"),  RowsPerHeader};
                       }) &&
            writeTable(folder + u"/Kar_Work.dbf"_s,
-                      {{"WOR_KAR", 'C', 10, 0}, {"WOR_PYM", 'C', 3, 0}, {"WOR_YY", 'C', 2, 0}, {"WOR_MM", 'C', 2, 0},
-                       {"WOR_SEQ", 'C', 2, 0}, {"WOR_BIM", 'C', 8, 0}, {"WOR_DAYS", 'N', 2, 0},
-                       {"WOR_WAGE", 'N', 12, 0}, {"WOR_TOTM", 'N', 12, 0}, {"WOR_SDATE", 'C', 6, 0}},
+                      {{"WOR_KAR", 'C', 10, 0},
+                       {"WOR_PYM", 'C', 3, 0},
+                       {"WOR_YY", 'C', 2, 0},
+                       {"WOR_MM", 'C', 2, 0},
+                       {"WOR_SEQ", 'C', 2, 0},
+                       {"WOR_BIM", 'C', 8, 0},
+                       {"WOR_DAYS", 'N', 2, 0},
+                       {"WOR_WAGE", 'N', 12, 0},
+                       {"WOR_TOTM", 'N', 12, 0},
+                       {"WOR_SDATE", 'C', 6, 0}},
                       Headers * RowsPerHeader, [](int i) {
                           const int header = i / RowsPerHeader;
                           const int employee = (header % Workshops) * (Employees / Workshops) + i % RowsPerHeader;
-                          return QVariantList{code(header % Workshops + 1, 10), QByteArray("000"), QByteArray("02"),
-                                              code(header / Workshops + 1, 2), QByteArray("01"), code(employee + 1, 8),
-                                              30, 1000, 30000, QByteArray("020101")};
+                          return QVariantList{code(header % Workshops + 1, 10),
+                                              QByteArray("000"),
+                                              QByteArray("02"),
+                                              code(header / Workshops + 1, 2),
+                                              QByteArray("01"),
+                                              code(employee + 1, 8),
+                                              30,
+                                              1000,
+                                              30000,
+                                              QByteArray("020101")};
                       });
 }
 
@@ -130,7 +161,7 @@ double ours(const QString& database, const QString& folder)
     const auto start = Clock::now();
     LongOperation operation(nullptr, connection);
     TransferFiles files{folder + u"/Kar_Spec.dbf"_s, folder + u"/Bim_Spec.dbf"_s, folder + u"/Bim_Wage.dbf"_s,
-                        folder + u"/Kar_Mon.dbf"_s, folder + u"/Kar_Work.dbf"_s, true};
+                        folder + u"/Kar_Mon.dbf"_s,  folder + u"/Kar_Work.dbf"_s, true};
     const ImportOutcome outcome = TransferTablesFrom(run, operation, nullptr, nullptr, files);
     if (outcome.kind != ImportOutcome::Kind::Done || !operation.commit()) {
         std::fprintf(stderr, "import bench: the import ended as %d %s\n", int(outcome.kind),
@@ -268,8 +299,9 @@ int main(int argc, char** argv)
         floorTimes.push_back(f);
     }
     const double o = median(importTimes), f = median(floorTimes), python = dbfread(files);
-    std::printf("previous-program import of %d list rows, %d employees, %d workshops, %d headers; median of %d rounds\n",
-                Headers * RowsPerHeader, Employees, Workshops, Headers, Rounds);
+    std::printf(
+        "previous-program import of %d list rows, %d employees, %d workshops, %d headers; median of %d rounds\n",
+        Headers * RowsPerHeader, Employees, Workshops, Headers, Rounds);
     std::printf("import: %.1f ms, floor %.1f ms, %.2f times the floor (goal: at most 2)\n", o * 1000, f * 1000, o / f);
     if (python > 0)
         std::printf("python3-dbfread reading the files: %.1f ms, %.2f times our import (goal: at least 10)\n",

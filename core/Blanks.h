@@ -5,8 +5,7 @@
 
 // Blanks (the space character alone) removed at both ends, as the stored data pads its texts; tabs and line
 // breaks are content, not padding.
-template <typename View>
-View TrimBlanksOf(View text)
+template <typename View> View TrimBlanksOf(View text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();

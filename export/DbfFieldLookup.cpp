@@ -35,17 +35,11 @@ std::optional<QByteArray> FieldValueAt(const clsDbfRecordset& oDBFRs, qint16 ind
         return FldType == u"N"_s ? QByteArray("0") : QByteArray();
     const QVariant value = oDBFRs.getFieldValue(index);
     switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        return value.toByteArray();
-    case QMetaType::LongLong:
-        return QByteArray::number(value.toLongLong());
-    case QMetaType::Double:
-        return QByteArray::number(value.toDouble(), 'g', 15);
-    case QMetaType::Bool:
-        return QByteArray(value.toBool() ? "True" : "False");
-    case QMetaType::QString:
-        return value.toString().toLatin1();
-    default:
-        return std::nullopt;
+    case QMetaType::QByteArray: return value.toByteArray();
+    case QMetaType::LongLong: return QByteArray::number(value.toLongLong());
+    case QMetaType::Double: return QByteArray::number(value.toDouble(), 'g', 15);
+    case QMetaType::Bool: return QByteArray(value.toBool() ? "True" : "False");
+    case QMetaType::QString: return value.toString().toLatin1();
+    default: return std::nullopt;
     }
 }

@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 QByteArray ImportRecord::bytes(const QString& field, const QString& type) const
 {
     const auto found = m_indexes.constFind(field);
-    const qint16 index = found != m_indexes.constEnd() ? *found : m_indexes.insert(field, Ret_FldIdx(m_table, field)).value();
+    const qint16 index =
+        found != m_indexes.constEnd() ? *found : m_indexes.insert(field, Ret_FldIdx(m_table, field)).value();
     const std::optional<QByteArray> value = FieldValueAt(m_table, index, type);
     if (!value)
         throw UnreadableRecord();

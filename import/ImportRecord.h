@@ -14,8 +14,7 @@ struct UnreadableRecord : std::runtime_error
 {
     UnreadableRecord()
         : std::runtime_error("unreadable record")
-    {
-    }
+    {}
 };
 
 // The current record of an input table, each field read by name and trimmed of blanks. Codes, dates and numbers
@@ -27,8 +26,7 @@ public:
     ImportRecord(const clsDbfRecordset& table, ImportReport& report)
         : m_table(table)
         , m_report(report)
-    {
-    }
+    {}
 
     QString text(const QString& field, const QString& type = QStringLiteral("C")) const;
     // Converted from Iran System, then cut to at most width characters (0: not cut).

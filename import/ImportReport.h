@@ -35,9 +35,9 @@ public:
     int skipped(const QString& caption, SkipReason reason) const;
     int importedCount(const QString& caption) const;
 
-    int controlTexts = 0;          // texts whose control characters became blanks
-    int impossibleBirthDates = 0;  // kept as read, for the clerk to mend
-    int correctedHeaders = 0;      // list headers whose stored totals were not what their rows carry
+    int controlTexts = 0;         // texts whose control characters became blanks
+    int impossibleBirthDates = 0; // kept as read, for the clerk to mend
+    int correctedHeaders = 0;     // list headers whose stored totals were not what their rows carry
 
     // The lines under the success notice.
     QString text() const;

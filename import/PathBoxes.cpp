@@ -20,8 +20,7 @@ PathBoxes::PathBoxes(QObject* parent, Handler choose, Handler left)
     : QObject(parent)
     , m_choose(std::move(choose))
     , m_left(std::move(left))
-{
-}
+{}
 
 void PathBoxes::add(QLineEdit* box, int index)
 {
@@ -53,7 +52,8 @@ bool PathBoxes::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         box->setFrame(false);
-        QMetaObject::invokeMethod(box, [box] { box->setCursorPosition(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            box, [box] { box->setCursorPosition(0); }, Qt::QueuedConnection);
         break;
     case QEvent::FocusOut:
         box->setFrame(true);
@@ -70,8 +70,7 @@ bool PathBoxes::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             m_choose(index);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -65,9 +65,8 @@ const QStringList FinishSql = {u"UPDATE Kar_Mon SET MonPym = '000' WHERE MonPym 
 const QString TotalsSql = u"SELECT Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, "
                           "Mon_BimF, Mon_BimB, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon WHERE ID = ?"_s;
 
-const QStringList HeaderNumbers = {u"MON_BIMEH"_s, u"MON_TDD"_s,  u"MON_TROOZ"_s, u"MON_TMAH"_s,
-                                   u"MON_TMAZ"_s,  u"MON_TMASH"_s, u"MON_TTOTL"_s, u"MON_BIMK"_s,
-                                   u"MON_BIMF"_s,  u"MON_BIMB"_s};
+const QStringList HeaderNumbers = {u"MON_BIMEH"_s, u"MON_TDD"_s,   u"MON_TROOZ"_s, u"MON_TMAH"_s, u"MON_TMAZ"_s,
+                                   u"MON_TMASH"_s, u"MON_TTOTL"_s, u"MON_BIMK"_s,  u"MON_BIMF"_s, u"MON_BIMB"_s};
 const QStringList RowNumbers = {u"WOR_DAYS"_s, u"WOR_WAGE"_s, u"WOR_TOTW"_s, u"WOR_RMAZ"_s,
                                 u"WOR_TOTE"_s, u"WOR_TOTM"_s, u"WOR_TOTH"_s, u"WOR_BIMK"_s};
 
@@ -123,9 +122,12 @@ class Transfer
 public:
     Transfer(ClsRunSql& run, LongOperation& operation, QProgressBar* tableBar, QProgressBar* allBar,
              ImportReport& report)
-        : m_run(run), m_operation(operation), m_tableBar(tableBar), m_allBar(allBar), m_report(report)
-    {
-    }
+        : m_run(run)
+        , m_operation(operation)
+        , m_tableBar(tableBar)
+        , m_allBar(allBar)
+        , m_report(report)
+    {}
 
     void run(const TransferFiles& files);
 
@@ -158,7 +160,7 @@ private:
     QHash<qlonglong, Employee> m_employees;
     QHash<QString, SkipReason> m_refusedBim;
     QSet<QString> m_supports;
-    QHash<QString, Workshop> m_workshops; // by code + '|' + contract row
+    QHash<QString, Workshop> m_workshops;     // by code + '|' + contract row
     QHash<QString, Workshop> m_firstWorkshop; // by code: the one with the lowest Kar_ID
     QHash<ListKey, qlonglong> m_lists;
     QMap<qlonglong, ListRowsState> m_touched;
@@ -239,8 +241,7 @@ void Transfer::tick(qint32 i)
     m_operation.step(m_allBar);
 }
 
-bool Transfer::numbers(const ImportRecord& record, const QStringList& fields, QVariantList& into,
-                       const QString& table)
+bool Transfer::numbers(const ImportRecord& record, const QStringList& fields, QVariantList& into, const QString& table)
 {
     for (const QString& field : fields) {
         const std::optional<QVariant> number = NumberOf(record.text(field, u"N"_s));
@@ -303,12 +304,31 @@ void Transfer::employeesStep(clsDbfRecordset& rs)
             continue;
         }
 
-        exec(EmployeeSql, {bim, pers, fname, lname, dname, idNo, r.conv(u"per_IDPL1"_s, 30),
-                           r.conv(u"per_IDPL2"_s, 18), bdate, r.text(u"per_BPL"_s), *sexNumber,
-                           r.text(u"per_STAT"_s), r.text(u"per_ST_DAT"_s), *natNumber,
-                           Date6s(r.text(u"per_NDATE"_s)), r.text(u"per_BODY"_s), Date6s(r.text(u"per_ODATE"_s)),
-                           r.text(u"per_KNW"_s), r.text(u"per_TYPE"_s), job, r.conv(u"per_OPNO"_s, 4),
-                           r.conv(u"per_UPDATE"_s, 10), r.text(u"FLAGKIND"_s), jobName, natCod});
+        exec(EmployeeSql, {bim,
+                           pers,
+                           fname,
+                           lname,
+                           dname,
+                           idNo,
+                           r.conv(u"per_IDPL1"_s, 30),
+                           r.conv(u"per_IDPL2"_s, 18),
+                           bdate,
+                           r.text(u"per_BPL"_s),
+                           *sexNumber,
+                           r.text(u"per_STAT"_s),
+                           r.text(u"per_ST_DAT"_s),
+                           *natNumber,
+                           Date6s(r.text(u"per_NDATE"_s)),
+                           r.text(u"per_BODY"_s),
+                           Date6s(r.text(u"per_ODATE"_s)),
+                           r.text(u"per_KNW"_s),
+                           r.text(u"per_TYPE"_s),
+                           job,
+                           r.conv(u"per_OPNO"_s, 4),
+                           r.conv(u"per_UPDATE"_s, 10),
+                           r.text(u"FLAGKIND"_s),
+                           jobName,
+                           natCod});
         Recordset idRs = query(EmployeeIdSql, {bim});
         if (idRs.Eof())
             throw Stop{Kind::Failed, {}};
@@ -325,8 +345,8 @@ void Transfer::employeesStep(clsDbfRecordset& rs)
 
         // The identity row the employee window expects; one that is there already, photo included, stays.
         if (!m_supports.contains(bim)) {
-            exec(SupportSql, {bim, fname, lname, dname, idNo, QString(bdate).remove(u'/').left(8), sex, nat, natCod,
-                              pers});
+            exec(SupportSql,
+                 {bim, fname, lname, dname, idNo, QString(bdate).remove(u'/').left(8), sex, nat, natCod, pers});
             m_supports.insert(bim);
             m_report.imported(Supports);
         }
@@ -359,8 +379,8 @@ void Transfer::workshopsStep(clsDbfRecordset& rs)
             m_report.skip(Workshops, SkipReason::TooLong);
             continue;
         }
-        const QVariantList copied = {r.conv(u"KAR_NAME1"_s, 30), r.conv(u"KAR_MANG"_s, 30),
-                                     r.conv(u"KAR_ADRS"_s, 40),  rate,
+        const QVariantList copied = {r.conv(u"KAR_NAME1"_s, 30),  r.conv(u"KAR_MANG"_s, 30),
+                                     r.conv(u"KAR_ADRS"_s, 40),   rate,
                                      r.conv(u"KAR_UPDATE"_s, 10), r.conv(u"KAR_OPNO"_s, 4)};
         exec(WorkshopSql, QVariantList{code, NoContract} + copied);
         Recordset idRs = query(WorkshopIdSql, {code, NoContract});
@@ -568,8 +588,8 @@ void Transfer::run(const TransferFiles& files)
 
 } // namespace
 
-ImportOutcome TransferTablesFrom(ClsRunSql& run, LongOperation& operation, QProgressBar* tableBar,
-                                 QProgressBar* allBar, const TransferFiles& files)
+ImportOutcome TransferTablesFrom(ClsRunSql& run, LongOperation& operation, QProgressBar* tableBar, QProgressBar* allBar,
+                                 const TransferFiles& files)
 {
     ImportOutcome outcome;
     Transfer transfer(run, operation, tableBar, allBar, outcome.report);

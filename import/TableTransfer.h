@@ -24,5 +24,5 @@ struct TransferFiles
 // Brings the previous program's workshops, employees, list headers and list rows into the working database
 // inside the caller's long operation; the caller commits when the outcome is Done. The files are only read.
 // Nothing is duplicated: a row whose key is there already is counted and the imported rows use the one there.
-ImportOutcome TransferTablesFrom(ClsRunSql& run, LongOperation& operation, QProgressBar* tableBar,
-                                 QProgressBar* allBar, const TransferFiles& files);
+ImportOutcome TransferTablesFrom(ClsRunSql& run, LongOperation& operation, QProgressBar* tableBar, QProgressBar* allBar,
+                                 const TransferFiles& files);

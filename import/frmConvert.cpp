@@ -27,17 +27,15 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString Caption = u"تبديل اطلاعات"_s;
 const QString Captions[6] = {u"مسير و نام فايل هويتي کارگاه ها"_s, u"مسير و نام فايل هويتي افراد"_s,
-                             u"مسير و نام فايل دستمزدها"_s,       u"مسير و نام فايل جدول مشاغل"_s,
-                             u"مسير و نام فايل ليست ماهانه "_s,   u"مسير و نام فايل ريز کارکرد"_s};
+                             u"مسير و نام فايل دستمزدها"_s,        u"مسير و نام فايل جدول مشاغل"_s,
+                             u"مسير و نام فايل ليست ماهانه "_s,    u"مسير و نام فايل ريز کارکرد"_s};
 const QString StandardNames[6] = {u"Kar_Spec.dbf"_s, u"Bim_Spec.dbf"_s, u"Bim_Wage.dbf"_s,
                                   QString(),         u"Kar_Mon.dbf"_s,  u"Kar_Work.dbf"_s};
 const QString ChooserNames[6] = {u"Kar_Spec"_s, u"Bim_Spec"_s, u"Bim_wage"_s, QString(), u"Kar_Mon"_s, u"Kar_Work"_s};
-const QString ChooserTitles[6] = {u"مسير و نام فايل هويتي کارگاه را مشخص نماييد"_s,
-                                  u"مسير و نام فايل هويتي افراد را مشخص نماييد"_s,
-                                  u"مسير و نام فايل دستمزدها را مشخص نماييد"_s,
-                                  QString(),
-                                  u"مسير و نام فايل ليست ماهانه را مشخص نماييد"_s,
-                                  u"مسير و نام فايل ريز کارکرد را مشخص نماييد"_s};
+const QString ChooserTitles[6] = {
+    u"مسير و نام فايل هويتي کارگاه را مشخص نماييد"_s, u"مسير و نام فايل هويتي افراد را مشخص نماييد"_s,
+    u"مسير و نام فايل دستمزدها را مشخص نماييد"_s,     QString(),
+    u"مسير و نام فايل ليست ماهانه را مشخص نماييد"_s,  u"مسير و نام فايل ريز کارکرد را مشخص نماييد"_s};
 const QString FrameCaption = u" خالي کردن  محتواي جدول ها فعلي"_s;
 const QString CheckCaption = u"تاييد ميکنم"_s;
 const QString OkCaption = u"تبديل"_s;
@@ -53,18 +51,13 @@ const QString MsgFailed = u".عمليات انتقال اطلاعات با مش�
 const QString MsgMissingWorkshop = u"کارگاهي با کد %1 در فايل هويتي کارگاه ها و بانک اطلاعاتي يافت نشد"_s;
 // The boxes are checked in this order; each empty one has its notice.
 const int CheckOrder[5] = {2, 0, 1, 4, 5};
-const QString MsgNoPath[6] = {u".مسير و نام فايل هويتي کارگاه ها را انتخاب نماييد"_s,
-                              u".مسير و نام فايل هويتي افراد را انتخاب نماييد"_s,
-                              u".مسير و نام فايل دستمزدها را انتخاب نماييد"_s,
-                              QString(),
-                              u".مسير و نام فايل ليست ماهانه را انتخاب نماييد"_s,
-                              u".مسير و نام فايل ريز کارکرد را انتخاب نماييد"_s};
-const QString MsgNotValid[6] = {u".فايل هويتي کارگاهها معتبر نمي باشد"_s,
-                                u".فايل هويتي افراد معتبر نمي باشد"_s,
-                                u".فايل دستمزدها معتبر نمي باشد"_s,
-                                QString(),
-                                u".فايل کارکرد ماهانه معتبر نمي باشد"_s,
-                                u".فايل ريز کارکرد معتبر نمي باشد"_s};
+const QString MsgNoPath[6] = {
+    u".مسير و نام فايل هويتي کارگاه ها را انتخاب نماييد"_s, u".مسير و نام فايل هويتي افراد را انتخاب نماييد"_s,
+    u".مسير و نام فايل دستمزدها را انتخاب نماييد"_s,        QString(),
+    u".مسير و نام فايل ليست ماهانه را انتخاب نماييد"_s,     u".مسير و نام فايل ريز کارکرد را انتخاب نماييد"_s};
+const QString MsgNotValid[6] = {u".فايل هويتي کارگاهها معتبر نمي باشد"_s, u".فايل هويتي افراد معتبر نمي باشد"_s,
+                                u".فايل دستمزدها معتبر نمي باشد"_s,       QString(),
+                                u".فايل کارکرد ماهانه معتبر نمي باشد"_s,  u".فايل ريز کارکرد معتبر نمي باشد"_s};
 
 constexpr int CodeYesNo = PubMessageClass::BtnYesNo;
 constexpr int CodeStop = 4;
@@ -93,8 +86,8 @@ frmConvert::frmConvert(QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* boxes = m_pathBoxes = new PathBoxes(this, [this](int index) { cmdPath_Click(index); },
-                                [this](int index) { boxLeft(index); });
+    auto* boxes = m_pathBoxes = new PathBoxes(
+        this, [this](int index) { cmdPath_Click(index); }, [this](int index) { boxLeft(index); });
     auto* paths = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         lblPer[i] = new QLabel(Captions[i], this);

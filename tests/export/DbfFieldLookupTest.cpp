@@ -53,14 +53,22 @@ protected:
     void SetUp() override
     {
         const std::vector<RawField> fields = {
-            {QByteArray("Per_Bim\0\0\0\0", 11), 'C', 2},
-            {QByteArray("PER_BIM\0\0\0\0", 11), 'C', 2},
-            {QByteArray("JOB_CODE   ", 11), 'C', 4},
-            {QByteArray("LONGNAME_AB", 11), 'C', 1},
-            {QByteArray("job_desc\0\0\0", 11), 'C', 3},
-            {QByteArray("AMOUNT\0\0\0\0\0", 11), 'N', 5},
+            {QByteArray("Per_Bim\0\0\0\0", 11), 'C', 2}, {QByteArray("PER_BIM\0\0\0\0", 11), 'C', 2},
+            {QByteArray("JOB_CODE   ", 11), 'C', 4},     {QByteArray("LONGNAME_AB", 11), 'C', 1},
+            {QByteArray("job_desc\0\0\0", 11), 'C', 3},  {QByteArray("AMOUNT\0\0\0\0\0", 11), 'N', 5},
         };
-        bytes = RawTable(fields, {QByteArray(" ab" "cd" "J1  " "x" "De " "   42"), QByteArray("*AB" "CD" "J2  " "y" "Fg " "  x1z")});
+        bytes = RawTable(fields, {QByteArray(" ab"
+                                             "cd"
+                                             "J1  "
+                                             "x"
+                                             "De "
+                                             "   42"),
+                                  QByteArray("*AB"
+                                             "CD"
+                                             "J2  "
+                                             "y"
+                                             "Fg "
+                                             "  x1z")});
         path = dir.filePath(u"JOBS.DBF"_s);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -80,8 +88,8 @@ protected:
 TEST_F(DbfFieldLookupTest, NamesAreCutAtNulButKeepTheirBlanks)
 {
     const std::vector<std::pair<qint16, QString>> cases = {
-        {0, u"Per_Bim"_s}, {2, u"JOB_CODE   "_s}, {3, u"LONGNAME_AB"_s}, {4, u"job_desc"_s}, {6, QString()},
-        {99, QString()},
+        {0, u"Per_Bim"_s},  {2, u"JOB_CODE   "_s}, {3, u"LONGNAME_AB"_s},
+        {4, u"job_desc"_s}, {6, QString()},        {99, QString()},
     };
     for (const auto& [index, name] : cases) {
         SCOPED_TRACE(index);
@@ -92,9 +100,8 @@ TEST_F(DbfFieldLookupTest, NamesAreCutAtNulButKeepTheirBlanks)
 TEST_F(DbfFieldLookupTest, RequestMatchesTheFirstFieldWhatEverItsCaseAndPadding)
 {
     const std::vector<std::pair<QString, qint16>> cases = {
-        {u"JOB_CODE"_s, 2},    {u"job_code"_s, 2},     {u"JOB_CODE "_s, -1}, {u"PER_BIM"_s, 0},
-        {u"per_bim"_s, 0},     {u"JOB_DESC"_s, 4},     {u"LONGNAME_AB"_s, 3}, {u"LONGNAME_A"_s, -1},
-        {u"KAR_CODE"_s, -1},   {QString(), -1},
+        {u"JOB_CODE"_s, 2}, {u"job_code"_s, 2},    {u"JOB_CODE "_s, -1},  {u"PER_BIM"_s, 0},   {u"per_bim"_s, 0},
+        {u"JOB_DESC"_s, 4}, {u"LONGNAME_AB"_s, 3}, {u"LONGNAME_A"_s, -1}, {u"KAR_CODE"_s, -1}, {QString(), -1},
     };
     for (const auto& [name, index] : cases) {
         SCOPED_TRACE(name.toStdString());

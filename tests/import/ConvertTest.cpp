@@ -24,8 +24,7 @@ const QString Done = u".عمليات انتقال اطلاعات با موفقي
 const QString Failed = u".عمليات انتقال اطلاعات با مشکل مواجه شد"_s;
 const QString EmptySure = u"در صورت وجود اطلاعات در سيستم جديد اطلاعات قبلي پاک ميشود. آيا اطمينان داريد؟"_s;
 const QString Sure = u"آيا از انتقال اطلاعات جداول اطمينان داريد؟"_s;
-const QString Backup =
-    u"اجراي اين قسمت سبب پاک شدن محتواي جداول فعلي مي شود.از محتواي جداول نسخه پشتيبان برداريد!"_s;
+const QString Backup = u"اجراي اين قسمت سبب پاک شدن محتواي جداول فعلي مي شود.از محتواي جداول نسخه پشتيبان برداريد!"_s;
 const QString NotFound = u"فايل يافت نشد"_s;
 
 const QString Workshops = u"SELECT Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, KAR_OPNO FROM Kar_Spec "
@@ -175,12 +174,12 @@ TEST_F(ConvertWindow, EmptiedTablesGetThePreviousProgramsDataAndTheFilesStayAsTh
                                    u"1234567890|005|كارگاه اول|احمد كريمي|تهران|23|7"_s,
                                }));
     const QString job = rows(u"SELECT Job_Code FROM Tab_Job ORDER BY Job_Code"_s).value(0);
-    EXPECT_EQ(rows(Employees), (QStringList{
-                                   u"0023456789|102|مريم|يي رضا|||1360/01/01|2|1||"_s + job + u'|' + firstJobDesc +
-                                       u"|0012345678"_s,
-                                   u"0012345678|101|علي|كريمي|حسن|55|1358/03/12|1|1|58/03/12|000000|نامشخص|"_s,
-                                   u"0034567890|||نادري|||1358/13/12|0|0||123456|برنامه نويس|0087654321"_s,
-                               }));
+    EXPECT_EQ(rows(Employees),
+              (QStringList{
+                  u"0023456789|102|مريم|يي رضا|||1360/01/01|2|1||"_s + job + u'|' + firstJobDesc + u"|0012345678"_s,
+                  u"0012345678|101|علي|كريمي|حسن|55|1358/03/12|1|1|58/03/12|000000|نامشخص|"_s,
+                  u"0034567890|||نادري|||1358/13/12|0|0||123456|برنامه نويس|0087654321"_s,
+              }));
     EXPECT_EQ(rows(Supports), (QStringList{
                                   u"0012345678|علي|كريمي|13580312|1|1||101"_s,
                                   u"0023456789|مريم|يي رضا|13600101|2|1|0012345678|102"_s,
@@ -190,11 +189,12 @@ TEST_F(ConvertWindow, EmptiedTablesGetThePreviousProgramsDataAndTheFilesStayAsTh
                                  u"1234567890|000|02|01|01|2|3500|50000|0|0|0"_s,
                                  u"1234567890|005|02|02|01|1|700|10000|0|0|0"_s,
                              }));
-    EXPECT_EQ(rows(ListRows), (QStringList{
-                                  u"000|01|0023456789|1|000|20|20000|1302/01/01|"_s + job + u'|' + firstJobDesc + u"|0"_s,
-                                  u"000|01|0012345678|2|000|30|30000|1302/01/01|000002|جوشکار|0"_s,
-                                  u"005|02|0034567890|1|005|10|10000|1302/01/01|123456|برنامه نويس|0"_s,
-                              }));
+    EXPECT_EQ(rows(ListRows),
+              (QStringList{
+                  u"000|01|0023456789|1|000|20|20000|1302/01/01|"_s + job + u'|' + firstJobDesc + u"|0"_s,
+                  u"000|01|0012345678|2|000|30|30000|1302/01/01|000002|جوشکار|0"_s,
+                  u"005|02|0034567890|1|005|10|10000|1302/01/01|123456|برنامه نويس|0"_s,
+              }));
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Bim_Wage"_s), QStringList{u"0"_s});
 }
 
@@ -206,14 +206,16 @@ TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
     exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName) VALUES (50, '0012345678', '0000000050', 'x')"_s);
     exec(u"INSERT INTO Support (risuID, risuLname, Photo, PhotoSize1) VALUES ('0012345678', 'x', ?, 3)"_s,
          {QByteArray("abc")});
-    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_NatCod, Per_LName) VALUES (51, '0055555555', '0087654321', 'y')"_s);
+    exec(
+        u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_NatCod, Per_LName) VALUES (51, '0055555555', '0087654321', 'y')"_s);
     exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (7, '1234567890', '000', 'here')"_s);
     exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_BimK) "
          "VALUES (70, 7, '000', '02', '01', '01', 0)"_s);
     exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Pym, Wor_Days, Wor_TotM, Wor_BimK) "
          "VALUES (70, 51, 1, '000', 31, 31000, 2170)"_s);
     // A list the files do not touch keeps its numbers, gaps and all.
-    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (71, 7, '000', '01', '12', '01')"_s);
+    exec(
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (71, 7, '000', '01', '12', '01')"_s);
     exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (71, 50, 3), (71, 51, 7)"_s);
     open();
     choose();
@@ -271,8 +273,9 @@ TEST_F(ConvertWindow, ListOfAWorkshopThatIsNowhereFailsAndChangesNothing)
         open();
         choose();
         transfer(emptyFirst);
-        EXPECT_EQ(shown(), QStringList{Failed + u"\r\n"_s + u"کارگاهي با کد 4444444444 در فايل هويتي کارگاه ها و بانک "
-                                                              "اطلاعاتي يافت نشد"_s});
+        EXPECT_EQ(shown(), QStringList{Failed + u"\r\n"_s +
+                                       u"کارگاهي با کد 4444444444 در فايل هويتي کارگاه ها و بانک "
+                                       "اطلاعاتي يافت نشد"_s});
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->cmdOK->isEnabled());
         EXPECT_EQ(dump(), before);
@@ -308,8 +311,8 @@ TEST_F(ConvertWindow, FullDiskStopsTheTransferAndChangesNothing)
 {
     writeStandardFiles();
     for (int i = 0; i < 400; ++i)
-        employees.records.push_back({{u"per_Bim"_s, QByteArray::number(50000000 + i)},
-                                     {u"per_Lname"_s, Is(u"نام خانوادگي بلند"_s)}});
+        employees.records.push_back(
+            {{u"per_Bim"_s, QByteArray::number(50000000 + i)}, {u"per_Lname"_s, Is(u"نام خانوادگي بلند"_s)}});
     writeFiles();
     exec(u"VACUUM"_s);
     const QString disk = tempPath(u"small"_s);
@@ -333,7 +336,8 @@ TEST_F(ConvertWindow, FullDiskStopsTheTransferAndChangesNothing)
         choose();
         transfer(emptyFirst);
         const QStringList texts = shown();
-        EXPECT_TRUE(texts.contains(clsConnection::ErrorRowMessage(clsConnection::DiskFullRow))) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.contains(clsConnection::ErrorRowMessage(clsConnection::DiskFullRow)))
+            << texts.join(u'\n').toStdString();
         EXPECT_EQ(texts.value(texts.size() - 1), Failed);
         EXPECT_EQ(GlobalConnection().OpenTransactionCount(), 0);
         EXPECT_EQ(dump(), before);
@@ -371,8 +375,9 @@ TEST_F(ConvertWindow, KilledTransferLeavesTheDatabaseAsItWas)
         environment.insert(u"VELMORA_IMPORT_FILES"_s, previousFolder());
         environment.insert(u"VELMORA_IMPORT_EMPTY"_s, emptyFirst ? u"1"_s : u"0"_s);
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=ConvertWindow.DISABLED_TransferKilledPartWay"_s});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=ConvertWindow.DISABLED_TransferKilledPartWay"_s});
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
         GlobalConnection().setServername(workingDb());

@@ -63,8 +63,9 @@ TEST_F(JobImportWindow, FieldsAreFoundByNameAndRefusedRowsAreCounted)
     open();
     run(path);
     EXPECT_EQ(messages.takeTexts(),
-              (QStringList{Sure, Done + u"\r\n"_s + u"جدول مشاغل: 2 رکورد منتقل شد، 3 رکورد منتقل نشد (کد خالي 1، "
-                                                   "تکراري در بانک 1، طولاني تر از ستون 1)"_s}));
+              (QStringList{Sure, Done + u"\r\n"_s +
+                                     u"جدول مشاغل: 2 رکورد منتقل شد، 3 رکورد منتقل نشد (کد خالي 1، "
+                                     "تکراري در بانک 1، طولاني تر از ستون 1)"_s}));
     EXPECT_FALSE(window);
     EXPECT_EQ(rows(Jobs), (QStringList{u"000010|جوشكار"_s, u"000011|O'Neil"_s}));
     EXPECT_EQ(FolderBytes(previousFolder()), before);
@@ -81,11 +82,12 @@ TEST_F(JobImportWindow, FileWithoutRecordsEmptiesTheJobTable)
 
 TEST_F(JobImportWindow, FailuresAndRefusedQuestionsLeaveTheJobTable)
 {
-    const QString invalid = writeJobs({{"JOB_CODE", 'C', 6, 0}, {"JOB_NAME", 'C', 30, 0}},
-                                      {{{u"JOB_CODE"_s, QByteArray("000010")}}});
+    const QString invalid =
+        writeJobs({{"JOB_CODE", 'C', 6, 0}, {"JOB_NAME", 'C', 30, 0}}, {{{u"JOB_CODE"_s, QByteArray("000010")}}});
     const QString good = previous(u"good.dbf"_s);
     WritePreviousTable(good, {{{"JOB_CODE", 'C', 6, 0}, {"JOB_DESC", 'C', 30, 0}},
-                              {{{u"JOB_CODE"_s, QByteArray("000010")}, {u"JOB_DESC"_s, Is(u"جوشکار"_s)}}}, {}});
+                              {{{u"JOB_CODE"_s, QByteArray("000010")}, {u"JOB_DESC"_s, Is(u"جوشکار"_s)}}},
+                              {}});
     const QStringList before = rows(Jobs);
     ASSERT_FALSE(before.isEmpty());
     open();

@@ -59,17 +59,15 @@ void WritePreviousTable(const QString& path, const PreviousTable& table)
 
 std::vector<DbfFieldDef> WorkshopFields()
 {
-    return {{"KAR_CODE", 'C', 10, 0}, {"KAR_NAME1", 'C', 30, 0}, {"KAR_MANG", 'C', 30, 0},
-            {"KAR_ADRS", 'C', 40, 0}, {"KAR_RATE", 'N', 2, 0},   {"KAR_UPDATE", 'C', 10, 0},
-            {"KAR_OPNO", 'C', 4, 0}};
+    return {{"KAR_CODE", 'C', 10, 0}, {"KAR_NAME1", 'C', 30, 0},  {"KAR_MANG", 'C', 30, 0}, {"KAR_ADRS", 'C', 40, 0},
+            {"KAR_RATE", 'N', 2, 0},  {"KAR_UPDATE", 'C', 10, 0}, {"KAR_OPNO", 'C', 4, 0}};
 }
 
 std::vector<DbfFieldDef> EmployeeFields()
 {
-    return {{"per_Bim", 'C', 8, 0},    {"per_Pers", 'C', 10, 0},   {"per_Fname", 'C', 15, 0},
-            {"per_Lname", 'C', 22, 0}, {"per_Dname", 'C', 15, 0},  {"per_IDNO", 'C', 15, 0},
-            {"per_IDPL1", 'C', 30, 0}, {"per_BDATE", 'C', 10, 0},  {"per_SEX", 'C', 1, 0},
-            {"per_NAT", 'C', 1, 0},    {"per_NDATE", 'C', 8, 0},   {"per_JOB", 'C', 40, 0},
+    return {{"per_Bim", 'C', 8, 0},    {"per_Pers", 'C', 10, 0},   {"per_Fname", 'C', 15, 0}, {"per_Lname", 'C', 22, 0},
+            {"per_Dname", 'C', 15, 0}, {"per_IDNO", 'C', 15, 0},   {"per_IDPL1", 'C', 30, 0}, {"per_BDATE", 'C', 10, 0},
+            {"per_SEX", 'C', 1, 0},    {"per_NAT", 'C', 1, 0},     {"per_NDATE", 'C', 8, 0},  {"per_JOB", 'C', 40, 0},
             {"per_OPNO", 'C', 4, 0},   {"per_NATCOD", 'C', 10, 0}, {"per_JOBCODE", 'C', 6, 0}};
 }
 
@@ -80,16 +78,16 @@ std::vector<DbfFieldDef> WageFields()
 
 std::vector<DbfFieldDef> HeaderFields()
 {
-    return {{"MON_KAR", 'C', 10, 0},   {"MON_PYM", 'C', 3, 0},    {"MON_YY", 'C', 2, 0},   {"MON_MM", 'C', 2, 0},
-            {"MON_SEQ", 'C', 2, 0},    {"MON_BIMEH", 'N', 5, 0},  {"MON_TDD", 'N', 6, 0},  {"MON_TMAH", 'N', 12, 0},
-            {"MON_TMASH", 'N', 12, 0}, {"MON_BIMK", 'N', 12, 0},  {"MON_BIMF", 'N', 12, 0}, {"MON_BIMB", 'N', 12, 0},
-            {"MON_DISK", 'N', 2, 0},   {"MON_LTYPE", 'C', 1, 0},  {"MON_OPNO", 'C', 4, 0}};
+    return {{"MON_KAR", 'C', 10, 0},   {"MON_PYM", 'C', 3, 0},   {"MON_YY", 'C', 2, 0},    {"MON_MM", 'C', 2, 0},
+            {"MON_SEQ", 'C', 2, 0},    {"MON_BIMEH", 'N', 5, 0}, {"MON_TDD", 'N', 6, 0},   {"MON_TMAH", 'N', 12, 0},
+            {"MON_TMASH", 'N', 12, 0}, {"MON_BIMK", 'N', 12, 0}, {"MON_BIMF", 'N', 12, 0}, {"MON_BIMB", 'N', 12, 0},
+            {"MON_DISK", 'N', 2, 0},   {"MON_LTYPE", 'C', 1, 0}, {"MON_OPNO", 'C', 4, 0}};
 }
 
 std::vector<DbfFieldDef> RowFields()
 {
-    return {{"WOR_KAR", 'C', 10, 0},   {"WOR_PYM", 'C', 3, 0},    {"WOR_YY", 'C', 2, 0},   {"WOR_MM", 'C', 2, 0},
-            {"WOR_SEQ", 'C', 2, 0},    {"WOR_BIM", 'C', 8, 0},    {"WOR_DAYS", 'N', 2, 0}, {"WOR_WAGE", 'N', 12, 0},
-            {"WOR_TOTW", 'N', 12, 0},  {"WOR_TOTM", 'N', 12, 0},  {"WOR_BIMK", 'N', 12, 0}, {"WOR_SDATE", 'C', 6, 0},
+    return {{"WOR_KAR", 'C', 10, 0},   {"WOR_PYM", 'C', 3, 0},      {"WOR_YY", 'C', 2, 0},    {"WOR_MM", 'C', 2, 0},
+            {"WOR_SEQ", 'C', 2, 0},    {"WOR_BIM", 'C', 8, 0},      {"WOR_DAYS", 'N', 2, 0},  {"WOR_WAGE", 'N', 12, 0},
+            {"WOR_TOTW", 'N', 12, 0},  {"WOR_TOTM", 'N', 12, 0},    {"WOR_BIMK", 'N', 12, 0}, {"WOR_SDATE", 'C', 6, 0},
             {"WOR_JOBCOD", 'C', 6, 0}, {"WOR_JOBNAME", 'C', 40, 0}, {"WOR_RADIF", 'N', 3, 0}};
 }
