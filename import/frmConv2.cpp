@@ -8,6 +8,7 @@
 #include "core/PubMessageClass.h"
 #include "core/Twips.h"
 #include "core/mdlMain.h"
+#include "import/EmptyingControls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -50,33 +51,18 @@ frmConv2::frmConv2(QWidget* parent)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameShape(QFrame::Box);
     Label1->setMinimumHeight(Px(600));
-    Frame2 = new QGroupBox(FrameCaption, this);
-    Check2 = new QCheckBox(CheckCaption, Frame2);
-    auto* frame = new QHBoxLayout(Frame2);
-    frame->addWidget(Check2);
-    frame->addStretch(1);
-    FWProgressBar1 = new QProgressBar(this);
-    FWProgressBar1->setTextVisible(true);
-    FWProgressBar2 = new QProgressBar(this);
-    FWProgressBar2->setTextVisible(true);
-    cmdOK = new QPushButton(OkCaption, this);
-    cmdOK->setToolTip(OkTip);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(CancelCaption, this);
-    cmdCancel->setAutoDefault(false);
-    connect(cmdOK, &QPushButton::clicked, this, &frmConv2::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
-    layout->addWidget(Frame2);
-    layout->addWidget(FWProgressBar1);
-    layout->addWidget(FWProgressBar2);
-    layout->addLayout(buttons);
+    const EmptyingControls lower =
+        AddEmptyingControls(this, layout, FrameCaption, CheckCaption, OkCaption, CancelCaption);
+    Frame2 = lower.frame;
+    Check2 = lower.check;
+    FWProgressBar1 = lower.table;
+    FWProgressBar2 = lower.whole;
+    cmdOK = lower.ok;
+    cmdCancel = lower.cancel;
+    cmdOK->setToolTip(OkTip);
+    connect(cmdOK, &QPushButton::clicked, this, &frmConv2::cmdOK_Click);
 
     m_run->setCnn(&GlobalConnection());
     SetFormFont(*this);

@@ -6,6 +6,7 @@
 #include "core/LongOperation.h"
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
+#include "import/EmptyingControls.h"
 #include "import/PathBoxes.h"
 #include "import/TableTransfer.h"
 #include "platform/FileChooser.h"
@@ -112,32 +113,17 @@ frmConvert::frmConvert(QWidget* parent)
         connect(cmdPath[i], &QPushButton::clicked, this, [this, i] { cmdPath_Click(i); });
     }
 
-    Frame1 = new QGroupBox(FrameCaption, this);
-    Check2 = new QCheckBox(CheckCaption, Frame1);
-    auto* frame = new QHBoxLayout(Frame1);
-    frame->addWidget(Check2);
-    frame->addStretch(1);
-    FWProgressBar1 = new QProgressBar(this);
-    FWProgressBar1->setTextVisible(true);
-    FWProgressBar2 = new QProgressBar(this);
-    FWProgressBar2->setTextVisible(true);
-    cmdOK = new QPushButton(OkCaption, this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(CancelCaption, this);
-    cmdCancel->setAutoDefault(false);
-    connect(cmdOK, &QPushButton::clicked, this, &frmConvert::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(paths);
-    layout->addWidget(Frame1);
-    layout->addWidget(FWProgressBar1);
-    layout->addWidget(FWProgressBar2);
-    layout->addLayout(buttons);
+    const EmptyingControls lower =
+        AddEmptyingControls(this, layout, FrameCaption, CheckCaption, OkCaption, CancelCaption);
+    Frame1 = lower.frame;
+    Check2 = lower.check;
+    FWProgressBar1 = lower.table;
+    FWProgressBar2 = lower.whole;
+    cmdOK = lower.ok;
+    cmdCancel = lower.cancel;
+    connect(cmdOK, &QPushButton::clicked, this, &frmConvert::cmdOK_Click);
 
     m_run->setCnn(&GlobalConnection());
     // The boxes start from the folder the clerk last took the files from.
