@@ -57,25 +57,29 @@ bool writeSource(const QString& path)
     const QByteArray lists = QByteArray::number(Lists);
     const QByteArray employees = QByteArray::number(Employees);
     const bool ok =
-        run(db, "BEGIN")
-        && run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2) "
-                   "INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) "
-                   "SELECT i, printf('%010d', i), '000', 'workshop ' || i, 'manager', 'address', '23' FROM n")
-        && run(db, ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + employees + ") "
-                    "INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_FName, Per_LName, Per_DName, Per_IdNo, "
-                    "Per_BDate, Per_IdPl1, Per_Sex, Per_Nat, Per_Job, Per_JobName, Per_NatCod) SELECT i, "
-                    "printf('%010d', i), i, 'first ' || i, 'last ' || i, 'father', i, '1360/01/01', 'city', 1, 1, "
-                    "'000123', 'job', printf('%010d', i) FROM n").constData())
-        && run(db, "INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) SELECT Per_ID, '03', '01', "
-                   "3463656, 90000 FROM Bim_Spec")
-        && run(db, ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + lists + ") "
-                    "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT i, 1 + i % 2, "
-                    "'000', '03', printf('%02d', i), '01' FROM n").constData())
-        && run(db, "INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
-                   "Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName) SELECT Kar_Mon.ID, "
-                   "Per_ID, Per_ID, 30, 3463656, 103909680, 9000000, 5000000, 117909680, 117909680, 8253678, "
-                   "'14030101', '', '000123', 'job' FROM Kar_Mon, Bim_Spec")
-        && run(db, "COMMIT");
+        run(db, "BEGIN") &&
+        run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2) "
+                "INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) "
+                "SELECT i, printf('%010d', i), '000', 'workshop ' || i, 'manager', 'address', '23' FROM n") &&
+        run(db, ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + employees +
+                 ") "
+                 "INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_FName, Per_LName, Per_DName, Per_IdNo, "
+                 "Per_BDate, Per_IdPl1, Per_Sex, Per_Nat, Per_Job, Per_JobName, Per_NatCod) SELECT i, "
+                 "printf('%010d', i), i, 'first ' || i, 'last ' || i, 'father', i, '1360/01/01', 'city', 1, 1, "
+                 "'000123', 'job', printf('%010d', i) FROM n")
+                    .constData()) &&
+        run(db, "INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) SELECT Per_ID, '03', '01', "
+                "3463656, 90000 FROM Bim_Spec") &&
+        run(db, ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + lists +
+                 ") "
+                 "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT i, 1 + i % 2, "
+                 "'000', '03', printf('%02d', i), '01' FROM n")
+                    .constData()) &&
+        run(db, "INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
+                "Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName) SELECT Kar_Mon.ID, "
+                "Per_ID, Per_ID, 30, 3463656, 103909680, 9000000, 5000000, 117909680, 117909680, 8253678, "
+                "'14030101', '', '000123', 'job' FROM Kar_Mon, Bim_Spec") &&
+        run(db, "COMMIT");
     sqlite3_close(db);
     return ok;
 }
@@ -126,9 +130,10 @@ void bareMigration(const QString& sourcePath, const QString& workingPath)
             sqlite3_step(insertEmployee.handle);
             sqlite3_reset(insertEmployee.handle);
             employees.insert(sqlite3_column_int64(readEmployees.handle, 0), sqlite3_last_insert_rowid(working));
-            for (const auto& [parameter, column] : {std::pair{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 9}, {7, 11},
-                                                    {8, 14}, {9, 25}, {10, 2}})
-                sqlite3_bind_value(insertIdentity.handle, parameter, sqlite3_column_value(readEmployees.handle, column));
+            for (const auto& [parameter, column] :
+                 {std::pair{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 9}, {7, 11}, {8, 14}, {9, 25}, {10, 2}})
+                sqlite3_bind_value(insertIdentity.handle, parameter,
+                                   sqlite3_column_value(readEmployees.handle, column));
             sqlite3_step(insertIdentity.handle);
             sqlite3_reset(insertIdentity.handle);
         }
@@ -171,11 +176,12 @@ void bareMigration(const QString& sourcePath, const QString& workingPath)
         Statement readRows(source, "SELECT ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
                                    "Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, WOR_OPNO, WOR_UPDATE, "
                                    "Wor_Radif, Wor_JobCod, Wor_JobName FROM Kar_Work");
-        Statement insertRow(working, "INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, "
-                                     "Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, "
-                                     "WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE, "
-                                     "Wor_INC_DD) VALUES (?, ?, '000', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                     "?, 0, 0, 0)");
+        Statement insertRow(working,
+                            "INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, "
+                            "Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, "
+                            "WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE, "
+                            "Wor_INC_DD) VALUES (?, ?, '000', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, 0, 0, 0)");
         while (sqlite3_step(readRows.handle) == SQLITE_ROW) {
             sqlite3_bind_int64(insertRow.handle, 1, lists.value(sqlite3_column_int64(readRows.handle, 0)));
             sqlite3_bind_int64(insertRow.handle, 2, employees.value(sqlite3_column_int64(readRows.handle, 1)));

@@ -34,9 +34,8 @@ const QString EmployeeSql =
     u"SELECT Per_ID, per_BIM, per_Pers, per_Fname, per_Lname, per_Dname, per_IDno, per_IDpl1, per_IDPL2, "
     "per_Bdate, per_BPL, per_sex, per_stat, per_st_dat, per_nat, per_Ndate, per_Body, per_Odate, per_knw, "
     "per_Type, per_job, per_opno, per_update, per_flagkind, per_jobname, per_natcod FROM Bim_spec ORDER BY Per_ID"_s;
-const QString WageSql =
-    u"SELECT Per_ID, Per_YY, Per_MM, Per_Wage, Per_Rmaz, Per_opno, Per_update FROM Bim_Wage "
-    "ORDER BY Per_ID, Per_YY, Per_MM"_s;
+const QString WageSql = u"SELECT Per_ID, Per_YY, Per_MM, Per_Wage, Per_Rmaz, Per_opno, Per_update FROM Bim_Wage "
+                        "ORDER BY Per_ID, Per_YY, Per_MM"_s;
 const QString WorkshopSql = u"SELECT Kar_ID, Kar_code, kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, Kar_update, "
                             "Kar_opno FROM Kar_spec ORDER BY Kar_ID"_s;
 const QString HeaderSql =
@@ -114,8 +113,10 @@ std::optional<QString> readSource(const QString& path, Source& source)
             QSqlQuery begin(db);
             if (!begin.exec(u"BEGIN"_s))
                 failure = begin.lastError().text();
-            for (auto [sql, table] : {std::pair{&EmployeeSql, &source.employees}, {&WageSql, &source.wages},
-                                      {&WorkshopSql, &source.workshops}, {&HeaderSql, &source.headers},
+            for (auto [sql, table] : {std::pair{&EmployeeSql, &source.employees},
+                                      {&WageSql, &source.wages},
+                                      {&WorkshopSql, &source.workshops},
+                                      {&HeaderSql, &source.headers},
                                       {&RowSql, &source.rows}}) {
                 if (!failure)
                     failure = readTable(db, *sql, *table);
@@ -153,8 +154,7 @@ public:
         : m_run(working)
         , m_progress(progress)
         , m_report(report)
-    {
-    }
+    {}
 
     bool run(const Source& source, bool emptyFirst);
 
@@ -189,17 +189,17 @@ private:
     QHash<QString, qlonglong> m_employeeByBim;
     QHash<QString, QString> m_bimByPers, m_bimByNatCod;
     QSet<QString> m_identities;
-    QSet<QString> m_wagePeriods;  // new Per_ID, year cut, month
+    QSet<QString> m_wagePeriods; // new Per_ID, year cut, month
     QHash<QString, qlonglong> m_workshopByCodeRow;
-    QSet<QString> m_listKeys;     // new Kar_ID, year cut, month, number
+    QSet<QString> m_listKeys; // new Kar_ID, year cut, month, number
 
     // Old keys to new ones.
-    QHash<qlonglong, QString> m_oldBim;            // old Per_ID to its insurance number
-    QSet<qlonglong> m_refusedEmployees;            // old Per_ID
-    QHash<qlonglong, QString> m_oldWorkshopCode;   // old Kar_ID to its code
-    QHash<qlonglong, qlonglong> m_listByOld;       // old list ID to new
-    QHash<qlonglong, QString> m_listRow;           // new list ID to its contract row
-    QHash<qlonglong, SkipReason> m_listRefusal;    // old list ID not copied, and why
+    QHash<qlonglong, QString> m_oldBim;          // old Per_ID to its insurance number
+    QSet<qlonglong> m_refusedEmployees;          // old Per_ID
+    QHash<qlonglong, QString> m_oldWorkshopCode; // old Kar_ID to its code
+    QHash<qlonglong, qlonglong> m_listByOld;     // old list ID to new
+    QHash<qlonglong, QString> m_listRow;         // new list ID to its contract row
+    QHash<qlonglong, SkipReason> m_listRefusal;  // old list ID not copied, and why
     QList<qlonglong> m_filledLists;
 };
 
@@ -210,10 +210,8 @@ std::optional<QVariant> Transfer::number(const QVariant& value) const
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double:
-        return value;
-    default:
-        break;
+    case QMetaType::Double: return value;
+    default: break;
     }
     const QString digits = value.toString().trimmed();
     if (digits.isEmpty())
@@ -316,8 +314,8 @@ bool Transfer::loadWorking(bool emptyFirst)
     if (!m_run.RunMySql(rs, u"SELECT Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq FROM Kar_Mon"_s))
         return false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        m_listKeys.insert(text(rs.Fields(0)) + u'|' + twoDigitYear(text(rs.Fields(1))) + u'|' + text(rs.Fields(2))
-                          + u'|' + text(rs.Fields(3)));
+        m_listKeys.insert(text(rs.Fields(0)) + u'|' + twoDigitYear(text(rs.Fields(1))) + u'|' + text(rs.Fields(2)) +
+                          u'|' + text(rs.Fields(3)));
     }
     return true;
 }
@@ -342,8 +340,8 @@ bool Transfer::employees(const Source& source)
         }
         // The working database keeps personnel numbers and national codes unique; the refusal is decided here,
         // since a failed statement would end the whole transaction on the server.
-        if ((!pers.isEmpty() && m_bimByPers.value(pers, bim) != bim)
-            || (!natCod.isEmpty() && m_bimByNatCod.value(natCod, bim) != bim)) {
+        if ((!pers.isEmpty() && m_bimByPers.value(pers, bim) != bim) ||
+            (!natCod.isEmpty() && m_bimByNatCod.value(natCod, bim) != bim)) {
             m_refusedEmployees.insert(oldId);
             m_report.skip(Employees, SkipReason::UniqueKey);
             continue;
@@ -380,8 +378,8 @@ bool Transfer::identities(const Source& source)
     for (const Record& record : source.employees) {
         next();
         const QString bim = text(record.value(1));
-        if (bim.isEmpty() || m_refusedEmployees.contains(record.value(0).toLongLong())
-            || !m_employeeByBim.contains(bim)) {
+        if (bim.isEmpty() || m_refusedEmployees.contains(record.value(0).toLongLong()) ||
+            !m_employeeByBim.contains(bim)) {
             continue;
         }
         if (m_identities.contains(bim)) {
@@ -502,9 +500,9 @@ bool Transfer::headers(const Source& source)
             m_report.skip(Lists, SkipReason::AlreadyPresent);
             continue;
         }
-        std::optional<QVariantList> params = values(
-            record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
-            {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 22});
+        std::optional<QVariantList> params =
+            values(record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
+                   {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 22});
         if (!params) {
             m_listRefusal.insert(oldId, SkipReason::NotANumber);
             m_report.skip(Lists, SkipReason::NotANumber);
@@ -606,11 +604,11 @@ bool Transfer::finish()
 
 bool Transfer::run(const Source& source, bool emptyFirst)
 {
-    m_progress.operation.setRange(m_progress.whole, qint64(source.employees.size()) * 2 + source.wages.size()
-                                                        + source.workshops.size() + source.headers.size()
-                                                        + source.rows.size());
-    return loadWorking(emptyFirst) && employees(source) && identities(source) && wages(source)
-           && workshops(source) && headers(source) && rows(source) && finish();
+    m_progress.operation.setRange(m_progress.whole, qint64(source.employees.size()) * 2 + source.wages.size() +
+                                                        source.workshops.size() + source.headers.size() +
+                                                        source.rows.size());
+    return loadWorking(emptyFirst) && employees(source) && identities(source) && wages(source) && workshops(source) &&
+           headers(source) && rows(source) && finish();
 }
 
 } // namespace

@@ -15,14 +15,14 @@ class QProgressBar;
 struct OldDbProgress
 {
     LongOperation& operation;
-    QProgressBar* table = nullptr;  // within the table being copied
-    QProgressBar* whole = nullptr;  // within the whole migration
+    QProgressBar* table = nullptr; // within the table being copied
+    QProgressBar* whole = nullptr; // within the whole migration
 };
 
 struct OldDbOutcome
 {
     bool ok = false;
-    QString failure;  // the engine's text of a source that could not be read; empty when the data layer spoke
+    QString failure; // the engine's text of a source that could not be read; empty when the data layer spoke
     ImportReport report;
 };
 

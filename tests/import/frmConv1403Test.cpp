@@ -49,8 +49,7 @@ QStringList structureOf(QSqlDatabase db)
     for (const QString& table : {u"Kar_Work"_s, u"Kar_Mon"_s})
         all << query(db, u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"_s, {table});
     for (const QString& view : ListViews)
-        all << view + u": "_s + query(db, u"SELECT sql FROM sqlite_master WHERE name = ?"_s, {view}).join(u"")
-    ;
+        all << view + u": "_s + query(db, u"SELECT sql FROM sqlite_master WHERE name = ?"_s, {view}).join(u"");
     return all;
 }
 

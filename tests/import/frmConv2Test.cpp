@@ -158,25 +158,24 @@ TEST_F(Conv2, EmptiedFirstTheOfficeArrivesWhole)
     EXPECT_FALSE(window) << "the window closes after a success";
     EXPECT_EQ(checksum(oldDb()), source) << "the source is only read";
 
-    EXPECT_EQ(rows(WorkshopsSql), QStringList({u"1111111111|000|Ali's"_s, u"1111111111|001|Ali's"_s,
-                                               u"2222222222|000|Two"_s}))
+    EXPECT_EQ(rows(WorkshopsSql),
+              QStringList({u"1111111111|000|Ali's"_s, u"1111111111|001|Ali's"_s, u"2222222222|000|Two"_s}))
         << "one row per contract row the lists use; rows of one code and contract row become one";
-    EXPECT_EQ(rows(EmployeesSql), QStringList({u"0000000001|1|O'Neil|Ahmadi|1360/01/02|1"_s,
-                                               u"0000000002|2||Bahrami|13600203|0"_s,
-                                               u"0000000003|3||Line break||"_s}));
-    EXPECT_EQ(rows(IdentitiesSql), QStringList({u"0000000001|Ahmadi|13600102|1|1"_s, u"0000000002|Bahrami|13600203|0|2"_s,
-                                                u"0000000003|Line break|||3"_s}));
+    EXPECT_EQ(rows(EmployeesSql),
+              QStringList({u"0000000001|1|O'Neil|Ahmadi|1360/01/02|1"_s, u"0000000002|2||Bahrami|13600203|0"_s,
+                           u"0000000003|3||Line break||"_s}));
+    EXPECT_EQ(rows(IdentitiesSql), QStringList({u"0000000001|Ahmadi|13600102|1|1"_s,
+                                                u"0000000002|Bahrami|13600203|0|2"_s, u"0000000003|Line break|||3"_s}));
     EXPECT_EQ(rows(WagesSql), QStringList({u"0000000001|83|01|1000000|50000"_s, u"0000000002|83|02|2000000|-1"_s}));
     EXPECT_EQ(rows(ListsSql), QStringList({u"1111111111|000|83|07|01|280|0|0|0"_s, u"1111111111|000|83|08|01|0|0|0|0"_s,
                                            u"1111111111|000|83|09|01|0|0|0|0"_s, u"1111111111|001|83|07|01|0|0|0|0"_s,
                                            u"2222222222|000|83|07|01|0|0|0|0"_s}))
         << "two lists of one period on two contract rows stay apart; totals come from the rows";
-    EXPECT_EQ(rows(RowsSql), QStringList({u"1111111111|000|07|1|0000000002|000|10|0|0|0"_s,
-                                          u"1111111111|000|07|2|0000000001|000|30|0|0|0"_s,
-                                          u"1111111111|000|08|1|0000000003|000|6|0|0|0"_s,
-                                          u"1111111111|000|09|1|0000000001|000|9|0|0|0"_s,
-                                          u"1111111111|001|07|1|0000000001|001|5|0|0|0"_s,
-                                          u"2222222222|000|07|1|0000000002|000|-1|0|0|0"_s}));
+    EXPECT_EQ(rows(RowsSql),
+              QStringList(
+                  {u"1111111111|000|07|1|0000000002|000|10|0|0|0"_s, u"1111111111|000|07|2|0000000001|000|30|0|0|0"_s,
+                   u"1111111111|000|08|1|0000000003|000|6|0|0|0"_s, u"1111111111|000|09|1|0000000001|000|9|0|0|0"_s,
+                   u"1111111111|001|07|1|0000000001|001|5|0|0|0"_s, u"2222222222|000|07|1|0000000002|000|-1|0|0|0"_s}));
     EXPECT_TRUE(shown[1].contains(u"1 متن"_s)) << "the line break became a blank and is counted";
 
     ClsRunSql run;
@@ -205,7 +204,8 @@ TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
 
     EXPECT_EQ(rows(u"SELECT Per_LName FROM Bim_Spec WHERE Per_Bim = '0000000001'"_s), QStringList{u"Kept"_s});
     EXPECT_EQ(rows(u"SELECT risuLname, hex(Photo) FROM Support WHERE risuID = '0000000001'"_s),
-              QStringList{u"Kept|0102"_s}) << "an existing identity row, photo included, is never touched";
+              QStringList{u"Kept|0102"_s})
+        << "an existing identity row, photo included, is never touched";
     EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec WHERE Per_Bim = '0000000003'"_s), QStringList{u"0"_s})
         << "refused by the unique personnel number";
     EXPECT_EQ(rows(u"SELECT Kar_Name FROM Kar_Spec WHERE Kar_Code = '1111111111' AND Kar_pym = '000'"_s),
@@ -213,15 +213,18 @@ TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
     EXPECT_EQ(rows(u"SELECT Mon_TTotl, count(Kar_Work.ID), max(Wor_Radif) FROM Kar_Mon JOIN Kar_Work ON "
                    "Kar_Work.ID = Kar_Mon.ID WHERE Mon_MM = '07' AND MonPym = '000' AND Mon_Kar_ID = (SELECT Kar_ID "
                    "FROM Kar_Spec WHERE Kar_Code = '1111111111' AND Kar_pym = '000') GROUP BY Kar_Mon.ID"_s),
-              QStringList{u"5|1|7"_s}) << "the list already there keeps its rows, numbers and totals";
+              QStringList{u"5|1|7"_s})
+        << "the list already there keeps its rows, numbers and totals";
     EXPECT_EQ(rows(u"SELECT Mon_MM FROM Kar_Mon JOIN Kar_Spec ON Kar_ID = Mon_Kar_ID WHERE Kar_Code = '1111111111' "
                    "AND MonPym = '000' ORDER BY Mon_MM"_s),
               QStringList({u"07"_s, u"08"_s, u"09"_s}));
     EXPECT_EQ(rows(u"SELECT Per_LName FROM Kar_Work JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID JOIN Kar_Mon "
                    "ON Kar_Mon.ID = Kar_Work.ID WHERE Mon_MM = '09'"_s),
-              QStringList{u"Kept"_s}) << "a copied row finds the employee that was there";
+              QStringList{u"Kept"_s})
+        << "a copied row finds the employee that was there";
     EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID WHERE Mon_MM = '08'"_s),
-              QStringList{u"0"_s}) << "the refused employee's rows are not copied";
+              QStringList{u"0"_s})
+        << "the refused employee's rows are not copied";
 }
 
 TEST_F(Conv2, NoToTheQuestionChangesNothing)
@@ -276,8 +279,8 @@ TEST_F(Conv2, AKilledMigrationLeavesTheWorkingDatabaseAsItWas)
     // Enough rows that a kill lands in the middle.
     QStringList many;
     for (int i = 100; i < 2100; ++i) {
-        many << u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName) VALUES (%1, '%2', '%1', 'x')"_s.arg(i).arg(
-            i, 10, 10, QChar(u'0'));
+        many << u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName) VALUES (%1, '%2', '%1', 'x')"_s.arg(i)
+                    .arg(i, 10, 10, QChar(u'0'));
         many << u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (1, %1, %1, 1)"_s.arg(i);
     }
     onOld(many);
