@@ -284,6 +284,7 @@ bool clsConnection::ConnectMeToDB()
     }
     saveServerSettings();
     m_openTransactions = 0;
+    m_oldDepth = 0;
     m_endedByDatabase = 0;
     return true;
 }
@@ -403,6 +404,7 @@ bool clsConnection::ChangServer()
         saveServerSettings();
         Messages().plain(MsgServerChanged);
         m_openTransactions = 0;
+        m_oldDepth = 0;
         m_endedByDatabase = 0;
         return true;
     }
@@ -505,7 +507,7 @@ void clsConnection::followDatabaseState()
     if (m_openTransactions == 0)
         return;
     const std::optional<bool> first = InTransaction(cnn());
-    const std::optional<bool> second = m_withOld ? InTransaction(cnn2()) : first;
+    const std::optional<bool> second = m_oldDepth > 0 ? InTransaction(cnn2()) : first;
     if (first.value_or(true) && second.value_or(true))
         return;
     for (const QSqlDatabase& db : {cnn(), cnn2()}) {
@@ -514,6 +516,7 @@ void clsConnection::followDatabaseState()
     }
     m_endedByDatabase = m_openTransactions;
     m_openTransactions = 0;
+    m_oldDepth = 0;
 }
 
 bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage,
@@ -522,7 +525,9 @@ bool clsConnection::execute(bool second, const QString& sql, const QVariantList&
     for (;;) {
         // A lock held by another program is waited for under the hourglass.
         WaitCursor wait;
-        const SqlOutcome outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params, statements(second));
+        SqlOutcome outcome = second ? joinOld() : SqlOutcome();
+        if (!second || outcome.ok)
+            outcome = ExecuteStatement(second ? cnn2() : cnn(), sql, params, statements(second));
         wait.restore();
         (second ? m_lastError2 : m_lastError) = outcome.error;
         if (affected)
@@ -595,6 +600,18 @@ SqlOutcome clsConnection::rollbackOn(const QSqlDatabase& db, int depth)
     return back.ok ? ExecuteStatement(db, u"RELEASE "_s + name) : back;
 }
 
+SqlOutcome clsConnection::joinOld()
+{
+    for (; m_oldDepth < m_openTransactions; ++m_oldDepth) {
+        const SqlOutcome begun = beginOn(cnn2(), m_oldDepth);
+        if (!begun.ok)
+            return begun;
+    }
+    SqlOutcome joined;
+    joined.ok = true;
+    return joined;
+}
+
 clsConnection::StepResult clsConnection::transactionStep(const QString& what, Step step)
 {
     const int depth = m_openTransactions;
@@ -605,18 +622,16 @@ clsConnection::StepResult clsConnection::transactionStep(const QString& what, St
         }
         WaitCursor wait;
         SqlOutcome outcome = (this->*step)(cnn(), depth);
-        bool firstDone = outcome.ok;
-        if (firstDone && m_withOld) {
+        const bool firstDone = outcome.ok;
+        // The old-structure connection ends only the levels it joined.
+        if (firstDone && step != &clsConnection::beginOn && m_oldDepth >= depth)
             outcome = (this->*step)(cnn2(), depth);
-            // Keep both connections at one depth: a begin that only half happened is taken back.
-            if (!outcome.ok && step == &clsConnection::beginOn) {
-                rollbackOn(cnn(), depth + 1);
-                firstDone = false;
-            }
-        }
         wait.restore();
-        if (outcome.ok)
+        if (outcome.ok) {
+            if (step != &clsConnection::beginOn)
+                m_oldDepth = std::min(m_oldDepth, depth - 1);
             return StepResult::Done;
+        }
         (firstDone ? m_lastError2 : m_lastError) = outcome.error;
         Q_EMIT ErrorConn(outcome.error.nativeErrorCode().toInt(), what + u": "_s + failureText(outcome.error));
         followDatabaseState();

@@ -105,6 +105,7 @@ private:
     SqlOutcome beginOn(const QSqlDatabase& db, int depth);
     SqlOutcome commitOn(const QSqlDatabase& db, int depth);
     SqlOutcome rollbackOn(const QSqlDatabase& db, int depth);
+    SqlOutcome joinOld();
 
     bool m_withOld;
     int m_provider = Jet;
@@ -117,6 +118,9 @@ private:
     QSqlError m_lastError;
     QSqlError m_lastError2;
     int m_openTransactions = 0;
+    // Levels of the open transactions that the old-structure connection has joined: it joins when it is written,
+    // so that a transaction of the working database never holds the old file open for writing.
+    int m_oldDepth = 0;
     // Levels SQLite has already rolled back on its own; the owner's rollbacks of them are done without a word.
     int m_endedByDatabase = 0;
     QStringList m_requiredTables;

@@ -376,6 +376,40 @@ TEST_F(DataLayer, KeptStatementLeftPartWayDoesNotStopTheCommit)
     EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s, u"0003"_s}));
 }
 
+// The old-structure database is another program's file: a transaction of the working database leaves it free for
+// writing, and the old connection joins the open levels only when it is written itself.
+TEST_F(DataLayer, OldStructureConnectionJoinsATransactionOnlyWhenWritten)
+{
+    ASSERT_TRUE(connection->BeginTrans());
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0002')"_s));
+    ASSERT_TRUE(connection->BeginTrans());
+    EXPECT_EQ(InTransaction(connection->cnn2()), std::optional<bool>(false));
+    {
+        clsConnection other;
+        other.setServername(oldDb());
+        ASSERT_TRUE(other.ConnectMeToDB());
+        ASSERT_TRUE(other.BeginTrans());
+        EXPECT_TRUE(other.Execute(u"CREATE TABLE T_Old (Code TEXT)"_s));
+        ASSERT_TRUE(other.CommitTrans());
+    }
+
+    ClsRunSql old;
+    old.setCnn2(connection.get());
+    ASSERT_TRUE(old.IDU2(u"INSERT INTO T_Old (Code) VALUES ('a')"_s));
+    EXPECT_EQ(InTransaction(connection->cnn2()), std::optional<bool>(true));
+    ASSERT_TRUE(connection->RollBackTrans());
+    ASSERT_TRUE(old.IDU2(u"INSERT INTO T_Old (Code) VALUES ('b')"_s));
+    ASSERT_TRUE(connection->CommitTrans());
+    EXPECT_EQ(InTransaction(connection->cnn2()), std::optional<bool>(false));
+    EXPECT_EQ(messages.takeTexts(), QStringList());
+
+    Recordset rs;
+    ASSERT_TRUE(old.RunMySql2(rs, u"SELECT Code FROM T_Old"_s));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Fields(u"Code"_s).toString(), u"b"_s);
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
+}
+
 TEST(DataFolderSeed, CopiesWhatIsMissingAndNeverOverwrites)
 {
     QTemporaryDir dir;
