@@ -30,6 +30,8 @@ struct MenuEntry
 
 // Makes the window a menu item shows; the main window owns it from then on.
 using WindowFactory = std::function<QWidget*()>;
+// Shows a window of a higher folder for the subject a window of a lower one hands it (a list's key).
+using HandedOpener = std::function<void(QWidget* opener, const QString& subject)>;
 
 struct Edition
 {
@@ -41,8 +43,10 @@ struct Edition
     EditionFeatures features;
     QList<MenuEntry> menus;
     QHash<QString, WindowFactory> windows;  // by menu name
+    QHash<QString, HandedOpener> handed;    // by window name
 
     void registerWindow(const QString& menuName, WindowFactory factory) { windows.insert(menuName, std::move(factory)); }
+    void registerHanded(const QString& name, HandedOpener open) { handed.insert(name, std::move(open)); }
 
     static Edition Velmora();
     static Edition Dursen();

@@ -21,9 +21,14 @@ struct EditionFeatures
     bool disketteCheck = true;        // the totals check before export has nine pairs, benefits with the
                                       // non-continuing ones, and says so of a list without rows
     bool disketteWindow = true;       // the export window proposes the files' names and folder, and has help
+    bool wageReport = true;           // Print shows this edition's wage list; the earlier edition's opens the
+                                      // report window its program plugs in as "frmprint"
+    bool listFileWriter = true;       // the list files are written as this edition writes them; the earlier
+                                      // edition's export window is the one its program plugs in as "frmDiskette"
 
     static EditionFeatures Earlier()
     {
-        return {false, false, false, false, false, false, false, false, false, false, false, false, false};
+        return {false, false, false, false, false, false, false, false, false, false, false, false, false, false,
+                false};
     }
 };

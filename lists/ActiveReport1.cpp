@@ -40,34 +40,6 @@ struct Box
     Qt::Alignment align = Qt::AlignHCenter;
 };
 
-struct TableColumn
-{
-    int left, width;
-    QString heading;
-};
-
-// First (rightmost) column to last, as ListReport::Column counts them.
-const TableColumn Columns[ListReport::ColumnCount] = {
-    {14598, 567, u"رديف"_s},
-    {13465, 1133, u"شماره بيمه"_s},
-    {11764, 1701, u"        نام      و                   نام خانوادگي"_s},
-    {10913, 851, u"شغل"_s},
-    {9780, 1133, u"کد ملي"_s},
-    {9071, 709, u"شماره شناسنامه"_s},
-    {8362, 709, u"نام پدر"_s},
-    {7583, 779, u"تاريخ آغاز کار"_s},
-    {6803, 780, u"تاريخ ترک کار"_s},
-    {6378, 425, u"کارکرد"_s},
-    {5760, 630, u"دستمزد روزانه"_s},
-    {4860, 900, u"پايه سنواتي ماهانه"_s},
-    {4140, 720, u"دستمزد ماهانه"_s},
-    {3420, 720, u"مزايا و حق تاهل ماهانه"_s},
-    {2700, 720, u"حق تاهل ماهانه"_s},
-    {1890, 810, u"دستمزد و مزاياي ماهانه مشمول"_s},
-    {990, 900, u"مشمول و غير مشمول"_s},
-    {0, 990, u"حق بيمه سهم بيمه شده"_s},
-};
-
 // Texts that begin with their colon were written for a left-to-right line: there the colon stands at the left
 // end, after the words, and the words still read right to left.
 bool visualOrder(const QString& text)
@@ -97,11 +69,11 @@ void drawBox(QPainter& painter, const Box& box, int height = FieldHeight)
 }
 
 // A row of the table: a cell per column, ruled between the columns and under the row.
-void drawRow(QPainter& painter, int top, int height, const QStringList& cells)
+void drawRow(QPainter& painter, const QVector<ReportColumn>& columns, int top, int height, const QStringList& cells)
 {
     const QFont font = ActiveReport1::Font(BodyPoints);
-    for (int column = 0; column < ListReport::ColumnCount; ++column) {
-        const TableColumn& c = Columns[column];
+    for (int column = 0; column < columns.size(); ++column) {
+        const ReportColumn& c = columns[column];
         drawText(painter, QRectF(c.left, top, c.width, height), cells.value(column), font, Qt::AlignHCenter);
         painter.drawLine(QPointF(c.left, top), QPointF(c.left, top + height));
     }
@@ -185,7 +157,7 @@ void ActiveReport1::drawPage(QPainter& painter, int page) const
     // The column headings, on several lines where they need them, and smaller where even that is not enough.
     const int headingHeight = PageHeaderHeight - HeadingTop;
     painter.setLayoutDirection(Qt::RightToLeft);
-    for (const TableColumn& c : Columns) {
+    for (const ReportColumn& c : r.columns) {
         const QRectF cell(c.left + 15, HeadingTop, c.width - 30, headingHeight);
         const int flags = int(Qt::AlignCenter | Qt::TextWordWrap);
         const QString heading = c.heading.simplified();
@@ -200,23 +172,28 @@ void ActiveReport1::drawPage(QPainter& painter, int page) const
 
     int top = PageHeaderHeight;
     for (int line = r.firstLine(page), last = line + r.linesOn(page); line < last; ++line, top += DetailHeight)
-        drawRow(painter, top, DetailHeight, r.lines.at(line));
+        drawRow(painter, r.columns, top, DetailHeight, r.lines.at(line));
 
     if (r.footerOn(page)) {
-        drawRow(painter, top, DetailHeight, r.totals);
-        const Box footer[] = {
+        drawRow(painter, r.columns, top, DetailHeight, r.totals);
+        const Box premiums[] = {
             {1984, top + 709, 2693, u":حق بيمه سهم کارفرما"_s, BodyPoints, true, Qt::AlignRight},
             {992, top + 709, 992, r.bimF},
             {1984, top + 1276, 2693, u":بيمه بيکاري"_s, BodyPoints, false, Qt::AlignRight},
             {992, top + 1276, 992, r.bimB},
             {1984, top + 1843, 2693, u" :جمع کل حق بيمه"_s, BodyPoints, false, Qt::AlignRight},
             {992, top + 1843, 992, r.bimT},
+        };
+        if (r.withPremiums)
+            for (const Box& box : premiums)
+                drawBox(painter, box);
+        const Box stamp[] = {
             {2976, top + 2551, 1000, u"تاريخ"_s, BodyPoints, false, Qt::AlignRight},
             {1417, top + 2551, 1418, r.date},
             {2976, top + 2976, 1000, u"زمان"_s, BodyPoints, false, Qt::AlignRight},
             {1417, top + 2976, 1418, r.time},
         };
-        for (const Box& box : footer)
+        for (const Box& box : stamp)
             drawBox(painter, box);
     }
     painter.restore();

@@ -34,15 +34,30 @@ const QString LinesSql =
 enum LineField { FBim, FName, FJob, FNat, FIdNo, FDName, FSDate, FEDate, FDays, FWage, FIncDD, FTotW, FRMaz, FTotE,
                  FSpouse, FTotM, FTotH, FBimK };
 
-// Benefits are the continuing ones and the further payments together; one of them missing counts as 0.
-QVariant benefits(const QVariant& rMaz, const QVariant& totE)
+} // namespace
+
+QVariant LineBenefits(const QVariant& rMaz, const QVariant& totE)
 {
     if (rMaz.isNull() && totE.isNull())
         return {};
     return rMaz.toDouble() + totE.toDouble();
 }
 
-} // namespace
+void ListReport::readTitle(const Recordset& rs, int first)
+{
+    QString* const texts[] = {&Kar_Code, &Kar_Name, &Kar_Mang, &Kar_Adrs, &Mon_YY, &Mon_MM, &Mon_Seq, &MonPym};
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        *texts[i] = ColumnText(rs.value(0, first + i));
+    // Decided once for the whole report, before the first page.
+    century = ListPeriod::Century(Mon_YY);
+}
+
+void ListReport::stamp(QDate today, QTime now)
+{
+    const QString ymd = ShamsiYMD(today);
+    date = ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2);
+    time = now.toString(u"HH:mm:ss"_s);
+}
 
 QString GroupedNumber(double value)
 {
@@ -56,21 +71,14 @@ QString GroupedNumber(double value)
 ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now)
 {
     ListReport report;
-    const QString ymd = ShamsiYMD(today);
-    report.date = ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2);
-    report.time = now.toString(u"HH:mm:ss"_s);
+    report.stamp(today, now);
     report.totals = QStringList(ListReport::ColumnCount, QString());
 
     Recordset header;
     if (!run.RunMySql(header, HeaderSql, {listId}) || header.RecordCount() == 0)
         return report;
     report.ok = true;
-    QString* const texts[] = {&report.Kar_Code, &report.Kar_Name, &report.Kar_Mang, &report.Kar_Adrs,
-                              &report.Mon_YY,   &report.Mon_MM,   &report.Mon_Seq,  &report.MonPym};
-    for (int i = 0; i < int(std::size(texts)); ++i)
-        *texts[i] = ColumnText(header.Fields(i));
-    // Decided once for the whole report, before the first page.
-    report.century = ListPeriod::Century(report.Mon_YY);
+    report.readTitle(header, 0);
     const QVariant bimK = header.Fields(8), bimF = header.Fields(9), bimB = header.Fields(10);
     report.bimF = bimF.isNull() ? QString() : GroupedNumber(bimF.toDouble());
     report.bimB = bimB.isNull() ? QString() : GroupedNumber(bimB.toDouble());
@@ -94,7 +102,7 @@ ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now)
         const auto field = [&rows, row](int f) { return rows.value(row, f); };
         const QVariant values[] = {int(report.lines.size()) + 1, field(FBim), field(FName), field(FJob), field(FNat),
                                    field(FIdNo), field(FDName), field(FSDate), field(FEDate), field(FDays),
-                                   field(FWage), field(FIncDD), field(FTotW), benefits(field(FRMaz), field(FTotE)),
+                                   field(FWage), field(FIncDD), field(FTotW), LineBenefits(field(FRMaz), field(FTotE)),
                                    field(FSpouse), field(FTotM), field(FTotH), field(FBimK)};
         QStringList line;
         for (int column = 0; column < ListReport::ColumnCount; ++column) {
@@ -106,6 +114,49 @@ ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now)
     for (int column = ListReport::Days; column < ListReport::ColumnCount; ++column)
         report.totals[column] = PlainNumberText(sums[column]);
     return report;
+}
+
+QVector<ReportColumn> ListReport::WageListColumns()
+{
+    // First (rightmost) column to last, as Column counts them.
+    return {
+        {14598, 567, u"رديف"_s},
+        {13465, 1133, u"شماره بيمه"_s},
+        {11764, 1701, u"        نام      و                   نام خانوادگي"_s},
+        {10913, 851, u"شغل"_s},
+        {9780, 1133, u"کد ملي"_s},
+        {9071, 709, u"شماره شناسنامه"_s},
+        {8362, 709, u"نام پدر"_s},
+        {7583, 779, u"تاريخ آغاز کار"_s},
+        {6803, 780, u"تاريخ ترک کار"_s},
+        {6378, 425, u"کارکرد"_s},
+        {5760, 630, u"دستمزد روزانه"_s},
+        {4860, 900, u"پايه سنواتي ماهانه"_s},
+        {4140, 720, u"دستمزد ماهانه"_s},
+        {3420, 720, u"مزايا و حق تاهل ماهانه"_s},
+        {2700, 720, u"حق تاهل ماهانه"_s},
+        {1890, 810, u"دستمزد و مزاياي ماهانه مشمول"_s},
+        {990, 900, u"مشمول و غير مشمول"_s},
+        {0, 990, u"حق بيمه سهم بيمه شده"_s},
+    };
+}
+
+QVector<ReportColumn> ListReport::ColumnsAcross(const QVector<ReportColumn>& widths)
+{
+    double sum = 0;
+    for (const ReportColumn& column : widths)
+        sum += column.width;
+    QVector<ReportColumn> laid;
+    double right = ReportLayout::ContentWidth;
+    double share = 0;
+    for (const ReportColumn& column : widths) {
+        share += column.width;
+        // Edges are rounded from the running sum, so the last column ends exactly at the left edge.
+        const int left = int(std::lround(ReportLayout::ContentWidth * (1 - share / sum)));
+        laid.push_back({left, int(std::lround(right)) - left, column.heading});
+        right = left;
+    }
+    return laid;
 }
 
 int ListReport::linesPerPage() const

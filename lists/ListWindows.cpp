@@ -20,10 +20,18 @@ const QString HandedKind = u"نوع كپي: "_s;
 
 const QString PrintName = u"rptList_Mon"_s;
 const QString PrintCaption = u"چاپ ليست ماهانه"_s;
+const QString EarlierPrintName = u"frmprint"_s;
 const QString DisketteName = u"frmDiskette"_s;
 const QString DisketteCaption = u"تهيه ديسکت"_s;
 
 ListWindowOpener g_disketteOpener = nullptr;
+
+// The window that the running program plugged in under this name, where the opener stands in its main window.
+HandedOpener pluggedIn(QWidget* opener, const QString& name)
+{
+    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
+    return main ? main->edition().handed.value(name) : HandedOpener();
+}
 } // namespace
 
 ListPlaceholder::ListPlaceholder(const QString& name, const QString& caption, QWidget* parent)
@@ -90,12 +98,15 @@ void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
 
 void ShowListPrint(QWidget* opener, const QString& listId)
 {
-    // The earlier edition prints a report of its own.
-    if (!Features().columns1403) {
-        ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
+    if (Features().wageReport) {
+        PrintList(opener, listId.toDouble());
         return;
     }
-    PrintList(opener, listId.toDouble());
+    if (const HandedOpener open = pluggedIn(opener, EarlierPrintName)) {
+        open(opener, listId);
+        return;
+    }
+    ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
 }
 
 void SetDisketteOpener(ListWindowOpener open)
@@ -105,6 +116,10 @@ void SetDisketteOpener(ListWindowOpener open)
 
 void ShowDiskette(QWidget* opener, const QString& listId)
 {
+    if (const HandedOpener open = Features().listFileWriter ? HandedOpener() : pluggedIn(opener, DisketteName)) {
+        open(opener, listId);
+        return;
+    }
     if (g_disketteOpener) {
         g_disketteOpener(opener, listId);
         return;

@@ -25,10 +25,15 @@ public:
         std::function<QString(QWidget* parent)> askPdfPath;
     };
 
+    // What came of printing: a clerk without any printer hears it, one who cancelled does not.
+    enum class PrintOutcome { Done, Cancelled, NoPrinter, Failed };
+
     virtual ~PrintService() = default;
     // Shown in a preview from which the clerk may print; false when nothing was shown.
     virtual bool preview(QWidget* parent, const Report& report) = 0;
-    // Straight to a printer the clerk chooses; false when cancelled or not printed.
-    virtual bool print(QWidget* parent, const Report& report) = 0;
+    // A preview that holds nothing else up, for the caller to place; the report is drawn whenever it is shown.
+    virtual QWidget* previewPane(QWidget* parent, const Report& report) = 0;
+    // Straight to a printer the clerk chooses.
+    virtual PrintOutcome print(QWidget* parent, const Report& report) = 0;
     virtual bool pdf(const QString& path, const Report& report) = 0;
 };

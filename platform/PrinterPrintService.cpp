@@ -4,7 +4,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <memory>
 #include <QToolBar>
 
 namespace {
@@ -13,6 +17,24 @@ void prepare(QPrinter& printer, const PrintService::Report& report)
     printer.setDocName(report.title);
     printer.setPageOrientation(report.orientation);
 }
+
+// The pane keeps its own printer and report: it draws them again whenever it is shown or zoomed.
+class PreviewPane : public QPrintPreviewWidget
+{
+public:
+    PreviewPane(std::unique_ptr<QPrinter> printer, const PrintService::Report& report, QWidget* parent)
+        : QPrintPreviewWidget(printer.get(), parent)
+        , m_printer(std::move(printer))
+        , m_report(report)
+    {
+        connect(this, &QPrintPreviewWidget::paintRequested, this,
+                [this](QPrinter* target) { PrinterPrintService::render(*target, m_report); });
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    PrintService::Report m_report;
+};
 } // namespace
 
 bool PrinterPrintService::render(QPrinter& printer, const Report& report)
@@ -51,14 +73,23 @@ bool PrinterPrintService::preview(QWidget* parent, const Report& report)
     return true;
 }
 
-bool PrinterPrintService::print(QWidget* parent, const Report& report)
+QWidget* PrinterPrintService::previewPane(QWidget* parent, const Report& report)
 {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    prepare(*printer, report);
+    return new PreviewPane(std::move(printer), report, parent);
+}
+
+PrintService::PrintOutcome PrinterPrintService::print(QWidget* parent, const Report& report)
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return PrintOutcome::NoPrinter;
     QPrinter printer(QPrinter::HighResolution);
     prepare(printer, report);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return render(printer, report);
+        return PrintOutcome::Cancelled;
+    return render(printer, report) ? PrintOutcome::Done : PrintOutcome::Failed;
 }
 
 bool PrinterPrintService::pdf(const QString& path, const Report& report)

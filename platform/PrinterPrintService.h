@@ -9,7 +9,8 @@ class PrinterPrintService : public PrintService
 {
 public:
     bool preview(QWidget* parent, const Report& report) override;
-    bool print(QWidget* parent, const Report& report) override;
+    QWidget* previewPane(QWidget* parent, const Report& report) override;
+    PrintOutcome print(QWidget* parent, const Report& report) override;
     bool pdf(const QString& path, const Report& report) override;
 
     // Every page of the report on the printer, one after another.

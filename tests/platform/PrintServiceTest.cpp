@@ -45,10 +45,21 @@ TEST(PrintService, TestDoubleDrawsEveryPageAndKeepsWhatWasAsked)
     ScriptedPrinting printing;
     EXPECT_TRUE(printing.preview(nullptr, numberedPages(drawn)));
     printing.answer = false;
-    EXPECT_FALSE(printing.print(nullptr, numberedPages(drawn)));
+    EXPECT_EQ(printing.print(nullptr, numberedPages(drawn)), PrintService::PrintOutcome::Cancelled);
     ASSERT_EQ(printing.printed.size(), 2);
     EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
     EXPECT_EQ(printing.printed[1].kind, ScriptedPrinting::Kind::Print);
     EXPECT_EQ(printing.printed[0].pages.size(), 3);
     EXPECT_EQ(drawn, (QList<int>{0, 1, 2, 0, 1, 2}));
+}
+
+TEST(PrintService, WithoutAPrinterTheDoubleSaysSoInsteadOfCancelled)
+{
+    QList<int> drawn;
+    ScriptedPrinting printing;
+    printing.printers = false;
+    EXPECT_EQ(printing.print(nullptr, numberedPages(drawn)), PrintService::PrintOutcome::NoPrinter);
+    EXPECT_TRUE(printing.printed.isEmpty());
+    printing.printers = true;
+    EXPECT_EQ(printing.print(nullptr, numberedPages(drawn)), PrintService::PrintOutcome::Done);
 }

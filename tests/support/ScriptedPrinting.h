@@ -1,13 +1,15 @@
 #pragma once
 
 #include "platform/PrintService.h"
+#include "platform/PrinterPrintService.h"
 
 #include <QImage>
 #include <QList>
 #include <QPainter>
 
 // Prints nothing and shows no dialog: every report is drawn page by page on images, so its drawing runs as on
-// paper, and kept for the test to read. `answer` says whether the clerk went through with it.
+// paper, and kept for the test to read. `answer` says whether the clerk went through with it, `printers` whether
+// the system has any printer. A preview pane is the program's own, which prints nothing either.
 class ScriptedPrinting : public PrintService
 {
 public:
@@ -21,10 +23,21 @@ public:
     };
 
     bool preview(QWidget*, const Report& report) override { return keep(Kind::Preview, report, {}); }
-    bool print(QWidget*, const Report& report) override { return keep(Kind::Print, report, {}); }
+    QWidget* previewPane(QWidget* parent, const Report& report) override
+    {
+        keep(Kind::Preview, report, {});
+        return PrinterPrintService().previewPane(parent, report);
+    }
+    PrintOutcome print(QWidget*, const Report& report) override
+    {
+        if (!printers)
+            return PrintOutcome::NoPrinter;
+        return keep(Kind::Print, report, {}) ? PrintOutcome::Done : PrintOutcome::Cancelled;
+    }
     bool pdf(const QString& path, const Report& report) override { return keep(Kind::Pdf, report, path); }
 
     bool answer = true;
+    bool printers = true;
     QList<Printed> printed;
 
 private:
