@@ -1,0 +1,20 @@
+#include "earlier/EarlierEdition.h"
+
+#include "earlier/frmprint.h"
+#include "lists/frmList_Mon.h"
+#include "masterdata/frmBim_Spec.h"
+#include "masterdata/frmKar_Spec.h"
+
+using namespace Qt::StringLiterals;
+
+Edition EarlierEdition()
+{
+    Edition edition = Edition::Dursen();
+    edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
+    edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; });
+    edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
+    edition.registerHanded(u"frmprint"_s, [](QWidget* opener, const QString& listId) {
+        frmprint::PrintList(opener, listId);
+    });
+    return edition;
+}
