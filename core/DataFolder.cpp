@@ -56,6 +56,17 @@ SeedResult seed(const QString& delivered, const QString& target)
                                           | QFileDevice::ReadOther);
         result.copied << name;
     }
+    // A folder of the delivered set (the earlier edition's templates) is seeded the same way.
+    for (const QString& name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const SeedResult inner = seed(source.filePath(name), target + u'/' + name);
+        for (const QString& copied : inner.copied)
+            result.copied << name + u'/' + copied;
+        if (!inner.ok) {
+            result.ok = false;
+            result.failure = inner.failure;
+            return result;
+        }
+    }
     return result;
 }
 

@@ -7,8 +7,8 @@
 namespace DataFolder {
 QString defaultPath();
 QString deliveredPath();
-// Copies each delivered file that the data folder lacks; a file already there is never touched.
-// Returns the names copied, or nothing with ok false when the folder could not be made or a copy failed.
+// Copies each delivered file that the data folder lacks, folders of the delivered set included; a file already
+// there is never touched. Returns the names copied (a folder's as "folder/name"), or nothing with ok false when the folder could not be made or a copy failed.
 struct SeedResult
 {
     bool ok = true;

@@ -418,16 +418,18 @@ TEST(DataFolderSeed, CopiesWhatIsMissingAndNeverOverwrites)
     ASSERT_TRUE(first.ok);
     EXPECT_TRUE(first.copied.contains(u"Dozovuvidor2.db"_s));
     EXPECT_TRUE(first.copied.contains(u"Dozovuvidor.db"_s));
+    EXPECT_TRUE(first.copied.contains(u"earlier/DSKKAR00.DBF"_s));
 
     QFile mine(DataFolder::workingDatabase(target));
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
     mine.write("the clerk's data");
     mine.close();
     QFile::remove(DataFolder::oldDatabase(target));
+    QFile::remove(target + u"/earlier/DSKWOR00.DBF"_s);
 
     auto second = DataFolder::seed(DeliveredFolder(), target);
     ASSERT_TRUE(second.ok);
-    EXPECT_EQ(second.copied, QStringList{u"Dozovuvidor.db"_s});
+    EXPECT_EQ(second.copied, (QStringList{u"Dozovuvidor.db"_s, u"earlier/DSKWOR00.DBF"_s}));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("the clerk's data"));
 }
