@@ -1,6 +1,8 @@
 #include "earlier/EarlierEdition.h"
 
+#include "earlier/EarlierDiskette.h"
 #include "earlier/frmprint.h"
+#include "export/frmDiskette.h"
 #include "lists/frmList_Mon.h"
 #include "masterdata/frmBim_Spec.h"
 #include "masterdata/frmKar_Spec.h"
@@ -15,6 +17,11 @@ Edition EarlierEdition()
     edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
     edition.registerHanded(u"frmprint"_s, [](QWidget* opener, const QString& listId) {
         frmprint::PrintList(opener, listId);
+    });
+    // Every export window of the edition writes the edition's own files.
+    edition.registerHanded(u"frmDiskette"_s, [](QWidget* opener, const QString& listId) {
+        frmDiskette::ShowFor(opener, listId.toDouble())
+            ->setWriter(&Earlier::WriteDisketteFiles);
     });
     return edition;
 }

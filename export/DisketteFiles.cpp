@@ -64,7 +64,9 @@ bool leaveMark(const DisketteTargets& targets)
            mark.flush() && ::fsync(mark.handle()) == 0;
 }
 
-DisketteResult told(const WholeFile::Result& result, const DisketteTargets& targets)
+} // namespace
+
+DisketteResult DisketteOutcome(const WholeFile::Result& result, const DisketteTargets& targets)
 {
     using Whole = WholeFile::Result::Outcome;
     switch (result.outcome) {
@@ -84,7 +86,31 @@ DisketteResult told(const WholeFile::Result& result, const DisketteTargets& targ
     return {Outcome::WriteFailed, result.target, {}};
 }
 
-} // namespace
+DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, const WholeFile::Guard& guard,
+                                  const DisketteTargets& targets, const DisketteHook& hook)
+{
+    const auto at = [&](WholeFile::Step step, int piece) {
+        if (!hook)
+            return true;
+        switch (step) {
+        case WholeFile::Step::Written:
+            return hook(piece == 0 ? DisketteStep::HeaderWritten : DisketteStep::RowsWritten);
+        case WholeFile::Step::BeforeRenames:
+            return hook(DisketteStep::BeforeRenames);
+        case WholeFile::Step::Replaced:
+            return hook(DisketteStep::HeaderReplaced);
+        }
+        return true;
+    };
+    if (!leaveMark(targets)) {
+        QFile::remove(markOf(targets));
+        return {Outcome::CannotCreate, targets.header, {}};
+    }
+    const DisketteResult result = DisketteOutcome(WholeFile::write(pieces, guard, at), targets);
+    // Whatever came back is said to the clerk now; only a kill leaves the mark.
+    QFile::remove(markOf(targets));
+    return result;
+}
 
 DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets,
                                   const QString& dataFolder, const DisketteHook& hook)
@@ -94,7 +120,7 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
     const WholeFile::Guard guard{dataFolder, {karTemplate, worTemplate}};
 
     if (const WholeFile::Result refused = WholeFile::check({targets.header, targets.rows}, guard); !refused.written())
-        return told(refused, targets);
+        return DisketteOutcome(refused, targets);
 
     ListFileSource source;
     if (!readListFileSource(run, id, source))
@@ -134,27 +160,7 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
         };
         pieces[1].finish = [&](const QString& path) { return fillTable(path, records.rows, rowOrder); };
     }
-    const auto at = [&](WholeFile::Step step, int piece) {
-        if (!hook)
-            return true;
-        switch (step) {
-        case WholeFile::Step::Written:
-            return hook(piece == 0 ? DisketteStep::HeaderWritten : DisketteStep::RowsWritten);
-        case WholeFile::Step::BeforeRenames:
-            return hook(DisketteStep::BeforeRenames);
-        case WholeFile::Step::Replaced:
-            return hook(DisketteStep::HeaderReplaced);
-        }
-        return true;
-    };
-    if (!leaveMark(targets)) {
-        QFile::remove(markOf(targets));
-        return {Outcome::CannotCreate, targets.header, {}};
-    }
-    const DisketteResult result = told(WholeFile::write(pieces, guard, at), targets);
-    // Whatever came back is said to the clerk now; only a kill leaves the mark.
-    QFile::remove(markOf(targets));
-    return result;
+    return WriteDisketteWhole(pieces, guard, targets, hook);
 }
 
 QStringList InterruptedExport(const QString& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WholeFile.h"
 #include "export/ListFileFormat.h"
 
 #include <QString>
@@ -41,6 +42,7 @@ struct DisketteResult
         CannotCreate,    // no file can be made in the folder of target
         WriteFailed,     // the targets are as they were; target names the file that failed, when one did
         RowsNotReplaced, // the header's target (target) was replaced, the rows' target was not
+        NoRows,          // the list has no rows; nothing was written
     };
     Outcome outcome = Outcome::Written;
     QString target;
@@ -54,6 +56,12 @@ QStringList InterruptedExport(const QString& folder);
 // Points of a write where tests stop it: a hook that answers false makes the write fail there.
 enum class DisketteStep { HeaderWritten, RowsWritten, BeforeRenames, HeaderReplaced };
 using DisketteHook = std::function<bool(DisketteStep)>;
+
+// What the whole-file writer's result means for a pair of list files.
+DisketteResult DisketteOutcome(const WholeFile::Result& result, const DisketteTargets& targets);
+// Writes a prepared pair whole under the mark of an export under way; every list files' writer ends here.
+DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, const WholeFile::Guard& guard,
+                                  const DisketteTargets& targets, const DisketteHook& hook);
 
 DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets,
                                   const QString& dataFolder, const DisketteHook& hook = {});

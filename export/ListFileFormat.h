@@ -43,6 +43,8 @@ struct ListFileFailure
                      // exactly
         Impossible,  // a date that is no day of the calendar, or negative days
         NotWritten,  // the table refused the record
+        NotInCodePage, // a text written as stored holds a character the Windows Arabic code page lacks
+        NoField,     // the template has no field of this name
     };
     Reason reason = Reason::Missing;
     QString field;  // the dBASE field's name, also for the text form

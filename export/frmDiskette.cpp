@@ -92,6 +92,7 @@ const QString MsgSameFile =
 const QString MsgProtected = u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد"_s;
 const QString MsgValue = u"مقدار اين فيلد را نمي توان در فايل نوشت: "_s;
 const QString MsgRowsNotReplaced = u".فايل ليست ماهانه جايگزين شد ولي فايل ليست ريزکارکرد نوشته نشد: "_s;
+const QString MsgNoRows = u".ليست ريزکارکرد ندارد"_s;
 const QString MsgCounterNotRaised = u".فايل ها نوشته شد ولي شماره ديسکت ليست افزايش نيافت"_s;
 
 const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
@@ -107,16 +108,7 @@ constexpr int CodeWarning = 32;
 
 frmDiskette::frmDiskette(QWidget* parent)
     : QWidget(parent), m_run(new ClsRunSql(this)),
-      m_writer([this](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& folder) {
-          // The counter goes up before the renames: new files beside a counter not raised would let the next
-          // export hand in a second pair under the same number.
-          return WriteDisketteFiles(run, id, isDbf, targets, folder, [this](DisketteStep step) {
-              if (step != DisketteStep::BeforeRenames)
-                  return true;
-              m_counterRaised = raiseCounter();
-              return m_counterRaised;
-          });
-      })
+      m_writer(&WriteDisketteFiles)
 {
     setObjectName(u"frmDiskette"_s);
     setWindowTitle(Caption);
@@ -384,8 +376,15 @@ void frmDiskette::cmdOK_Click()
     cmdOK->setEnabled(false);
     cmdCancel->setEnabled(false);
     m_counterRaised = false;
-    const DisketteResult result =
-        m_writer(*m_run, ID, chkFormat[0]->isChecked(), targets, AppContext::current().dataFolder);
+    // The counter goes up before the renames: new files beside a counter not raised would let the next export
+    // hand in a second pair under the same number.
+    const DisketteResult result = m_writer(*m_run, ID, chkFormat[0]->isChecked(), targets,
+                                           AppContext::current().dataFolder, [this](DisketteStep step) {
+                                               if (step != DisketteStep::BeforeRenames)
+                                                   return true;
+                                               m_counterRaised = raiseCounter();
+                                               return m_counterRaised;
+                                           });
     cmdOK->setEnabled(true);
     cmdCancel->setEnabled(true);
     // Nothing was replaced: the counter stays as the files are.
@@ -440,11 +439,16 @@ void frmDiskette::reportFailure(const DisketteResult& result)
         GlobalMessage().FarMsgBox(why + u"\r\n"_s + result.target, CodeWarning);
         break;
     }
-    case Outcome::BadTemplate:
-        GlobalMessage().FarMsgBox(MsgBadTemplate + u"\r\n"_s + result.target, CodeWarning);
-        break;
     case Outcome::RowsNotReplaced:
         GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning);
+        break;
+    case Outcome::BadTemplate:
+        GlobalMessage().FarMsgBox(
+            MsgBadTemplate + u"\r\n"_s + result.target + (result.failure ? u"\r\n"_s + result.failure->field : QString()),
+            CodeWarning);
+        break;
+    case Outcome::NoRows:
+        GlobalMessage().FarMsgBox(MsgNoRows, CodeWarning);
         break;
     default:
         break;

@@ -33,7 +33,8 @@ public:
     static void Install();
 
     // The writer of the edition that runs: the same arguments and results as WriteDisketteFiles.
-    using Writer = std::function<DisketteResult(ClsRunSql&, double, bool, const DisketteTargets&, const QString&)>;
+    using Writer = std::function<DisketteResult(ClsRunSql&, double, bool, const DisketteTargets&, const QString&,
+                                                const DisketteHook&)>;
     void setWriter(Writer writer) { m_writer = std::move(writer); }
 
     std::array<QLabel*, 8> lblDsc{};

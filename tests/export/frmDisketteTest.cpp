@@ -320,9 +320,10 @@ TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounte
     const QByteArray wor = ListFileGolden::readAll(stick + u"/DSKWOR00.dbf"_s);
 
     exec(u"UPDATE Kar_Spec SET Kar_Mang = 'x'"_s);
-    window->setWriter([](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& data) {
+    window->setWriter([](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& data,
+                         const DisketteHook& hook) {
         return WriteDisketteFiles(run, id, isDbf, targets, data,
-                                  [](DisketteStep step) { return step != DisketteStep::RowsWritten; });
+                                  [hook](DisketteStep step) { return step != DisketteStep::RowsWritten && hook(step); });
     });
     click(window->cmdOK);
     EXPECT_EQ(messages.takeTexts(), (QStringList{u".اين فايل نوشته نشد\r\n"_s + stick + u"/DSKWOR00.dbf"_s, Failed}));

@@ -1,0 +1,324 @@
+#include "core/ClsRunSql.h"
+#include "core/mdlMain.h"
+#include "earlier/EarlierDiskette.h"
+#include "earlier/EarlierFileLayout.h"
+#include "platform/Windows1256.h"
+#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/ByteCompare.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using Outcome = DisketteResult::Outcome;
+using Reason = ListFileFailure::Reason;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray cp1256(const QString& text)
+{
+    return Windows1256::fromText(text);
+}
+
+// A character field's bytes: the text at the left, blanks after it; a numeric field's digits at the right.
+QByteArray c(const QString& text, int width)
+{
+    return cp1256(text).leftJustified(width, ' ');
+}
+QByteArray n(const char* digits, int width)
+{
+    return QByteArray(digits).rightJustified(width, ' ');
+}
+
+const QString Code = u"0000000123"_s;
+const QString Workshop = u"نساجي نو"_s;
+const QString Employer = u"رضا كريمي"_s;
+const QString Address = u"تهران"_s;
+// The second person's last name holds an apostrophe, and neither his father's name nor his benefits were typed.
+const QString ApostropheName = u"دانش'پور"_s;
+
+const QString KarLine =
+    u"0000000123,نساجي نو,رضا كريمي,تهران, 0 ,83,07,01,,,, 2 , 60 , 200 , 6000 , 20 , 6020 , 6020 , 422 , 1204 , "
+    u"181 , 23 , 0 , 0 \r\n"_s;
+const QString WorLines =
+    u"0000000123,83,07,01,0011111111,علي,احمدي,حسن,123,تهران,1360/01/01,مرد,ايراني,كارگر,1383/07/01,, 30 , 100 , "
+    u"3000 , 10 , 3010 , 3010 , 211 , 0 ,001\r\n"
+    u"0000000123,83,07,01,0022222222,رضا,دانش'پور,,123,تهران,1360/01/01,زن,غيرايراني,كارگر,,, 20 , 200 , 4000 "
+    u", 0 , 4000 , 4100 , 280 , 0 ,001\r\n"_s;
+
+QByteArray karRecord()
+{
+    return " " + c(Code, 10) + c(Workshop, 100) + c(Employer, 100) + c(Address, 100) + n("0", 1) + n("83", 2) +
+           n("7", 2) + c(u"01"_s, 12) + c({}, 100) + n("2", 5) + n("60", 6) + n("200", 12) + n("6000", 12) +
+           n("20", 12) + n("6020", 12) + n("6020", 12) + n("422", 12) + n("1204", 12) + n("181", 12) + n("23", 5) +
+           n("0", 2) + n("0", 12) + c({}, 6);
+}
+
+QByteArray worRecord(const QString& bim, const QString& fname, const QString& lname, const QString& dname,
+                     const QString& sex, const QString& nat, const QString& sdate, const char* days, const char* wage,
+                     const char* totW, const char* rMaz, const char* totM, const char* totH, const char* bimK)
+{
+    return " " + c(Code, 10) + n("83", 2) + n("7", 2) + c(u"01"_s, 12) + c(bim, 10) + c(fname, 100) +
+           c(lname, 100) + c(dname, 100) + c(u"123"_s, 15) + c(Address, 100) + c({}, 8) + c(u"1360/01/01"_s, 10) +
+           c(sex, 3) + c(nat, 10) + c(u"كارگر"_s, 100) + c(sdate, 10) + c({}, 10) + n(days, 2) + n(wage, 12) +
+           n(totW, 12) + n(rMaz, 12) + n(totM, 12) + n(totH, 12) + n(bimK, 12) + n("0", 2) + c(u"001"_s, 6);
+}
+
+// The records of a written table, each with its deletion flag.
+QByteArray recordsOf(const QString& path)
+{
+    DbfTable table;
+    EXPECT_TRUE(table.open(path));
+    const QByteArray bytes = readAll(path);
+    return bytes.mid(table.headerLength(), table.recordLength() * table.recordCount());
+}
+
+const char* const ChildEnv = "VELMORA_EARLIER_CHILD";
+
+} // namespace
+
+class EarlierDiskette : public EarlierFixture
+{
+protected:
+    void SetUp() override
+    {
+        EarlierFixture::SetUp();
+        workshop(1, Code, Workshop, Employer, Address);
+        list(10, 1, u"1383"_s, u"07"_s, u"01"_s);
+        person(1, named(u"0011111111"_s, u"احمدي"_s, u"علي"_s));
+        Person second = named(u"0022222222"_s, ApostropheName, u"رضا"_s);
+        second.dname = QString();
+        second.sex = 0;
+        second.nat = 2;
+        person(2, second);
+        // Typed out of row order: the second row first.
+        row(10, 2, 2, {20, 200, 4000, QVariant(), QVariant(), 4000, 4100, 280});
+        row(10, 1, 1, {30, 100, 3000, 10, QVariant(), 3010, 3010, 211}, u"1383/07/01"_s);
+        QDir().mkpath(tempPath(u"stick"_s));
+        targets = {tempPath(u"stick/DSKKAR00.dbf"_s), tempPath(u"stick/DSKWOR00.dbf"_s)};
+        run.setCnn(&GlobalConnection());
+    }
+
+    DisketteResult write(bool isDbf, const DisketteHook& hook = {})
+    {
+        return Earlier::WriteDisketteFiles(run, 10, isDbf, targets, dataFolder(), hook);
+    }
+    void earlierPair()
+    {
+        for (const QString& path : {targets.header, targets.rows}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("earlier " + path.toUtf8());
+        }
+    }
+    void expectEarlierPair()
+    {
+        for (const QString& path : {targets.header, targets.rows})
+            EXPECT_EQ(readAll(path), "earlier " + path.toUtf8());
+        EXPECT_EQ(QDir(tempPath(u"stick"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << "a temporary file was left behind";
+    }
+    QString karTemplate() const { return EarlierFileLayout::DskKarTemplate(dataFolder()); }
+    QString worTemplate() const { return EarlierFileLayout::DskWorTemplate(dataFolder()); }
+
+    ClsRunSql run;
+    DisketteTargets targets;
+};
+
+TEST_F(EarlierDiskette, TextPairIsTheGoldenBytesInTheArabicCodePage)
+{
+    targets = {tempPath(u"stick/DSKKAR00.txt"_s), tempPath(u"stick/DSKWOR00.txt"_s)};
+    ASSERT_EQ(write(false).outcome, Outcome::Written);
+    expectSameBytes(readAll(targets.header), cp1256(KarLine));
+    expectSameBytes(readAll(targets.rows), cp1256(WorLines));
+    // The code page's own bytes: "مرد" is E3 D1 CF.
+    EXPECT_TRUE(readAll(targets.rows).contains(QByteArray::fromHex("2ce3d1cf2c")));
+    for (const QByteArray& line : readAll(targets.rows).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        EXPECT_EQ(line.count(',') + 1, 25);
+        EXPECT_FALSE(line.endsWith(",\r"));
+    }
+    EXPECT_EQ(readAll(targets.header).count(',') + 1, 24);
+}
+
+TEST_F(EarlierDiskette, DbfPairFillsTheEarlierTemplatesFieldByField)
+{
+    ASSERT_EQ(write(true).outcome, Outcome::Written);
+    DbfTable kar, wor;
+    ASSERT_TRUE(kar.open(targets.header));
+    ASSERT_TRUE(wor.open(targets.rows));
+    EXPECT_EQ(kar.fieldCount(), 23);
+    EXPECT_EQ(wor.fieldCount(), 26);
+    expectSameBytes(recordsOf(targets.header), karRecord());
+    expectSameBytes(recordsOf(targets.rows),
+                    worRecord(u"0011111111"_s, u"علي"_s, u"احمدي"_s, u"حسن"_s, u"مرد"_s, u"ايراني"_s,
+                              u"1383/07/01"_s, "30", "100", "3000", "10", "3010", "3010", "211") +
+                        worRecord(u"0022222222"_s, u"رضا"_s, ApostropheName, {}, u"زن"_s, u"غيرايراني"_s, {}, "20",
+                                  "200", "4000", "0", "4000", "4100", "280"));
+    // Everything but the records is the template's.
+    const QByteArray written = readAll(targets.header);
+    const QByteArray empty = readAll(karTemplate());
+    EXPECT_EQ(written.mid(32, kar.headerLength() - 32), empty.mid(32, kar.headerLength() - 32));
+}
+
+TEST_F(EarlierDiskette, TheYearSexAndNationalityWordsFollowTheStoredValues)
+{
+    struct Case
+    {
+        const char* year;
+        QVariant sex, nat;
+        const char* yearOut;
+        QString sexWord, natWord;
+    };
+    const Case cases[] = {
+        {"1383", 1, 1, "83", u"مرد"_s, u"ايراني"_s},
+        {"83", 0, 0, "83", u"زن"_s, u"غيرايراني"_s},
+        {"1402", 2, 2, "02", u"زن"_s, u"غيرايراني"_s},
+        {"1383", QVariant(), QVariant(), "83", u"زن"_s, u"غيرايراني"_s},
+    };
+    targets = {tempPath(u"stick/k.txt"_s), tempPath(u"stick/w.txt"_s)};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.year);
+        exec(u"UPDATE Kar_Mon SET Mon_YY = ?"_s, {QString::fromLatin1(t.year)});
+        exec(u"UPDATE Bim_Spec SET Per_Sex = ?, Per_Nat = ? WHERE Per_ID = 1"_s, {t.sex, t.nat});
+        ASSERT_EQ(write(false).outcome, Outcome::Written);
+        const QStringList header = Windows1256::toText(readAll(targets.header)).split(u',');
+        const QStringList first = Windows1256::toText(readAll(targets.rows)).split(u"\r\n"_s).value(0).split(u',');
+        EXPECT_EQ(header.value(5), QString::fromLatin1(t.yearOut));
+        EXPECT_EQ(first.value(1), QString::fromLatin1(t.yearOut));
+        EXPECT_EQ(first.value(11), t.sexWord);
+        EXPECT_EQ(first.value(12), t.natWord);
+    }
+}
+
+TEST_F(EarlierDiskette, ATemplateIsFilledByNameAndOneLackingAFieldIsRefused)
+{
+    // Shuffled, lower-case names and a field of the template's own, which stays blank.
+    std::vector<DbfFieldDef> fields = EarlierFileLayout::DskKarFields();
+    std::reverse(fields.begin(), fields.end());
+    for (DbfFieldDef& field : fields)
+        field.name = field.name.toLower();
+    fields.push_back({"EXTRA", 'C', 4, 0});
+    ASSERT_TRUE(DbfTable::create(karTemplate(), fields, QDate(2026, 12, 17)));
+    ASSERT_EQ(write(true).outcome, Outcome::Written);
+    DbfTable kar;
+    ASSERT_TRUE(kar.open(targets.header));
+    EXPECT_EQ(kar.fieldBytes(kar.fieldIndex("dsk_name")).toByteArray(), c(Workshop, 100));
+    EXPECT_EQ(kar.fieldBytes(kar.fieldIndex("dsk_rate")).toByteArray(), n("23", 5));
+    EXPECT_EQ(kar.fieldBytes(kar.fieldIndex("EXTRA")).toByteArray(), QByteArray(4, ' '));
+
+    earlierPair();
+    fields.erase(fields.begin() + 3);
+    ASSERT_TRUE(DbfTable::create(karTemplate(), fields, QDate(2026, 12, 17)));
+    const DisketteResult refused = write(true);
+    EXPECT_EQ(refused.outcome, Outcome::BadTemplate);
+    EXPECT_EQ(refused.target, karTemplate());
+    ASSERT_TRUE(refused.failure.has_value());
+    EXPECT_EQ(refused.failure->field, QString::fromLatin1(EarlierFileLayout::DskKarFields()[19].name));
+    expectEarlierPair();
+}
+
+TEST_F(EarlierDiskette, RefusalsNameThePersonAndFieldAndLeaveTheEarlierFiles)
+{
+    struct Case
+    {
+        const char* what;
+        QString sql;
+        bool isDbf;
+        Outcome outcome;
+        Reason reason;
+        QString field;
+    };
+    const QString person = u"رضا دانش'پور (0022222222)"_s;
+    const Case cases[] = {
+        {"comma", u"UPDATE Bim_Spec SET Per_FName = 'رضا,علي' WHERE Per_ID = 2"_s, false, Outcome::ValueRefused,
+         Reason::LineBreaker, u"DSW_FNAME"_s},
+        {"line feed", u"UPDATE Bim_Spec SET Per_IdPl1 = 'قم' || char(10) WHERE Per_ID = 2"_s, false,
+         Outcome::ValueRefused, Reason::LineBreaker, u"DSW_IDPLC"_s},
+        {"Farsi yeh", u"UPDATE Bim_Spec SET Per_DName = 'علی' WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
+         Reason::NotInCodePage, u"DSW_DNAME"_s},
+        {"too wide", u"UPDATE Bim_Spec SET Per_Job = '1234567' WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
+         Reason::DoesNotFit, u"DSW_JOB"_s},
+        {"too many days", u"UPDATE Kar_Work SET Wor_Days = 100 WHERE Per_ID = 2"_s, false, Outcome::ValueRefused,
+         Reason::DoesNotFit, u"DSW_DD"_s},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        exec(u"UPDATE Bim_Spec SET Per_FName = 'رضا', Per_IdPl1 = 'تهران', Per_DName = NULL, Per_Job = '001' "
+             u"WHERE Per_ID = 2"_s);
+        exec(u"UPDATE Kar_Work SET Wor_Days = 20 WHERE Per_ID = 2"_s);
+        exec(t.sql);
+        earlierPair();
+        const DisketteResult result = write(t.isDbf);
+        EXPECT_EQ(result.outcome, t.outcome);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->reason, t.reason);
+        EXPECT_EQ(result.failure->field, t.field);
+        EXPECT_FALSE(result.failure->person.isEmpty());
+        expectEarlierPair();
+    }
+
+    // A list without rows, and a missing rows template, are refused before anything is written too.
+    exec(u"UPDATE Bim_Spec SET Per_FName = 'رضا', Per_IdPl1 = 'تهران', Per_DName = NULL, Per_Job = '001'"_s);
+    exec(u"UPDATE Kar_Work SET Wor_Days = 20 WHERE Per_ID = 2"_s);
+    QFile::remove(worTemplate());
+    earlierPair();
+    const DisketteResult missing = write(true);
+    EXPECT_EQ(missing.outcome, Outcome::BadTemplate);
+    EXPECT_EQ(missing.target, worTemplate());
+    expectEarlierPair();
+    exec(u"DELETE FROM Kar_Work"_s);
+    EXPECT_EQ(write(false).outcome, Outcome::NoRows);
+    expectEarlierPair();
+}
+
+TEST_F(EarlierDiskette, KilledWriterLeavesTheEarlierFilesByteForByte)
+{
+    earlierPair();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildEnv), oldDb());
+    env.insert(u"VELMORA_EARLIER_DATA"_s, dataFolder());
+    env.insert(u"VELMORA_EARLIER_TARGETS"_s, targets.header + u'|' + targets.rows);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=EarlierDisketteChild.*"_s});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    for (const QString& path : {targets.header, targets.rows})
+        EXPECT_EQ(readAll(path), "earlier " + path.toUtf8());
+}
+
+TEST(EarlierDisketteChild, KilledBeforeItsRenames)
+{
+    const QString database = qEnvironmentVariable(ChildEnv);
+    if (database.isEmpty())
+        GTEST_SKIP() << "runs only as the kill test's child process";
+    AppContext context;
+    context.dataFolder = qEnvironmentVariable("VELMORA_EARLIER_DATA");
+    AppContext::install(&context);
+    clsConnection connection;
+    connection.setProvider(clsConnection::Jet);
+    connection.setServername(database);
+    ASSERT_TRUE(connection.ConnectMeToDB());
+    ClsRunSql runner;
+    runner.setCnn(&connection);
+    const QStringList paths = qEnvironmentVariable("VELMORA_EARLIER_TARGETS").split(u'|');
+    Earlier::WriteDisketteFiles(runner, 10, true, {paths.value(0), paths.value(1)},
+                                qEnvironmentVariable("VELMORA_EARLIER_DATA"), [](DisketteStep step) {
+                                    // Both files are whole under their temporary names by now.
+                                    if (step == DisketteStep::BeforeRenames)
+                                        std::raise(SIGKILL);
+                                    return true;
+                                });
+    FAIL() << "not killed";
+}
