@@ -1,14 +1,24 @@
 #include "core/ClsRunSql.h"
+#include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "earlier/EarlierDiskette.h"
+#include "earlier/EarlierEdition.h"
 #include "earlier/EarlierFileLayout.h"
+#include "export/frmDiskette.h"
+#include "lists/frmList_Mon.h"
 #include "platform/Windows1256.h"
 #include "tests/earlier/EarlierFixture.h"
 #include "tests/support/ByteCompare.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QAction>
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QProcess>
 #include <csignal>
 
@@ -321,4 +331,47 @@ TEST(EarlierDisketteChild, KilledBeforeItsRenames)
                                     return true;
                                 });
     FAIL() << "not killed";
+}
+
+class EarlierDisketteWindow : public EarlierFixture
+{
+protected:
+    void TearDown() override
+    {
+        main.reset();
+        EarlierFixture::TearDown();
+    }
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(EarlierDisketteWindow, TheEditionsExportWindowWritesTheEarlierLayoutAndCountsTheDiskette)
+{
+    workshop(1, Code, Workshop, Employer, Address);
+    list(10, 1, u"1383"_s, u"07"_s, u"01"_s);
+    person(1, named(u"0011111111"_s, u"احمدي"_s, u"علي"_s));
+    person(2, named(u"0022222222"_s, ApostropheName, u"رضا"_s));
+    row(10, 1, 1);
+    row(10, 2, 2);
+    main = std::make_unique<frmMain>(EarlierEdition());
+    main->resize(1366, 768);
+    main->show();
+    ASSERT_TRUE(WaitUntilActive(main.get()));
+    auto* browser = qobject_cast<frmList_Mon*>(main->showMenuWindow(u"mnuKar_Work"_s));
+    ASSERT_NE(browser, nullptr);
+    browser->button(12)->trigger();
+    auto* window = qobject_cast<frmDiskette*>(main->mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(window, nullptr);
+    QDir().mkpath(tempPath(u"stick"_s));
+    const QString header = tempPath(u"stick/DSKKAR00.txt"_s), rows = tempPath(u"stick/DSKWOR00.txt"_s);
+    window->txtDiskette[0]->setFocus();
+    type(header);
+    press(Qt::Key_Tab);
+    window->txtDiskette[1]->setFocus();
+    type(rows);
+    window->chkFormat[1]->click();
+    window->cmdOK->click();
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام شد"_s});
+    EXPECT_EQ(readAll(header).count(',') + 1, 24);
+    EXPECT_TRUE(readAll(rows).startsWith(cp1256(Code + u",83,07,01,0011111111,"_s)));
+    EXPECT_EQ(this->rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"1"_s});
 }
