@@ -45,7 +45,7 @@ ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now)
     report.totals = QStringList(ColumnCount, QString());
 
     Recordset rows;
-    if (!run.RunMySql(rows, RowsSql, {listId}) || rows.RecordCount() == 0)
+    if (!run.RunMySql(rows, RowsSql, {listId.toLongLong()}) || rows.RecordCount() == 0)
         return report;
     report.ok = true;
     report.readTitle(rows, FKarCode);

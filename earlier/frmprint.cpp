@@ -11,6 +11,9 @@
 #include "platform/MessageService.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
@@ -74,6 +77,16 @@ frmprint::frmprint(const ListReport& report, QWidget* parent)
     if (crvPrint)
         layout->addWidget(crvPrint, 1);
     setFocusProxy(crvPrint);
+}
+
+void frmprint::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The clerk reads a page from its top, where the workshop's name stands.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* view = crvPrint ? crvPrint->findChild<QGraphicsView*>() : nullptr)
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    });
 }
 
 PrintService::Report frmprint::document() const

@@ -30,6 +30,9 @@ public:
     // does nothing, and asks the database nothing.
     static frmprint* PrintList(QWidget* opener, const QString& listId);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     PrintService::Report document() const;
 };

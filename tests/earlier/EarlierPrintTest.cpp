@@ -126,7 +126,7 @@ TEST_F(EarlierPrint, F7OpensAPreviewInsideTheMainWindowEachTimeAndShotsAreTaken)
     ASSERT_EQ(printing.printed.size(), 1);
     EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
     EXPECT_EQ(printing.printed[0].pages.size(), 1);
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
     QDir().mkpath(folder);
     main->grab().save(folder + u"/frmprint-dursen.png"_s);
