@@ -33,6 +33,7 @@ struct BenchContext
 // The groups of measurements; each adds its lines to the context's results.
 void DataLayerBench(BenchContext& bench);
 void DisketteBench(BenchContext& bench);
+void EarlierDisketteBench(BenchContext& bench);
 void GridBench(BenchContext& bench);
 void LookupBench(BenchContext& bench);
 void EmployeeWindowBench(BenchContext& bench);
