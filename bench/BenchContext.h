@@ -30,6 +30,10 @@ struct BenchContext
     int rounds = 7;
 };
 
+// A plain write of the bytes, flushed to the device: the floor of writing a list file.
+bool RawWrite(const QString& path, const QByteArray& bytes);
+QByteArray ReadAll(const QString& path);
+
 // The groups of measurements; each adds its lines to the context's results.
 void DataLayerBench(BenchContext& bench);
 void DisketteBench(BenchContext& bench);

@@ -72,14 +72,6 @@ double fillList(QSqlDatabase db)
     return id;
 }
 
-bool rawWrite(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    return ::fsync(file.handle()) == 0;
-}
-
 // The floor: what any export of these rows must do at least.
 void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
 {
@@ -108,17 +100,25 @@ void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& r
         const int c = a.first.compare(b.first);
         return c ? c < 0 : a.second.compare(b.second) < 0;
     });
-    if (converted == 0 || !rawWrite(folder + u"/floor_kar"_s, header) || !rawWrite(folder + u"/floor_wor"_s, rows))
+    if (converted == 0 || !RawWrite(folder + u"/floor_kar"_s, header) || !RawWrite(folder + u"/floor_wor"_s, rows))
         std::fputs("floor failed\n", stderr);
 }
 
-QByteArray readAll(const QString& path)
+} // namespace
+
+bool RawWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    return ::fsync(file.handle()) == 0;
+}
+
+QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-} // namespace
 
 void DisketteBench(BenchContext& bench)
 {
@@ -149,8 +149,8 @@ void DisketteBench(BenchContext& bench)
             std::fputs("export bench: the export failed\n", stderr);
             break;
         }
-        const QByteArray header = readAll(targets.header);
-        const QByteArray rows = readAll(targets.rows);
+        const QByteArray header = ReadAll(targets.header);
+        const QByteArray rows = ReadAll(targets.rows);
         bench.results.time(
             u"export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
             [&] { floor(bare, id, header, rows, dir.path()); },

@@ -14,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,14 +56,6 @@ double fillList(QSqlDatabase db)
     return id;
 }
 
-bool rawWrite(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    return ::fsync(file.handle()) == 0;
-}
-
 void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
 {
     sqlite3_stmt* statement = nullptr;
@@ -78,14 +69,8 @@ void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& r
                                       sqlite3_column_bytes(statement, i))
                         .size();
     sqlite3_finalize(statement);
-    if (read == 0 || !rawWrite(folder + u"/floor_kar"_s, header) || !rawWrite(folder + u"/floor_wor"_s, rows))
+    if (read == 0 || !RawWrite(folder + u"/floor_kar"_s, header) || !RawWrite(folder + u"/floor_wor"_s, rows))
         std::fputs("floor failed\n", stderr);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -115,8 +100,8 @@ void EarlierDisketteBench(BenchContext& bench)
             std::fputs("earlier export bench: the export failed\n", stderr);
             break;
         }
-        const QByteArray header = readAll(targets.header);
-        const QByteArray rows = readAll(targets.rows);
+        const QByteArray header = ReadAll(targets.header);
+        const QByteArray rows = ReadAll(targets.rows);
         bench.results.time(
             u"earlier edition's export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
             bench.rounds, [&] { floor(bare, id, header, rows, dir.path()); },
