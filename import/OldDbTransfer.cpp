@@ -3,7 +3,7 @@
 #include "core/ClsRunSql.h"
 #include "core/LongOperation.h"
 #include "core/Recordset.h"
-#include "lists/ListRows.h"
+#include "core/SqlExecutor.h"
 #include "lists/ListTotals.h"
 
 #include <QHash>
@@ -11,7 +11,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -63,38 +62,61 @@ const QString InsertHeader =
     "Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_Type, Mon_Step, Mon_LType, Mon_Disk, "
     "Mon_OpNo, Mon_UpDate, Mon_BimH, Mon_INC, Mon_SPOUSE, Mon_DSK_INC) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
-const QString InsertRow =
+const QString InsertRows =
     u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
     "Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName, "
-    "Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
+    "Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES "_s;
+const QString RowValues = u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
+// List rows go in groups: one statement per row would cost more than the rows themselves. Any failure stops the
+// whole migration, so a group fails no differently from a row.
+constexpr int RowsPerInsert = 64;
+
+// Where Wor_Radif stands among a row's values: after list, person and contract row, columns 2 to 17 of the source
+// query.
+constexpr int RowNumberParameter = 3 + 15 - 2;
 
 const QStringList EmptyingSql = {u"DELETE FROM Bim_Wage"_s, u"DELETE FROM Kar_Work"_s, u"DELETE FROM Kar_Mon"_s,
                                  u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s,  u"DELETE FROM Bim_Spec"_s};
 
-using Record = QVariantList;
-
-// The source read whole, each table's records with their columns in the order of its query.
-struct Source
+// A row of a source table; its cells become values only when asked for.
+struct Record
 {
-    QList<Record> employees, wages, workshops, headers, rows;
+    const Recordset* table;
+    int row;
+    QVariant value(int field) const { return table->value(row, field); }
 };
 
-std::optional<QString> readTable(QSqlDatabase db, const QString& sql, QList<Record>& into)
+// A source table read whole, with its columns in the order of its query.
+struct Table
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        return query.lastError().text();
-    const int columns = query.record().count();
-    while (query.next()) {
-        Record record;
-        record.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            record << query.value(i);
-        into << record;
-    }
-    if (query.lastError().isValid())
-        return query.lastError().text();
+    struct Iterator
+    {
+        const Recordset* table;
+        int row;
+        Record operator*() const { return {table, row}; }
+        Iterator& operator++()
+        {
+            ++row;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return row != other.row; }
+    };
+    Recordset rows;
+    int size() const { return rows.RecordCount(); }
+    Iterator begin() const { return {&rows, 0}; }
+    Iterator end() const { return {&rows, size()}; }
+};
+
+struct Source
+{
+    Table employees, wages, workshops, headers, rows;
+};
+
+std::optional<QString> readTable(QSqlDatabase db, const QString& sql, Table& into)
+{
+    const SqlOutcome outcome = LoadRecordset(db, sql, {}, into.rows, nullptr);
+    if (!outcome.ok)
+        return outcome.error.text();
     return std::nullopt;
 }
 
@@ -165,7 +187,7 @@ private:
     QVariant textValue(const QVariant& value);
     // The record's columns at those positions, each as text or number; nothing when one is not a number.
     std::optional<QVariantList> values(const Record& record, std::initializer_list<int> columns,
-                                       std::initializer_list<int> numbers);
+                                       std::initializer_list<int> numbers, QVariantList leading = {});
 
     bool loadWorking(bool emptyFirst);
     bool employees(const Source& source);
@@ -201,6 +223,7 @@ private:
     QHash<qlonglong, QString> m_listRow;         // new list ID to its contract row
     QHash<qlonglong, SkipReason> m_listRefusal;  // old list ID not copied, and why
     QList<qlonglong> m_filledLists;
+    QHash<qlonglong, int> m_rowsInList;          // new list ID to the rows it has received
 };
 
 std::optional<QVariant> Transfer::number(const QVariant& value) const
@@ -242,10 +265,10 @@ QVariant Transfer::textValue(const QVariant& value)
 }
 
 std::optional<QVariantList> Transfer::values(const Record& record, std::initializer_list<int> columns,
-                                             std::initializer_list<int> numbers)
+                                             std::initializer_list<int> numbers, QVariantList leading)
 {
-    QVariantList result;
-    result.reserve(int(columns.size()));
+    QVariantList result = std::move(leading);
+    result.reserve(result.size() + int(columns.size()));
     for (int column : columns) {
         if (std::find(numbers.begin(), numbers.end(), column) != numbers.end()) {
             const std::optional<QVariant> value = number(record.value(column));
@@ -534,25 +557,36 @@ bool Transfer::rows(const Source& source)
     {
         qlonglong list;
         double radif;
-        const Record* record;
+        Record record;
     };
     QList<Placed> ordered;
     ordered.reserve(source.rows.size());
     for (const Record& record : source.rows) {
         const std::optional<QVariant> n = number(record.value(15));
         ordered.append({record.value(0).toLongLong(),
-                        n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), &record});
+                        n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Placed& a, const Placed& b) {
         return a.list != b.list ? a.list < b.list : a.radif < b.radif;
     });
     QSet<std::pair<qlonglong, qlonglong>> placed;
+    QVariantList batch;
+    int batchRows = 0;
+    const auto insertRows = [&] {
+        if (batchRows == 0)
+            return true;
+        QStringList tuples(batchRows, RowValues);
+        const bool inserted = m_run.IDU(InsertRows + tuples.join(u", "_s), batch);
+        batch.clear();
+        batchRows = 0;
+        return inserted;
+    };
     begin(ordered.size());
     for (const Placed& entry : std::as_const(ordered)) {
-        const Record* record = entry.record;
+        const Record record = entry.record;
         next();
-        const qlonglong oldList = record->value(0).toLongLong();
-        const qlonglong oldPerson = record->value(1).toLongLong();
+        const qlonglong oldList = record.value(0).toLongLong();
+        const qlonglong oldPerson = record.value(1).toLongLong();
         if (m_listRefusal.contains(oldList) || !m_listByOld.contains(oldList)) {
             m_report.skip(Rows, m_listRefusal.value(oldList, SkipReason::NotFound));
             continue;
@@ -573,30 +607,31 @@ bool Transfer::rows(const Source& source)
             continue;
         }
         std::optional<QVariantList> params =
-            values(*record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {2, 3, 4, 5, 6, 7, 8, 9, 15});
+            values(record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {2, 3, 4, 5, 6, 7, 8, 9, 15},
+                   {list, *person, m_listRow.value(list)});
         if (!params) {
             m_report.skip(Rows, SkipReason::NotANumber);
             continue;
         }
-        params->prepend(m_listRow.value(list));
-        params->prepend(*person);
-        params->prepend(list);
-        if (!m_run.IDU(InsertRow, *params))
+        // A migrated list is new and its rows come in the order of their old numbers, so numbering them as they
+        // are inserted is the renumbering.
+        (*params)[RowNumberParameter] = ++m_rowsInList[list];
+        batch.append(*params);
+        if (++batchRows == RowsPerInsert && !insertRows())
             return false;
         placed.insert(pair);
         if (m_filledLists.isEmpty() || m_filledLists.last() != list)
             m_filledLists << list;
         m_report.imported(Rows);
     }
-    return true;
+    return insertRows();
 }
 
-// Only the lists that received rows are numbered afresh and get their totals from their rows; lists that were
-// there before keep theirs.
+// Only the lists that received rows get their totals from their rows; lists that were there before keep theirs.
 bool Transfer::finish()
 {
     for (const qlonglong list : std::as_const(m_filledLists)) {
-        if (!RenumberListRows(m_run, double(list)) || !UpdateListTotals(m_run, double(list)))
+        if (!UpdateListTotals(m_run, double(list)))
             return false;
     }
     return true;

@@ -186,6 +186,33 @@ TEST_F(Conv2, EmptiedFirstTheOfficeArrivesWhole)
     }
 }
 
+// Rows go into the working database in groups; a list longer than several groups keeps every row, numbered in the
+// order of the old numbers.
+TEST_F(Conv2, ALongListArrivesWholeInItsOldOrder)
+{
+    const int count = 150;
+    QStringList more;
+    for (int i = 1; i <= count; ++i) {
+        more << u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers) VALUES (%1, '%2', '%1')"_s.arg(100 + i).arg(
+                    1000000000 + i)
+             << u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (6, %1, %2, 1)"_s.arg(100 + i).arg(
+                    2 * (count - i) + 3);
+    }
+    onOld(more);
+    messages.answer(Answer::Yes);
+    migrate(true);
+    ASSERT_TRUE(messages.takeTexts().value(1).startsWith(Done));
+
+    QStringList expected = {u"1|0000000001"_s};
+    for (int i = count; i >= 1; --i)
+        expected << u"%1|%2"_s.arg(count - i + 2).arg(1000000000 + i);
+    EXPECT_EQ(rows(u"SELECT Wor_Radif, Per_Bim FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID JOIN Bim_Spec "
+                   "ON Bim_Spec.Per_ID = Kar_Work.Per_ID WHERE Mon_MM = '09' ORDER BY Wor_Radif"_s),
+              expected);
+    EXPECT_EQ(rows(u"SELECT Mon_Tdd FROM Kar_Mon WHERE Mon_MM = '09'"_s), QStringList{QString::number(9 + count)})
+        << "the days of every row are in the totals";
+}
+
 TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
 {
     exec(u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName) VALUES ('0000000001', '1', 'Kept')"_s);
