@@ -5,6 +5,8 @@
 #include "platform/MessageService.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,3 +53,5 @@ qint64 ResidentBytes();
 // Both give the bytes read.
 qint64 StepRows(sqlite3_stmt* statement);
 qint64 StepAll(sqlite3* db, const char* sql);
+// Every row of a statement on one list's ID, its columns decoded to text as the program reads them.
+std::vector<QStringList> RowTexts(sqlite3* db, const char* sql, double id);

@@ -75,19 +75,7 @@ double fillList(QSqlDatabase db)
 // The floor: what any export of these rows must do at least.
 void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
 {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, RowsSql, -1, &statement, nullptr);
-    sqlite3_bind_double(statement, 1, id);
-    const int columns = sqlite3_column_count(statement);
-    std::vector<QStringList> texts;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        QStringList row;
-        for (int i = 0; i < columns; ++i)
-            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                                     sqlite3_column_bytes(statement, i));
-        texts.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
+    const std::vector<QStringList> texts = RowTexts(db, RowsSql, id);
     qsizetype converted = 0;
     QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
     std::vector<std::pair<QCollatorSortKey, QCollatorSortKey>> keys;

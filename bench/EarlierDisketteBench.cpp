@@ -58,17 +58,10 @@ double fillList(QSqlDatabase db)
 
 void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
 {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, RowsSql, -1, &statement, nullptr);
-    sqlite3_bind_double(statement, 1, id);
-    const int columns = sqlite3_column_count(statement);
     qint64 read = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        for (int i = 0; i < columns; ++i)
-            read += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                                      sqlite3_column_bytes(statement, i))
-                        .size();
-    sqlite3_finalize(statement);
+    for (const QStringList& row : RowTexts(db, RowsSql, id))
+        for (const QString& value : row)
+            read += value.size();
     if (read == 0 || !RawWrite(folder + u"/floor_kar"_s, header) || !RawWrite(folder + u"/floor_wor"_s, rows))
         std::fputs("floor failed\n", stderr);
 }

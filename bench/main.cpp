@@ -53,6 +53,27 @@ qint64 StepRows(sqlite3_stmt* statement)
     return bytes;
 }
 
+std::vector<QStringList> RowTexts(sqlite3* db, const char* sql, double id)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::vector<QStringList> texts;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor: %s: %s\n", sql, sqlite3_errmsg(db));
+        return texts;
+    }
+    sqlite3_bind_double(statement, 1, id);
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                     sqlite3_column_bytes(statement, i));
+        texts.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    return texts;
+}
+
 qint64 StepAll(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
