@@ -47,10 +47,12 @@ protected:
     }
 
     // The program's main window with the earlier edition's windows, its list browser open on the lists.
-    frmList_Mon* openBrowser()
+    frmList_Mon* openBrowser(QSize screen = {1366, 768})
     {
         main = std::make_unique<frmMain>(EarlierEdition());
-        main->resize(1366, 768);
+        // As the program lays out its main window.
+        main->setLayoutDirection(Qt::RightToLeft);
+        main->resize(screen);
         main->show();
         EXPECT_TRUE(WaitUntilActive(main.get()));
         auto* browser = qobject_cast<frmList_Mon*>(main->showMenuWindow(u"mnuKar_Work"_s));
@@ -111,25 +113,30 @@ TEST_F(EarlierPrint, TheReportHoldsTheRowsInRowOrderWithTheInsuranceNumberAndTot
 TEST_F(EarlierPrint, F7OpensAPreviewInsideTheMainWindowEachTimeAndShotsAreTaken)
 {
     threeRows();
-    frmList_Mon* browser = openBrowser();
-    ASSERT_NE(browser, nullptr);
-    browser->setFocus();
-    press(Qt::Key_F7);
-    ASSERT_EQ(previews().size(), 1);
-    frmprint* first = previews().front();
-    EXPECT_EQ(first->windowTitle(), ListCaption);
-    EXPECT_EQ(first->ReportData.lines.size(), 3);
-    // As large as the main window's working area, the preview filling it below its tools.
-    const QRect area = main->mdiArea()->viewport()->rect();
-    EXPECT_EQ(first->parentWidget()->geometry(), area);
-    EXPECT_GT(first->crvPrint->height(), area.height() * 3 / 4);
-    ASSERT_EQ(printing.printed.size(), 1);
-    EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
-    EXPECT_EQ(printing.printed[0].pages.size(), 1);
-    QTest::qWait(50);
     const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
     QDir().mkpath(folder);
-    main->grab().save(folder + u"/frmprint-dursen.png"_s);
+    frmList_Mon* browser = nullptr;
+    for (const QSize screen : {QSize(1280, 800), QSize(1366, 768)}) {
+        SCOPED_TRACE(screen.width());
+        printing.printed.clear();
+        browser = openBrowser(screen);
+        ASSERT_NE(browser, nullptr);
+        browser->setFocus();
+        press(Qt::Key_F7);
+        ASSERT_EQ(previews().size(), 1);
+        frmprint* first = previews().front();
+        EXPECT_EQ(first->windowTitle(), ListCaption);
+        EXPECT_EQ(first->ReportData.lines.size(), 3);
+        // As large as the main window's working area, the preview filling it below its tools.
+        const QRect area = main->mdiArea()->viewport()->rect();
+        EXPECT_EQ(first->parentWidget()->geometry(), area);
+        EXPECT_GT(first->crvPrint->height(), area.height() * 3 / 4);
+        ASSERT_EQ(printing.printed.size(), 1);
+        EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
+        EXPECT_EQ(printing.printed[0].pages.size(), 1);
+        QTest::qWait(50);
+        main->grab().save(folder + u"/frmprint-dursen-%1x%2.png"_s.arg(screen.width()).arg(screen.height()));
+    }
 
     // The preview holds nothing up: the clerk goes back to the browser and prints again.
     main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(browser->parentWidget()));
