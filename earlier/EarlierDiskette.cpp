@@ -8,6 +8,8 @@
 #include "platform/Windows1256.h"
 
 #include <QFile>
+#include <algorithm>
+#include <tuple>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +37,7 @@ const QString NotIranian = u"غيرايراني"_s;
 // One value of a record under its field's name: a text as stored, or a number (a missing one is 0).
 struct Slot
 {
-    QByteArray field;
+    const char* field;
     QVariant value;
     bool number = false;
 };
@@ -133,82 +135,95 @@ DbfField fieldAt(const clsDbfRecordset& table, qint16 index)
                    table.getFieldLen(index), table.getFieldDecLen(index));
 }
 
-// The fields of a template, or of the layout for the text form, found by name as the matcher finds them.
-class Fields
+// Where the slots of every record of one kind go: the field of each, found by name once as the matcher finds it,
+// in the template (whose copy has the same fields at the same places) or, for the text form, in the layout.
+struct Placement
 {
-public:
-    bool open(const QString& path) { return m_table.OpenDbf(path, true); }
-    void useLayout(const std::vector<DbfFieldDef>& layout)
-    {
-        for (const DbfFieldDef& def : layout)
-            m_layout.push_back(fieldOf(def.name, def.type, def.length, def.decimals));
-    }
-    std::optional<DbfField> find(const QByteArray& name) const
-    {
-        if (!m_table.isOpen()) {
-            for (const DbfField& field : m_layout)
-                if (field.name == name)
-                    return field;
-            return std::nullopt;
-        }
-        const qint16 index = Ret_FldIdx(m_table, QString::fromLatin1(name));
-        return index < 0 ? std::nullopt : std::optional(fieldAt(m_table, index));
-    }
-
-private:
-    clsDbfRecordset m_table;
-    std::vector<DbfField> m_layout;
+    std::vector<DbfField> fields;
+    std::vector<qint16> indexes;
 };
 
-std::optional<ListFileFailure> check(const Record& record, const Fields& fields, bool isDbf, const QString& person)
+// The name of the first slot that has no field, when one has none.
+std::optional<QString> place(const Record& shape, const clsDbfRecordset& table,
+                             const std::vector<DbfFieldDef>& layout, Placement& placement)
 {
-    for (const Slot& slot : record) {
-        const QString field = QString::fromLatin1(slot.field);
-        const std::optional<DbfField> target = fields.find(slot.field);
-        if (!target)
-            return ListFileFailure{Reason::NoField, field, person};
+    for (const Slot& slot : shape) {
+        const QString name = QString::fromLatin1(slot.field);
+        qint16 index = -1;
+        if (table.isOpen()) {
+            index = Ret_FldIdx(table, name);
+            if (index >= 0)
+                placement.fields.push_back(fieldAt(table, index));
+        } else {
+            const auto def = std::find_if(layout.begin(), layout.end(),
+                                          [&slot](const DbfFieldDef& d) { return d.name == slot.field; });
+            if (def != layout.end()) {
+                index = qint16(def - layout.begin());
+                placement.fields.push_back(fieldOf(def->name, def->type, def->length, def->decimals));
+            }
+        }
+        if (index < 0)
+            return name;
+        placement.indexes.push_back(index);
+    }
+    return std::nullopt;
+}
+
+// The record's values as their fields take them, each checked once: nothing is written that does not fit. The
+// caller names the person of a refused value.
+std::optional<ListFileFailure> prepare(const Record& record, const Placement& placement, bool isDbf,
+                                       std::vector<QVariant>& values)
+{
+    QByteArray encoded;
+    values.reserve(record.size());
+    for (int i = 0; i < int(record.size()); ++i) {
+        const Slot& slot = record[i];
+        const auto failure = [&](Reason reason) {
+            return ListFileFailure{reason, QString::fromLatin1(slot.field), {}};
+        };
         if (!slot.number) {
             const QString value = slot.value.toString();
-            if (Windows1256::toText(Windows1256::fromText(value)) != value)
-                return ListFileFailure{Reason::NotInCodePage, field, person};
+            if (!Windows1256::holds(value))
+                return failure(Reason::NotInCodePage);
             if (!isDbf && (value.contains(u',') || value.contains(u'\r') || value.contains(u'\n')))
-                return ListFileFailure{Reason::LineBreaker, field, person};
+                return failure(Reason::LineBreaker);
         }
-        if (!DbfValue::encode(*target, fieldValue(*target, slot)))
-            return ListFileFailure{Reason::DoesNotFit, field, person};
+        values.push_back(fieldValue(placement.fields[i], slot));
+        if (!DbfValue::encodeInto(placement.fields[i], values.back(), encoded))
+            return failure(Reason::DoesNotFit);
     }
     return std::nullopt;
 }
 
 // The header line's three empty values stand where the dBASE form has the diskette and job texts; a row line has
 // no issue date, so the birth date stands eleventh.
-QByteArray textLine(const Record& record, bool header)
+QByteArray textLine(const Record& record, const std::vector<QVariant>& values, bool header)
 {
-    QStringList values;
+    QByteArray line;
     for (int i = 0; i < int(record.size()); ++i) {
-        if (header && i == 8) {
-            values << QString() << QString() << QString();
-            continue;
-        }
         if ((header && i == 9) || (!header && i == 10))
             continue;
-        values << lineText(record[i]);
+        if (i > 0)
+            line += ',';
+        if (header && i == 8)
+            line += ",,";
+        // A text field's value is already the line's bytes.
+        line += values[i].typeId() == QMetaType::QByteArray ? values[i].toByteArray()
+                                                             : Windows1256::fromText(lineText(record[i]));
     }
-    return Windows1256::fromText(values.join(u',') + u"\r\n"_s);
+    return line + "\r\n";
 }
 
-bool fillTable(const QString& path, const std::vector<Record>& records)
+bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& records, const Placement& placement)
 {
     clsDbfRecordset table;
     if (!table.OpenDbf(path))
         return false;
-    for (const Record& record : records) {
+    for (const std::vector<QVariant>& record : records) {
         table.addnew();
-        for (const Slot& slot : record) {
-            const qint16 index = Ret_FldIdx(table, QString::fromLatin1(slot.field));
-            if (index < 0 || !table.setFieldValue(index, fieldValue(fieldAt(table, index), slot)).isValid())
+        for (int i = 0; i < int(record.size()); ++i)
+            if (!table.setFieldValue(placement.indexes[i], record[i]).isValid())
                 return false;
-        }
         if (!table.Update())
             return false;
     }
@@ -241,28 +256,30 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
 
     const Record headerValues = headerRecord(header);
     std::vector<Record> rowValues;
+    rowValues.reserve(rows.RecordCount());
     for (int row = 0; row < rows.RecordCount(); ++row)
         rowValues.push_back(rowRecord(rows, row));
 
-    Fields karFields, worFields;
-    if (isDbf) {
-        for (auto [fields, path] : {std::pair{&karFields, &karTemplate}, {&worFields, &worTemplate}})
-            if (!fields->open(*path))
-                return {Outcome::BadTemplate, *path, {}};
-    } else {
-        karFields.useLayout(EarlierFileLayout::DskKarFields());
-        worFields.useLayout(EarlierFileLayout::DskWorFields());
+    // The template is read only to find its fields; the copy written is made from its bytes.
+    clsDbfRecordset karTable, worTable;
+    Placement karPlaces, worPlaces;
+    for (auto [table, places, path, layout, shape] :
+         {std::tuple{&karTable, &karPlaces, &karTemplate, &EarlierFileLayout::DskKarFields(), &headerValues},
+          {&worTable, &worPlaces, &worTemplate, &EarlierFileLayout::DskWorFields(), &rowValues.front()}}) {
+        if (isDbf && !table->OpenDbf(*path, true))
+            return {Outcome::BadTemplate, *path, {}};
+        if (const auto missing = place(*shape, *table, *layout, *places))
+            return {Outcome::BadTemplate, *path, ListFileFailure{Reason::NoField, *missing, {}}};
     }
-    const auto refuse = [&](const ListFileFailure& failure, const QString& path) -> DisketteResult {
-        if (failure.reason == Reason::NoField)
-            return {Outcome::BadTemplate, path, failure};
+
+    std::vector<std::vector<QVariant>> karValues(1), worValues(rowValues.size());
+    if (const auto failure = prepare(headerValues, karPlaces, isDbf, karValues[0]))
         return {Outcome::ValueRefused, {}, failure};
-    };
-    if (const auto failure = check(headerValues, karFields, isDbf, {}))
-        return refuse(*failure, karTemplate);
     for (int row = 0; row < int(rowValues.size()); ++row)
-        if (const auto failure = check(rowValues[row], worFields, isDbf, personOf(rows, row)))
-            return refuse(*failure, worTemplate);
+        if (auto failure = prepare(rowValues[row], worPlaces, isDbf, worValues[row])) {
+            failure->person = personOf(rows, row);
+            return {Outcome::ValueRefused, {}, failure};
+        }
 
     std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
     if (isDbf) {
@@ -272,12 +289,12 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
             pieces[1].bytes = readAll(worTemplate, &read);
         if (!read)
             return {Outcome::BadTemplate, karTemplate, {}};
-        pieces[0].finish = [&](const QString& path) { return fillTable(path, {headerValues}); };
-        pieces[1].finish = [&](const QString& path) { return fillTable(path, rowValues); };
+        pieces[0].finish = [&](const QString& path) { return fillTable(path, karValues, karPlaces); };
+        pieces[1].finish = [&](const QString& path) { return fillTable(path, worValues, worPlaces); };
     } else {
-        pieces[0].bytes = textLine(headerValues, true);
-        for (const Record& record : rowValues)
-            pieces[1].bytes += textLine(record, false);
+        pieces[0].bytes = textLine(headerValues, karValues[0], true);
+        for (int row = 0; row < int(rowValues.size()); ++row)
+            pieces[1].bytes += textLine(rowValues[row], worValues[row], false);
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
 }

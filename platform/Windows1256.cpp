@@ -48,4 +48,10 @@ QByteArray fromText(QStringView text)
     return bytes;
 }
 
+bool holds(QStringView text)
+{
+    const Reverse& table = reverse();
+    return std::all_of(text.begin(), text.end(), [&table](QChar ch) { return table.byteOf[ch.unicode()] != 0; });
+}
+
 } // namespace Windows1256

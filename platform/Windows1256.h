@@ -41,5 +41,7 @@ constexpr char16_t toChar(uchar byte)
 QString toText(QByteArrayView bytes);
 // One byte per character; a character the code page lacks becomes a blank.
 QByteArray fromText(QStringView text);
+// Every character has a byte of its own (a NUL has none: it would end the text read back).
+bool holds(QStringView text);
 
 } // namespace Windows1256
