@@ -63,33 +63,45 @@ QString listYear(const QVariant& yy)
 Record headerRecord(const Recordset& h)
 {
     const auto f = [&h](int i) { return h.value(0, i); };
-    return {text("DSK_ID", f(0)),        text("DSK_NAME", f(1)),    text("DSK_FARM", f(2)),
-            text("DSK_ADRS", f(3)),      number("DSK_KIND", 0),     text("DSK_YY", listYear(f(4))),
-            text("DSK_MM", f(5)),        text("DSK_LISTNO", f(6)),  text("DSK_DISC", QString()),
-            text("DSK_JOB", QString()),  number("DSK_NUM", f(7)),   number("DSK_TDD", f(8)),
-            number("DSK_TROOZ", f(9)),   number("DSK_TMAH", f(10)), number("DSK_TMAZ", f(11)),
-            number("DSK_TMASH", f(12)),  number("DSK_TTOTL", f(13)), number("DSK_TBIME", f(14)),
-            number("DSK_TKOSO", f(15)),  number("DSK_BIC", f(16)),  number("DSK_RATE", 23),
-            number("DSK_PRATE", 0),      number("DSK_BIMH", f(17))};
+    return {text("DSK_ID", f(0)),       text("DSK_NAME", f(1)),     text("DSK_FARM", f(2)),
+            text("DSK_ADRS", f(3)),     number("DSK_KIND", 0),      text("DSK_YY", listYear(f(4))),
+            text("DSK_MM", f(5)),       text("DSK_LISTNO", f(6)),   text("DSK_DISC", QString()),
+            text("DSK_JOB", QString()), number("DSK_NUM", f(7)),    number("DSK_TDD", f(8)),
+            number("DSK_TROOZ", f(9)),  number("DSK_TMAH", f(10)),  number("DSK_TMAZ", f(11)),
+            number("DSK_TMASH", f(12)), number("DSK_TTOTL", f(13)), number("DSK_TBIME", f(14)),
+            number("DSK_TKOSO", f(15)), number("DSK_BIC", f(16)),   number("DSK_RATE", 23),
+            number("DSK_PRATE", 0),     number("DSK_BIMH", f(17))};
 }
 
 Record rowRecord(const Recordset& rows, int row)
 {
     const auto f = [&rows, row](int i) { return rows.value(row, i); };
-    return {text("DSW_ID", f(0)),      text("DSW_YY", listYear(f(1))),
-            text("DSW_MM", f(2)),      text("DSW_LISTNO", f(3)),
-            text("DSW_ID1", f(4)),     text("DSW_FNAME", f(5)),
-            text("DSW_LNAME", f(6)),   text("DSW_DNAME", f(7)),
-            text("DSW_IDNO", f(8)),    text("DSW_IDPLC", f(9)),
-            text("DSW_IDATE", QString()), text("DSW_BDATE", f(10)),
+    return {text("DSW_ID", f(0)),
+            text("DSW_YY", listYear(f(1))),
+            text("DSW_MM", f(2)),
+            text("DSW_LISTNO", f(3)),
+            text("DSW_ID1", f(4)),
+            text("DSW_FNAME", f(5)),
+            text("DSW_LNAME", f(6)),
+            text("DSW_DNAME", f(7)),
+            text("DSW_IDNO", f(8)),
+            text("DSW_IDPLC", f(9)),
+            text("DSW_IDATE", QString()),
+            text("DSW_BDATE", f(10)),
             text("DSW_SEX", f(11).toInt() == 1 ? Man : Woman),
             text("DSW_NAT", f(12).toInt() == 1 ? Iranian : NotIranian),
-            text("DSW_OCP", f(13)),    text("DSW_SDATE", f(14)),
-            text("DSW_EDATE", f(15)),  number("DSW_DD", f(16)),
-            number("DSW_ROOZ", f(17)), number("DSW_MAH", f(18)),
-            number("DSW_MAZ", f(19)),  number("DSW_MASH", f(20)),
-            number("DSW_TOTL", f(21)), number("DSW_BIME", f(22)),
-            number("DSW_PRATE", 0),    text("DSW_JOB", f(23))};
+            text("DSW_OCP", f(13)),
+            text("DSW_SDATE", f(14)),
+            text("DSW_EDATE", f(15)),
+            number("DSW_DD", f(16)),
+            number("DSW_ROOZ", f(17)),
+            number("DSW_MAH", f(18)),
+            number("DSW_MAZ", f(19)),
+            number("DSW_MASH", f(20)),
+            number("DSW_TOTL", f(21)),
+            number("DSW_BIME", f(22)),
+            number("DSW_PRATE", 0),
+            text("DSW_JOB", f(23))};
 }
 
 QString personOf(const Recordset& rows, int row)
@@ -144,8 +156,8 @@ struct Placement
 };
 
 // The name of the first slot that has no field, when one has none.
-std::optional<QString> place(const Record& shape, const clsDbfRecordset& table,
-                             const std::vector<DbfFieldDef>& layout, Placement& placement)
+std::optional<QString> place(const Record& shape, const clsDbfRecordset& table, const std::vector<DbfFieldDef>& layout,
+                             Placement& placement)
 {
     for (const Slot& slot : shape) {
         const QString name = QString::fromLatin1(slot.field);
@@ -209,7 +221,7 @@ QByteArray textLine(const Record& record, const std::vector<QVariant>& values, b
             line += ",,";
         // A text field's value is already the line's bytes.
         line += values[i].typeId() == QMetaType::QByteArray ? values[i].toByteArray()
-                                                             : Windows1256::fromText(lineText(record[i]));
+                                                            : Windows1256::fromText(lineText(record[i]));
     }
     return line + "\r\n";
 }

@@ -15,13 +15,11 @@ Edition EarlierEdition()
     edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
     edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; });
     edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
-    edition.registerHanded(u"frmprint"_s, [](QWidget* opener, const QString& listId) {
-        frmprint::PrintList(opener, listId);
-    });
+    edition.registerHanded(u"frmprint"_s,
+                           [](QWidget* opener, const QString& listId) { frmprint::PrintList(opener, listId); });
     // Every export window of the edition writes the edition's own files.
     edition.registerHanded(u"frmDiskette"_s, [](QWidget* opener, const QString& listId) {
-        frmDiskette::ShowFor(opener, listId.toDouble())
-            ->setWriter(&Earlier::WriteDisketteFiles);
+        frmDiskette::ShowFor(opener, listId.toDouble())->setWriter(&Earlier::WriteDisketteFiles);
     });
     return edition;
 }

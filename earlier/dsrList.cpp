@@ -16,18 +16,48 @@ const QString RowsSql =
     u"Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Per_Job, Per_ID "
     u"FROM QKar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s;
 
-enum Field { FID, FKarCode, FKarName, FKarMang, FKarAdrs, FMonYY, FMonMM, FMonSeq, FMonPym, FWorBim, FLName, FFName,
-             FSex, FDName, FIdNo, FIdPl1, FBDate, FJobName, FRadif, FDays, FWage, FTotW, FRMaz, FTotE, FTotM, FTotH,
-             FBimK, FSDate, FEDate, FJob, FPerId };
+enum Field {
+    FID,
+    FKarCode,
+    FKarName,
+    FKarMang,
+    FKarAdrs,
+    FMonYY,
+    FMonMM,
+    FMonSeq,
+    FMonPym,
+    FWorBim,
+    FLName,
+    FFName,
+    FSex,
+    FDName,
+    FIdNo,
+    FIdPl1,
+    FBDate,
+    FJobName,
+    FRadif,
+    FDays,
+    FWage,
+    FTotW,
+    FRMaz,
+    FTotE,
+    FTotM,
+    FTotH,
+    FBimK,
+    FSDate,
+    FEDate,
+    FJob,
+    FPerId
+};
 
 QVector<ReportColumn> columns()
 {
     const QVector<ReportColumn> base = ListReport::WageListColumns();
     QVector<ReportColumn> kept;
-    for (int column : {ListReport::Number, ListReport::PerBim, ListReport::PerName, ListReport::JobName,
-                       ListReport::IdNo, ListReport::DName, ListReport::SDate, ListReport::EDate, ListReport::Days,
-                       ListReport::Wage, ListReport::TotW, ListReport::SumMaz, ListReport::TotM, ListReport::TotH,
-                       ListReport::BimK})
+    for (int column :
+         {ListReport::Number, ListReport::PerBim, ListReport::PerName, ListReport::JobName, ListReport::IdNo,
+          ListReport::DName, ListReport::SDate, ListReport::EDate, ListReport::Days, ListReport::Wage, ListReport::TotW,
+          ListReport::SumMaz, ListReport::TotM, ListReport::TotH, ListReport::BimK})
         kept << base[column];
     // Without the marriage allowance beside them, the benefits are the monthly benefits alone.
     kept[Benefits].heading = u"مزاياي ماهانه"_s;
@@ -56,10 +86,11 @@ ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now)
         if (field(FPerId).isNull())
             continue;
         const QString name = (ColumnText(field(FLName)) + u' ' + ColumnText(field(FFName))).trimmed();
-        const QVariant values[ColumnCount] = {field(FRadif), field(FWorBim), name, field(FJobName), field(FIdNo),
-                                              field(FDName), field(FSDate), field(FEDate), field(FDays), field(FWage),
-                                              field(FTotW), LineBenefits(field(FRMaz), field(FTotE)), field(FTotM),
-                                              field(FTotH), field(FBimK)};
+        const QVariant values[ColumnCount] = {field(FRadif),   field(FWorBim), name,
+                                              field(FJobName), field(FIdNo),   field(FDName),
+                                              field(FSDate),   field(FEDate),  field(FDays),
+                                              field(FWage),    field(FTotW),   LineBenefits(field(FRMaz), field(FTotE)),
+                                              field(FTotM),    field(FTotH),   field(FBimK)};
         QStringList line;
         for (int column = 0; column < ColumnCount; ++column) {
             line << ColumnText(values[column]);

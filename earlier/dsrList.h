@@ -12,8 +12,24 @@ class ClsRunSql;
 namespace dsrList {
 
 // The table's columns, first (rightmost) to last.
-enum Column { Radif, WorBim, Name, JobName, IdNo, DName, SDate, EDate, Days, Wage, TotW, Benefits, TotM, TotH, BimK,
-              ColumnCount };
+enum Column {
+    Radif,
+    WorBim,
+    Name,
+    JobName,
+    IdNo,
+    DName,
+    SDate,
+    EDate,
+    Days,
+    Wage,
+    TotW,
+    Benefits,
+    TotM,
+    TotH,
+    BimK,
+    ColumnCount
+};
 
 // The rows of the list in row-number order; ok stays false when the query fails or the list is gone.
 ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now);

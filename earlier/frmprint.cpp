@@ -25,8 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString Caption = u"چاپ"_s;
 const QString ListCaption = u" چاپ ليست دستمزد/حقوق و مزاياي کارکنان"_s;
-const QString NoPrinter =
-    u".روي سيستم شما چاپگري تعريف نشده ،لطفا يك چاپگر دلخواه براي سيستمتان تعريف نمائيد"_s;
+const QString NoPrinter = u".روي سيستم شما چاپگري تعريف نشده ،لطفا يك چاپگر دلخواه براي سيستمتان تعريف نمائيد"_s;
 const QString PrintCaption = u"چاپ"_s;
 const QString PdfCaption = u"PDF"_s;
 const QString ZoomInCaption = u"بزرگ نمايي"_s;

@@ -77,10 +77,10 @@ QByteArray worRecord(const QString& bim, const QString& fname, const QString& ln
                      const QString& sex, const QString& nat, const QString& sdate, const char* days, const char* wage,
                      const char* totW, const char* rMaz, const char* totM, const char* totH, const char* bimK)
 {
-    return " " + c(Code, 10) + n("83", 2) + n("7", 2) + c(u"01"_s, 12) + c(bim, 10) + c(fname, 100) +
-           c(lname, 100) + c(dname, 100) + c(u"123"_s, 15) + c(Address, 100) + c({}, 8) + c(u"1360/01/01"_s, 10) +
-           c(sex, 3) + c(nat, 10) + c(u"كارگر"_s, 100) + c(sdate, 10) + c({}, 10) + n(days, 2) + n(wage, 12) +
-           n(totW, 12) + n(rMaz, 12) + n(totM, 12) + n(totH, 12) + n(bimK, 12) + n("0", 2) + c(u"001"_s, 6);
+    return " " + c(Code, 10) + n("83", 2) + n("7", 2) + c(u"01"_s, 12) + c(bim, 10) + c(fname, 100) + c(lname, 100) +
+           c(dname, 100) + c(u"123"_s, 15) + c(Address, 100) + c({}, 8) + c(u"1360/01/01"_s, 10) + c(sex, 3) +
+           c(nat, 10) + c(u"كارگر"_s, 100) + c(sdate, 10) + c({}, 10) + n(days, 2) + n(wage, 12) + n(totW, 12) +
+           n(rMaz, 12) + n(totM, 12) + n(totH, 12) + n(bimK, 12) + n("0", 2) + c(u"001"_s, 6);
 }
 
 // The records of a written table, each with its deletion flag.
@@ -171,8 +171,8 @@ TEST_F(EarlierDiskette, DbfPairFillsTheEarlierTemplatesFieldByField)
     EXPECT_EQ(wor.fieldCount(), 26);
     expectSameBytes(recordsOf(targets.header), karRecord());
     expectSameBytes(recordsOf(targets.rows),
-                    worRecord(u"0011111111"_s, u"علي"_s, u"احمدي"_s, u"حسن"_s, u"مرد"_s, u"ايراني"_s,
-                              u"1383/07/01"_s, "30", "100", "3000", "10", "3010", "3010", "211") +
+                    worRecord(u"0011111111"_s, u"علي"_s, u"احمدي"_s, u"حسن"_s, u"مرد"_s, u"ايراني"_s, u"1383/07/01"_s,
+                              "30", "100", "3000", "10", "3010", "3010", "211") +
                         worRecord(u"0022222222"_s, u"رضا"_s, ApostropheName, {}, u"زن"_s, u"غيرايراني"_s, {}, "20",
                                   "200", "4000", "0", "4000", "4100", "280"));
     // Everything but the records is the template's.

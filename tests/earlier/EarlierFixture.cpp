@@ -20,8 +20,9 @@ void EarlierFixture::SetUp()
 void EarlierFixture::workshop(int karId, const QString& code, const QString& name, const QString& employer,
                               const QString& address)
 {
-    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES (?, ?, '000', ?, ?, ?)"_s,
-         {karId, code, name, employer, address});
+    exec(
+        u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES (?, ?, '000', ?, ?, ?)"_s,
+        {karId, code, name, employer, address});
 }
 
 void EarlierFixture::list(int id, int karId, const QString& yy, const QString& mm, const QString& seq)

@@ -50,13 +50,15 @@ protected:
 };
 
 namespace {
-const std::string PersonFields = "DSW_ID=1234567890 DSW_YY=3 DSW_LISTNO=01 DSW_ID1=0012345678 DSW_FNAME=علي DSW_LNAME=احمدي "
-                           "DSW_DNAME=حسن DSW_IDNO=123 DSW_IDPLC=تهران ";
-const std::string WorkFields = "DSW_SEX=مرد DSW_NAT=ايراني DSW_OCP=دارو DSW_SDATA=1403/07/01 DSW_EDATE=1403/07/30 DSW_DD=30 "
-                         "DSW_ROOZ=500000 DSW_MAH=15000000 DSW_MAZ=1200000 DSW_MASH=16200000 DSW_TOTL=16200000 "
-                         "DSW_BIME=1134000 DSW_MM=7 DSW_JOB=123456";
+const std::string PersonFields =
+    "DSW_ID=1234567890 DSW_YY=3 DSW_LISTNO=01 DSW_ID1=0012345678 DSW_FNAME=علي DSW_LNAME=احمدي "
+    "DSW_DNAME=حسن DSW_IDNO=123 DSW_IDPLC=تهران ";
+const std::string WorkFields =
+    "DSW_SEX=مرد DSW_NAT=ايراني DSW_OCP=دارو DSW_SDATA=1403/07/01 DSW_EDATE=1403/07/30 DSW_DD=30 "
+    "DSW_ROOZ=500000 DSW_MAH=15000000 DSW_MAZ=1200000 DSW_MASH=16200000 DSW_TOTL=16200000 "
+    "DSW_BIME=1134000 DSW_MM=7 DSW_JOB=123456";
 const std::string WorkshopFields = "Kar DSK_ID=1234567890 DSK_NAME=كارگاه DSK_FARM=رضا DSK_ADRS=قم DSK_YY=3 DSK_MM=7 "
-                             "DSK_LISTNO=01 ";
+                                   "DSK_LISTNO=01 ";
 } // namespace
 
 TEST_F(EarlierPairReadBack, TheDbfPairReadsBackToTheListsValues)
@@ -64,7 +66,7 @@ TEST_F(EarlierPairReadBack, TheDbfPairReadsBackToTheListsValues)
     EXPECT_EQ(written(true),
               (Log{"SetFilesName 0",
                    WorkshopFields + "DSK_NUM=2 DSK_TDD=60 DSK_TROOZ=200 DSK_TMAH=6000 DSK_TMAZ=20 DSK_TMASH=6020 "
-                              "DSK_TTOTL=6020 DSK_TBIME=422 DSK_TKOSO=1204 DSK_BIC=181 DSK_RATE=23",
+                                    "DSK_TTOTL=6020 DSK_TBIME=422 DSK_TKOSO=1204 DSK_BIC=181 DSK_RATE=23",
                    "Work " + PersonFields + WorkFields + " DSW_BDATE=1370/01/15", "Progress 100", "Progress 100",
                    "Start 0 res 1"}));
 }
@@ -76,7 +78,7 @@ TEST_F(EarlierPairReadBack, TheTextPairReadsBackWithTheEarlierLineShapes)
     EXPECT_EQ(written(false),
               (Log{"SetFilesName 0",
                    WorkshopFields + "DSK_TROOZ=2 DSK_TMAH=60 DSK_TMAZ=200 DSK_TMASH=6000 DSK_TTOTL=20 DSK_TBIME=6020 "
-                              "DSK_TKOSO=6020 DSK_BIC=422 DSK_RATE=1204 DSK_PRATE=181 DSK_BIMH=23",
+                                    "DSK_TKOSO=6020 DSK_BIC=422 DSK_RATE=1204 DSK_PRATE=181 DSK_BIMH=23",
                    "Progress 98", "Work " + PersonFields + "DSW_IDATE=1370/01/15 " + WorkFields, "Progress 100",
                    "Start 0 res 1"}));
 }

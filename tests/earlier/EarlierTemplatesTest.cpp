@@ -34,8 +34,7 @@ int lengthOf(const std::vector<DbfFieldDef>& fields, const QByteArray& name)
 } // namespace
 
 class EarlierTemplates : public TestContext
-{
-};
+{};
 
 TEST_F(EarlierTemplates, SeededApartWithTheReadersFieldsFirstAndTheDatesWhole)
 {
