@@ -5,14 +5,14 @@
 #include "core/ClsRunSql.h"
 #include "core/ErrorRows.h"
 #include "core/clsConnection.h"
-#include "core/WaitCursor.h"
 #include "masterdata/EmployeeTexts.h"
 #include "masterdata/InputGroups.h"
+#include "masterdata/PhotoStore.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageService.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +21,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace EmployeeTexts;
-
-namespace {
-const QString StorePhoto = u"UPDATE Support SET Photo = ?, PhotoSize1 = ? WHERE Bim_pers = ?"_s;
-const QString ReadPhoto = u"SELECT Photo, PhotoSize1 FROM Support WHERE risuID = ?"_s;
-const QString PhotoPrefix = u"TMP"_s;
-} // namespace
 
 void EmployeePhoto::build(InputGroups& groups, int g, int row)
 {
@@ -90,14 +84,7 @@ void EmployeePhoto::show(const QImage& image)
 void EmployeePhoto::showStored(ClsRunSql& runner, const QString& bim)
 {
     m_chosen = false;
-    QString file;
-    ExtractImage(runner, bim, file);
-    QImage image;
-    if (!file.isEmpty()) {
-        image.load(file);
-        QFile::remove(file);
-    }
-    show(image);
+    show(QImage::fromData(PhotoStore(runner).photo(bim).value_or(QByteArray())));
 }
 
 void EmployeePhoto::forget()
@@ -119,31 +106,6 @@ QString EmployeePhoto::FileGetTempName(const QString& sFilePrefix)
     return file.open() ? file.fileName() : QString();
 }
 
-QByteArray EmployeePhoto::ExtractImage(ClsRunSql& runner, const QString& sPicId, QString& file_name)
-{
-    WaitCursor wait;
-    Recordset rs;
-    if (!runner.RunMySql(rs, ReadPhoto, {sPicId}))
-        return {};
-    QByteArray photo;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (rs.Fields(0).isNull())
-            continue;
-        QByteArray bytes = rs.Fields(0).toByteArray();
-        bool sized = false;
-        const qlonglong size = rs.Fields(1).toLongLong(&sized);
-        if (sized && size >= 0 && size < bytes.size())
-            bytes.truncate(size);
-        const QString path = FileGetTempName(PhotoPrefix);
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            continue;
-        file_name = path;
-        photo = bytes;
-    }
-    return photo;
-}
-
 EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QString& personnelNumber)
 {
     if (!m_chosen || m_picture.isNull())
@@ -153,21 +115,17 @@ EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QStri
                          MessageService::Icon::Question);
         return Stored{false, {}};
     };
-    const QString path = FileGetTempName(PhotoPrefix);
-    if (path.isEmpty())
-        return notStored();
     QByteArray bytes;
-    if (m_picture.save(path, "BMP")) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
-    QFile::remove(path);
-    if (bytes.isEmpty())
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_picture.save(&buffer, "BMP") || bytes.isEmpty())
         return notStored();
-    if (!runner.IDU(StorePhoto, {bytes, qlonglong(bytes.size()), personnelNumber}))
+    switch (PhotoStore(runner).store(personnelNumber, bytes)) {
+    case PhotoStore::Stored::Failed:
         return {false, {}};
-    if (runner.RecordsAffected() == 0)
+    case PhotoStore::Stored::NoRow:
         return notStored();
+    case PhotoStore::Stored::Done:
+        break;
+    }
     return {true, BASE64().EncodeByteArray(bytes)};
 }

@@ -35,9 +35,6 @@ public:
     bool chosen() const { return m_chosen; }
     QImage picture() const { return m_picture; }
 
-    // The stored photo of the person with this insurance number, also written to a new scratch file named in
-    // file_name; empty when there is none.
-    QByteArray ExtractImage(ClsRunSql& runner, const QString& sPicId, QString& file_name);
     struct Stored
     {
         bool ok = true;  // false: a chosen picture did not reach the database, and the clerk has been told

@@ -1,6 +1,7 @@
 #include "masterdata/EmployeeRecord.h"
 
 #include "core/ClsRunSql.h"
+#include "core/ColumnSize.h"
 #include "core/clsConnection.h"
 #include "core/PersianCalendar.h"
 #include "core/clsNumber.h"
@@ -15,28 +16,27 @@ using namespace Qt::StringLiterals;
 using namespace EmployeeTexts;
 
 namespace {
-// The identity row's columns in the order the window writes them; the personnel number closes the row.
-const QStringList SupportColumns = {
-    u"risuID"_s,        u"risuLname"_s,   u"risuFname"_s,   u"risuDname"_s,    u"SexCode"_s,     u"NationCode"_s,
-    u"risuBdate"_s,     u"risuIDno"_s,    u"risuSerial1"_s, u"risuSerial2"_s,  u"risuIDcode"_s,  u"risuIDplc"_s,
-    u"BirthCityCode"_s, u"risuNatCode"_s, u"risuADRS"_s,    u"risuADRSpost"_s, u"risuADRStel"_s, u"telCODE"_s,
-    u"CellPhoneNO"_s,   u"bornCountry"_s, u"emailADRS"_s,   u"Language1"_s,    u"otherLANG"_s,   u"AmountStudy"_s,
-    u"FieldStudy"_s,    u"CFFname1"_s,    u"CFLname1"_s,    u"CFFname2"_s,     u"CFLname2"_s,    u"CFcell1"_s,
-    u"CFcell2"_s,       u"CFcityCode1"_s, u"CFcityCode2"_s, u"CFtel1"_s,       u"CFtel2"_s,      u"CFadrs1"_s,
-    u"CFadrs2"_s,       u"Bim_pers"_s,
-};
+// The identity row's columns in the order the window writes them.
+QStringList supportColumns()
+{
+    QStringList names;
+    for (const ColumnWidth& column : SupportColumns())
+        names << QString::fromUtf16(column.name);
+    return names;
+}
+const QStringList SupportColumnNames = supportColumns();
 
 QString insertSupport()
 {
     QStringList marks;
-    for (qsizetype i = 0; i < SupportColumns.size(); ++i)
+    for (qsizetype i = 0; i < SupportColumnNames.size(); ++i)
         marks << u"?"_s;
-    return u"INSERT INTO Support ("_s + SupportColumns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    return u"INSERT INTO Support ("_s + SupportColumnNames.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
 }
 
 QString updateSupport()
 {
-    return u"UPDATE Support SET "_s + SupportColumns.join(u" = ?, "_s) + u" = ? WHERE risuID = ?"_s;
+    return u"UPDATE Support SET "_s + SupportColumnNames.join(u" = ?, "_s) + u" = ? WHERE risuID = ?"_s;
 }
 
 const QString InsertEmployee =

@@ -467,10 +467,7 @@ TEST_F(EmployeeForm, FailedIdentityRowLeavesNoEmployee)
 // chosen for the next try.
 TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
 {
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
-    // The scratch folder is a file: no scratch file can be made in it, whoever runs the test.
-    const QString scratch = tempPath(u"scratch"_s);
+    // The picture goes to the database as bytes, without a scratch file: the database is what can refuse it.
     const struct
     {
         const char* name;
@@ -483,16 +480,6 @@ TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
                   u"BEGIN SELECT RAISE(ABORT, 'photo'); END"_s);
          },
          [&] { exec(u"DROP TRIGGER refuse_photo"_s); }},
-        {"no scratch file can be written",
-         [&] {
-             QFile file(scratch);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             qputenv("TMPDIR", scratch.toLocal8Bit());
-         },
-         [&] {
-             ASSERT_TRUE(QFile::remove(scratch));
-             ASSERT_TRUE(QDir().mkpath(scratch));
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -619,7 +606,15 @@ TEST_F(EmployeeForm, ChosenPhotoIsStoredOnceAndShownAfterReopening)
     const QByteArray bytes = rs.value(0, 0).toByteArray();
     EXPECT_EQ(rs.value(0, 1).toLongLong(), bytes.size());
     EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32), testPicture());
-    // Scratch files are gone once read.
+    // The stored bytes are the photo, whatever its size column says.
+    for (const char* size : {"10", "NULL", "99999999"}) {
+        SCOPED_TRACE(size);
+        exec(u"UPDATE Support SET PhotoSize1 = "_s + QString::fromLatin1(size) + u" WHERE risuID = '0012345678'"_s);
+        delete form.data();
+        open();
+        EXPECT_EQ(form->picture().convertToFormat(QImage::Format_RGB32), testPicture());
+    }
+    // No scratch file is left behind, neither by storing nor by showing.
     EXPECT_EQ(QDir(scratch).entryList(QDir::Files), QStringList());
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+class ClsRunSql;
+
+// A person's photo as the identity row keeps it: the picture file's own bytes, read and written without a window
+// or a scratch file. The stored count beside them is written but never trusted when reading: a count that is
+// missing, larger or smaller than the bytes changes nothing, so the employee window and the identity export
+// always see the same photo.
+class PhotoStore
+{
+public:
+    explicit PhotoStore(ClsRunSql& runner) : m_runner(runner) {}
+
+    // The photo of this insurance number; empty when there is none, nothing when the query failed (the runner has
+    // said why).
+    std::optional<QByteArray> photo(const QString& bim) const;
+    // The photos of the persons of a list who have one, by insurance number.
+    std::optional<QHash<QString, QByteArray>> listPhotos(double listId) const;
+
+    enum class Stored { Done, NoRow, Failed };
+    // Replaces the photo in the identity row of this personnel number. Failed: the data layer has said why.
+    Stored store(const QString& personnelNumber, const QByteArray& bytes) const;
+
+private:
+    ClsRunSql& m_runner;
+};
