@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig fonts-farsiweb fonts-dejavu-core fonts-noto-ui-core qt6-translations-l10n
     fonts-urw-base35 fonts-dejavu-extra
-    python3-dbfread file
+    python3-dbfread file libxml2-utils
     clang-format
 )
 missing=()

@@ -1,0 +1,147 @@
+#include "export/SupportXml.h"
+
+#include "core/BASE64.h"
+#include "core/ClsRunSql.h"
+#include "core/ColumnSize.h"
+#include "masterdata/PhotoStore.h"
+
+#include <QBuffer>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The recordset layout's own namespaces; a reader finds the schema and the rows by them.
+const QString SchemaNs = u"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882"_s;
+const QString TypeNs = u"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882"_s;
+const QString RowsetNs = u"urn:schemas-microsoft-com:rowset"_s;
+const QString RowNs = u"#RowsetSchema"_s;
+const QString PhotoColumn = u"photo"_s;
+const QString NoPhoto = u"no photo"_s;
+
+QString rowsQuery()
+{
+    QStringList columns;
+    for (const ColumnWidth& column : SupportColumns())
+        columns << u"Support."_s + QString::fromUtf16(column.name);
+    return u"SELECT "_s + columns.join(u", "_s) +
+           u" FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim WHERE QKar_Work.ID = ? "
+           u"ORDER BY QKar_Work.Wor_Radif"_s;
+}
+
+bool allowedInXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// What XML 1.0 cannot carry (control characters of imported data, a broken surrogate) becomes a blank.
+QString fitForXml(const QString& text, int& blanked)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate() || !allowedInXml(c.unicode())) {
+            out += u' ';
+            ++blanked;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void writeAttributeType(QXmlStreamWriter& xml, const QString& name, int number, int width)
+{
+    xml.writeStartElement(SchemaNs, u"AttributeType"_s);
+    xml.writeAttribute(u"name"_s, name);
+    xml.writeAttribute(RowsetNs, u"number"_s, QString::number(number));
+    xml.writeAttribute(RowsetNs, u"nullable"_s, width > 0 ? u"true"_s : u"false"_s);
+    xml.writeAttribute(RowsetNs, u"writeunknown"_s, u"true"_s);
+    xml.writeEmptyElement(SchemaNs, u"datatype"_s);
+    xml.writeAttribute(TypeNs, u"type"_s, u"string"_s);
+    if (width > 0) {
+        xml.writeAttribute(RowsetNs, u"dbtype"_s, u"str"_s);
+        xml.writeAttribute(TypeNs, u"maxLength"_s, QString::number(width));
+    } else {
+        xml.writeAttribute(RowsetNs, u"long"_s, u"true"_s);
+    }
+    xml.writeEndElement();
+}
+
+void writeSchema(QXmlStreamWriter& xml)
+{
+    xml.writeStartElement(SchemaNs, u"Schema"_s);
+    xml.writeAttribute(u"id"_s, u"RowsetSchema"_s);
+    xml.writeStartElement(SchemaNs, u"ElementType"_s);
+    xml.writeAttribute(u"name"_s, u"row"_s);
+    xml.writeAttribute(u"content"_s, u"eltOnly"_s);
+    int number = 0;
+    for (const ColumnWidth& column : SupportColumns())
+        writeAttributeType(xml, QString::fromUtf16(column.name), ++number, column.width);
+    writeAttributeType(xml, PhotoColumn, ++number, 0);
+    xml.writeEmptyElement(SchemaNs, u"extends"_s);
+    xml.writeAttribute(u"type"_s, u"rs:rowbase"_s);
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+} // namespace
+
+SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
+{
+    SupportXmlFile file;
+    Recordset rs;
+    if (!run.RunMySql(rs, rowsQuery(), {listId})) {
+        file.outcome = SupportXmlFile::Outcome::SourceFailed;
+        return file;
+    }
+    auto photos = PhotoStore(run).listPhotos(listId);
+    if (!photos) {
+        file.outcome = SupportXmlFile::Outcome::SourceFailed;
+        return file;
+    }
+
+    const auto columns = SupportColumns();
+    QBuffer buffer(&file.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeNamespace(SchemaNs, u"s"_s);
+    xml.writeNamespace(TypeNs, u"dt"_s);
+    xml.writeNamespace(RowsetNs, u"rs"_s);
+    xml.writeNamespace(RowNs, u"z"_s);
+    xml.writeStartElement(u"xml"_s);
+    writeSchema(xml);
+    xml.writeStartElement(RowsetNs, u"data"_s);
+    const BASE64 base64;
+    for (int row = 0; row < rs.RecordCount(); ++row) {
+        xml.writeEmptyElement(RowNs, u"row"_s);
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const QVariant value = rs.value(row, c);
+            if (!value.isNull())
+                xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), file.blanked));
+        }
+        // Each photo is encoded once and then let go: a list's photos together are large.
+        const auto photo = photos->constFind(rs.value(row, 0).toString());
+        QString text;
+        if (photo != photos->constEnd()) {
+            text = photo->isEmpty() ? NoPhoto : base64.EncodeByteArray(*photo);
+            photos->erase(photo);
+        }
+        xml.writeAttribute(PhotoColumn, text);
+        ++file.rows;
+    }
+    xml.writeEndDocument();
+    if (xml.hasError())
+        file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0};
+    return file;
+}

@@ -1,0 +1,95 @@
+#include "export/SupportXml.h"
+#include "tests/export/SupportXmlFixture.h"
+
+
+using namespace SupportXmlFixture;
+
+class SupportXml : public ListFiles
+{
+protected:
+    void SetUp() override
+    {
+        ListFiles::SetUp();
+        insertIdentityRows(runner);
+    }
+    void exec(const QString& sql, const QVariantList& params = {}) { ASSERT_TRUE(runner.IDU(sql, params)); }
+};
+
+TEST_F(SupportXml, FileIsWellFormedValidAgainstItsSchemaAndInRowOrder)
+{
+    const SupportXmlFile made = MakeSupportXml(runner, listId);
+    ASSERT_EQ(made.outcome, SupportXmlFile::Outcome::Made);
+    EXPECT_EQ(made.rows, 3);
+    EXPECT_EQ(made.blanked, 1);
+    expectWellFormed(made.bytes);
+
+    const ReadBack file = readBack(made.bytes);
+    EXPECT_EQ(file.error, QString());
+    ASSERT_EQ(file.names.size(), 39);
+    EXPECT_EQ(file.names.constFirst(), u"risuID"_s);
+    EXPECT_EQ(file.names.constLast(), u"photo"_s);
+    EXPECT_EQ(file.widths.value(u"risuADRS"_s), 199);
+    EXPECT_EQ(file.widths.value(u"photo"_s), -1);
+    for (const auto& row : file.rows)
+        for (auto [name, value] : row.asKeyValueRange()) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(file.widths.contains(name)) << "undeclared attribute";
+            if (file.widths.value(name) > 0) {
+                EXPECT_LE(value.size(), file.widths.value(name));
+            }
+        }
+    // Attributes stand in the declared order.
+    for (const QStringList& order : file.rowOrder) {
+        QStringList declared = file.names;
+        declared.removeIf([&](const QString& name) { return !order.contains(name); });
+        EXPECT_EQ(order, declared);
+    }
+    QStringList order;
+    for (const auto& row : file.rows)
+        order << row.value(u"risuID"_s);
+    EXPECT_EQ(order, (QStringList{u"0087654321"_s, u"0012345678"_s, u"0011112222"_s}));
+
+    // Missing values have no attribute; present ones come back as stored, the control character as a blank.
+    const auto& second = file.rows[0];
+    EXPECT_FALSE(second.contains(u"risuNatCode"_s));
+    EXPECT_EQ(second.value(u"risuADRS"_s), u"قم خيابان  1"_s);
+    EXPECT_EQ(second.value(u"risuLname"_s), u"دارو"_s);
+    EXPECT_EQ(file.rows[1].value(u"risuNatCode"_s), u"0012345678"_s);
+
+    // Photos: 58 bytes (a count that is too small) break once after 76 characters, 57 bytes without a count do
+    // not break; both are the stored bytes. A person without a photo has the empty text.
+    const QString photo58 = second.value(u"photo"_s);
+    const QString photo57 = file.rows[1].value(u"photo"_s);
+    EXPECT_EQ(photo58.size(), 82);
+    EXPECT_EQ(photo58.indexOf(u"\r\n"_s), 76);
+    EXPECT_EQ(photo57.size(), 76);
+    EXPECT_FALSE(photo57.contains(u'\n'));
+    EXPECT_EQ(QByteArray::fromBase64(photo58.toLatin1()), photoBytes(58));
+    EXPECT_EQ(QByteArray::fromBase64(photo57.toLatin1()), photoBytes(57));
+    EXPECT_TRUE(file.rows[2].contains(u"photo"_s));
+    EXPECT_EQ(file.rows[2].value(u"photo"_s), QString());
+
+    // Two runs give the same bytes.
+    EXPECT_EQ(MakeSupportXml(runner, listId).bytes, made.bytes);
+}
+
+TEST_F(SupportXml, ListWithoutIdentityRowsGivesTheSchemaAndNoRows)
+{
+    exec(u"DELETE FROM Support"_s);
+    const SupportXmlFile made = MakeSupportXml(runner, listId);
+    ASSERT_EQ(made.outcome, SupportXmlFile::Outcome::Made);
+    EXPECT_EQ(made.rows, 0);
+    expectWellFormed(made.bytes);
+    const ReadBack file = readBack(made.bytes);
+    EXPECT_EQ(file.names.size(), 39);
+    EXPECT_TRUE(file.hasData);
+    EXPECT_TRUE(file.rows.isEmpty());
+}
+
+TEST_F(SupportXml, StoredPhotoThatHoldsNoBytesIsNoPhoto)
+{
+    exec(u"UPDATE Support SET Photo = ? WHERE risuID = '0011112222'"_s, {QByteArray("")});
+    const ReadBack file = readBack(MakeSupportXml(runner, listId).bytes);
+    ASSERT_EQ(file.rows.size(), 3);
+    EXPECT_EQ(file.rows[2].value(u"photo"_s), u"no photo"_s);
+}
