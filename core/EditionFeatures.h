@@ -25,10 +25,11 @@ struct EditionFeatures
                                       // report window its program plugs in as "frmprint"
     bool listFileWriter = true;       // the list files are written as this edition writes them; the earlier
                                       // edition's export window is the one its program plugs in as "frmDiskette"
+    bool identityExport = true;       // the export window also writes the list's identity file
 
     static EditionFeatures Earlier()
     {
         return {false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-                false};
+                false, false};
     }
 };

@@ -145,3 +145,26 @@ SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
         file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0};
     return file;
 }
+
+SupportXmlResult WriteSupportXml(ClsRunSql& run, double listId, const QString& target, const WholeFile::Guard& guard,
+                                 const WholeFile::Hook& hook)
+{
+    using Outcome = SupportXmlResult::Outcome;
+    if (target.isEmpty())
+        return {Outcome::WriteFailed, {}, 0, 0};
+    const auto refused = [](const WholeFile::Result& result) {
+        return result.outcome == WholeFile::Result::Outcome::ProtectedTarget
+                   ? SupportXmlResult{Outcome::ProtectedTarget, {}, 0, 0}
+                   : SupportXmlResult{Outcome::WriteFailed, result.reason, 0, 0};
+    };
+    if (const WholeFile::Result checked = WholeFile::check({target}, guard); !checked.written())
+        return refused(checked);
+    const SupportXmlFile file = MakeSupportXml(run, listId);
+    if (file.outcome == SupportXmlFile::Outcome::SourceFailed)
+        return {Outcome::SourceFailed, {}, 0, 0};
+    if (file.outcome == SupportXmlFile::Outcome::WriterFailed)
+        return {Outcome::WriteFailed, {}, 0, 0};
+    if (const WholeFile::Result written = WholeFile::write({{target, file.bytes}}, guard, hook); !written.written())
+        return refused(written);
+    return {Outcome::Written, {}, file.rows, file.blanked};
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/WholeFile.h"
+
 #include <QByteArray>
+#include <QString>
 
 class ClsRunSql;
 
@@ -21,3 +24,22 @@ struct SupportXmlFile
 };
 
 SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId);
+
+struct SupportXmlResult
+{
+    enum class Outcome {
+        Written,
+        SourceFailed,    // a query failed; the runner has said why; the target is as it was
+        ProtectedTarget, // the target lies in the data folder
+        WriteFailed,     // the target is as it was; reason says what the system said
+    };
+    Outcome outcome = Outcome::Written;
+    QString reason;
+    int rows = 0;
+    int blanked = 0;
+};
+
+// Writes the identity file of a list whole over target: a refused target before anything is read, then the file
+// under a temporary name beside it, synced and renamed, so a failure at any moment leaves the earlier file.
+SupportXmlResult WriteSupportXml(ClsRunSql& run, double listId, const QString& target, const WholeFile::Guard& guard,
+                                 const WholeFile::Hook& hook = {});

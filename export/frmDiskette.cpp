@@ -9,6 +9,7 @@
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
+#include "export/SupportXml.h"
 #include "lists/ListWindows.h"
 #include "platform/FileChooser.h"
 #include "platform/Settings.h"
@@ -63,6 +64,10 @@ const QString FormatFrame = u" فرمت فايل "_s;
 const QString FormatCaptions[2] = {u"Dbf"_s, u"Text"_s};
 const QString HelpLink = u"راهنما"_s;
 const QString XmlCaption = u"ساخت فايل تکميل اطلاعات هويتي   xml  "_s;
+const QString XmlPathCaption = u"مسير فايل(اطلاعات هويتي)  xml  "_s;
+const QString XmlFileName = u"Support.Xml"_s;
+const QString XmlExt = u"xml"_s;
+const QString XmlFilter = u"XML (*.xml)"_s;
 const QString OkCaption = u"قبول"_s;
 const QString CancelCaption = u"انصراف"_s;
 const QString PathTip = u"انتخاب مسير جديد"_s;
@@ -94,6 +99,9 @@ const QString MsgValue = u"مقدار اين فيلد را نمي توان در 
 const QString MsgRowsNotReplaced = u".فايل ليست ماهانه جايگزين شد ولي فايل ليست ريزکارکرد نوشته نشد: "_s;
 const QString MsgNoRows = u".ليست ريزکارکرد ندارد"_s;
 const QString MsgCounterNotRaised = u".فايل ها نوشته شد ولي شماره ديسکت ليست افزايش نيافت"_s;
+const QString MsgXmlDone = u"انقال اطلاعات هويتي با موفقيت انجام شد"_s;
+const QString MsgXmlBadPath = u"مسير انتخابي صحيح نميباشد"_s;
+const QString MsgXmlBlanked = u"تعداد نويسه هاي غير مجاز كه با فاصله جايگزين شد: "_s;
 
 const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
 const QString CounterBackSql = u"UPDATE Kar_Mon SET Mon_Disk = Mon_Disk - 1 WHERE ID = ?"_s;
@@ -150,8 +158,30 @@ frmDiskette::frmDiskette(QWidget* parent)
         connect(cmdPath[i], &QPushButton::clicked, this, [this, i] { cmdPath_Click(i); });
     }
     cmdPath[0]->setDefault(true);
+    // The identity file's row keeps its room while hidden, so the window is one size in both modes.
+    lblXml = new QLabel(XmlPathCaption, this);
+    txtXml = new QLineEdit(this);
+    txtXml->setObjectName(u"txtXml"_s);
+    txtXml->installEventFilter(this);
+    cmdPath[2] = new QPushButton(u"..."_s, this);
+    cmdPath[2]->setObjectName(u"cmdPath2"_s);
+    cmdPath[2]->setFixedWidth(36);
+    cmdPath[2]->setToolTip(PathTip);
+    connect(cmdPath[2], &QPushButton::clicked, this, [this] {
+        m_fileName = XmlFileName;
+        chooseXmlPath();
+    });
+    paths->addWidget(lblXml, 4, 0, 1, 2);
+    paths->addWidget(txtXml, 5, 0);
+    paths->addWidget(cmdPath[2], 5, 1);
+    for (QWidget* widget : {static_cast<QWidget*>(lblXml), static_cast<QWidget*>(txtXml),
+                            static_cast<QWidget*>(cmdPath[2])}) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(Features().identityExport);
+        widget->setSizePolicy(policy);
+    }
 
-    auto* frame = new QGroupBox(FormatFrame, this);
+    auto* frame = Frame3 = new QGroupBox(FormatFrame, this);
     auto* formats = new QVBoxLayout(frame);
     auto* pair = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
@@ -167,13 +197,20 @@ frmDiskette::frmDiskette(QWidget* parent)
     lblHelp = new QLabel(u"<a href=\"help\">%1</a>"_s.arg(HelpLink), this);
     lblHelp->setVisible(current);
     connect(lblHelp, &QLabel::linkActivated, this, &frmDiskette::showHelp);
-    // The identity export comes with a later version of this window.
     cmdXml = new QPushButton(XmlCaption, this);
-    cmdXml->setVisible(false);
+    cmdXml->setObjectName(u"cmdXml"_s);
+    cmdXml->setVisible(Features().identityExport);
     cmdOK = new QPushButton(OkCaption, this);
     cmdCancel = new QPushButton(CancelCaption, this);
+    cmdOKxml = new QPushButton(OkCaption, this);
+    cmdOKxml->setObjectName(u"cmdOKxml"_s);
+    cmdCnclXml = new QPushButton(CancelCaption, this);
+    cmdCnclXml->setObjectName(u"cmdCnclXml"_s);
     connect(cmdOK, &QPushButton::clicked, this, &frmDiskette::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdXml, &QPushButton::clicked, this, [this] { showIdentityMode(true); });
+    connect(cmdOKxml, &QPushButton::clicked, this, &frmDiskette::cmdOKxml_Click);
+    connect(cmdCnclXml, &QPushButton::clicked, this, [this] { showIdentityMode(false); });
 
     auto* middle = new QHBoxLayout;
     middle->addLayout(paths, 1);
@@ -184,6 +221,8 @@ frmDiskette::frmDiskette(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdOKxml);
+    buttons->addWidget(cmdCnclXml);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addSpacing(8);
@@ -199,6 +238,8 @@ frmDiskette::frmDiskette(QWidget* parent)
         for (int i = 0; i < 2; ++i)
             txtDiskette[i]->setText(QDir(folder).filePath(FileNames[i] + u".dbf"_s));
     }
+    txtXml->setText(QDir(startFolder()).filePath(XmlFileName));
+    showIdentityMode(false);
     // A fixed border, without a maximise button.
     FitFixedSize(*this, QSize());
 }
@@ -328,19 +369,21 @@ void frmDiskette::choosePath(int Index)
 
 bool frmDiskette::eventFilter(QObject* watched, QEvent* event)
 {
-    const int index = watched == txtDiskette[0] ? 0 : watched == txtDiskette[1] ? 1 : -1;
+    const int index = watched == txtDiskette[0] ? 0 : watched == txtDiskette[1] ? 1 : watched == txtXml ? 2 : -1;
     if (index < 0)
         return QWidget::eventFilter(watched, event);
-    QLineEdit* box = txtDiskette[index];
+    QLineEdit* box = index == 2 ? txtXml : txtDiskette[index];
     switch (event->type()) {
     case QEvent::FocusIn:
-        // The clerk sees where the path starts, the folder.
         box->setFrame(false);
-        QMetaObject::invokeMethod(
-            box, [box] { box->setCursorPosition(0); }, Qt::QueuedConnection);
+        // The clerk sees where a list file's path starts, the folder.
+        if (index < 2)
+            QMetaObject::invokeMethod(
+                box, [box] { box->setCursorPosition(0); }, Qt::QueuedConnection);
         break;
     case QEvent::FocusOut:
-        box->setFrame(true);
+        if (index < 2)
+            box->setFrame(true);
         break;
     case QEvent::KeyPress:
         FocusNextOnKey(static_cast<QKeyEvent*>(event)->key(), static_cast<QKeyEvent*>(event)->modifiers());
@@ -348,12 +391,93 @@ bool frmDiskette::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         // F4 opens the chooser for this box as it stands.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            choosePath(index);
+            index == 2 ? chooseXmlPath() : choosePath(index);
         break;
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmDiskette::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the identity mode's cancel: it leaves that mode, and does nothing in the list files' mode.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (cmdCnclXml->isVisible() && cmdCnclXml->isEnabled())
+            cmdCnclXml->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmDiskette::showIdentityMode(bool identity)
+{
+    identity = identity && Features().identityExport;
+    for (QWidget* widget : {static_cast<QWidget*>(lblXml), static_cast<QWidget*>(txtXml),
+                            static_cast<QWidget*>(cmdPath[2]), static_cast<QWidget*>(cmdOKxml),
+                            static_cast<QWidget*>(cmdCnclXml)}) {
+        widget->setVisible(identity);
+        widget->setEnabled(identity);
+    }
+    for (QWidget* widget : {cmdOK, cmdCancel}) {
+        widget->setVisible(!identity);
+        widget->setEnabled(!identity);
+    }
+    for (QWidget* widget : {static_cast<QWidget*>(txtDiskette[0]), static_cast<QWidget*>(txtDiskette[1]),
+                            static_cast<QWidget*>(Frame3)})
+        widget->setEnabled(!identity);
+    cmdPath[0]->setDefault(!identity);
+    if (identity)
+        txtXml->setFocus();
+}
+
+void frmDiskette::chooseXmlPath()
+{
+    FileChooser* files = AppContext::current().files;
+    if (!files)
+        return;
+    const QString current = txtXml->text().trimmed();
+    const QString folder = current.isEmpty() ? startFolder() : QFileInfo(current).absolutePath();
+    const QString proposed = m_fileName.isEmpty() ? QFileInfo(current).fileName() : m_fileName;
+    QString chosen = files->saveFile(this, {m_dialogTitle, XmlFilter, QDir(folder).filePath(proposed), false});
+    m_fileName.clear();
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += u'.' + XmlExt;
+    txtXml->setText(chosen);
+    m_dialogTitle = LaterTitle;
+}
+
+void frmDiskette::cmdOKxml_Click()
+{
+    const QString target = txtXml->text().trimmed();
+    cmdOKxml->setEnabled(false);
+    cmdCnclXml->setEnabled(false);
+    const SupportXmlResult result = WriteSupportXml(*m_run, ID, target, WholeFile::Guard::installed());
+    cmdOKxml->setEnabled(true);
+    cmdCnclXml->setEnabled(true);
+    using XmlOutcome = SupportXmlResult::Outcome;
+    switch (result.outcome) {
+    case XmlOutcome::Written: {
+        if (Settings* settings = AppContext::current().settings)
+            settings->setText(SettingsSection, FolderKey, QFileInfo(target).absolutePath());
+        const QString blanked =
+            result.blanked > 0 ? u"\r\n"_s + MsgXmlBlanked + QString::number(result.blanked) : QString();
+        Messages().plain(MsgXmlDone + blanked, MessageService::Buttons::Ok);
+        break;
+    }
+    case XmlOutcome::SourceFailed:
+        break; // the data layer has said why
+    case XmlOutcome::ProtectedTarget:
+        GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + target, CodeWarning);
+        break;
+    case XmlOutcome::WriteFailed:
+        Messages().plain(MsgXmlBadPath + (result.reason.isEmpty() ? QString() : u"\r\n"_s + result.reason),
+                         MessageService::Buttons::Ok);
+        break;
+    }
 }
 
 void frmDiskette::cmdOK_Click()

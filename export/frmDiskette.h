@@ -9,7 +9,9 @@
 
 class ClsRunSql;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -39,15 +41,22 @@ public:
 
     std::array<QLabel*, 8> lblDsc{};
     std::array<QLineEdit*, 2> txtDiskette{};
-    std::array<QPushButton*, 2> cmdPath{};
+    // Index 2 chooses the identity file's path.
+    std::array<QPushButton*, 3> cmdPath{};
+    QGroupBox* Frame3 = nullptr;
     std::array<QCheckBox*, 2> chkFormat{};
     QLabel* lblHelp = nullptr;
     QPushButton* cmdXml = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QLabel* lblXml = nullptr;
+    QLineEdit* txtXml = nullptr;
+    QPushButton* cmdOKxml = nullptr;
+    QPushButton* cmdCnclXml = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowListHeader();
@@ -60,6 +69,10 @@ private:
     void reportFailure(const DisketteResult& result);
     void showHelp();
     void tellInterrupted(const QStringList& paths);
+    // The identity file shares the window's lower frame with the list files; one mode at a time is live.
+    void showIdentityMode(bool identity);
+    void chooseXmlPath();
+    void cmdOKxml_Click();
     QString startFolder() const;
 
     ClsRunSql* m_run;

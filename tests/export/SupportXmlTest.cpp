@@ -1,6 +1,13 @@
 #include "export/SupportXml.h"
 #include "tests/export/SupportXmlFixture.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
 
 using namespace SupportXmlFixture;
 
@@ -92,4 +99,83 @@ TEST_F(SupportXml, StoredPhotoThatHoldsNoBytesIsNoPhoto)
     const ReadBack file = readBack(MakeSupportXml(runner, listId).bytes);
     ASSERT_EQ(file.rows.size(), 3);
     EXPECT_EQ(file.rows[2].value(u"photo"_s), u"no photo"_s);
+}
+
+namespace {
+// The kill test runs the export in a process of its own: this test executable, started on the child test.
+const char* const ChildEnv = "VELMORA_SUPPORT_CHILD";
+} // namespace
+
+TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOne)
+{
+    const QString target = tempPath(u"Support.Xml"_s);
+    const QByteArray fresh = MakeSupportXml(runner, listId).bytes;
+    const auto earlier = [&] {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier file");
+    };
+    const auto start = [&](const QString& mode) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildEnv), mode);
+        env.insert(u"VELMORA_SUPPORT_DB"_s, workingDb());
+        env.insert(u"VELMORA_SUPPORT_DATA"_s, dataFolder());
+        env.insert(u"VELMORA_SUPPORT_TARGET"_s, target);
+        env.insert(u"VELMORA_SUPPORT_LIST"_s, QString::number(listId));
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SupportXmlChild.*"_s});
+        EXPECT_TRUE(child->waitForStarted());
+        return child;
+    };
+
+    // Killed once the file is written beside the target, before its rename: the earlier file byte for byte.
+    earlier();
+    auto child = start(u"before-rename"_s);
+    ASSERT_TRUE(child->waitForFinished(60000));
+    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAllStandardOutput().toStdString();
+    EXPECT_EQ(ListFileGolden::readAll(target), "earlier file");
+
+    // Killed at random moments of exports in a loop: the earlier file or the new one, never a part.
+    for (int i = 0; i < 8; ++i) {
+        earlier();
+        child = start(u"loop"_s);
+        ASSERT_TRUE(child->waitForReadyRead(60000)); // the child says when it begins to write
+        QThread::msleep(QRandomGenerator::global()->bounded(30));
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished(60000));
+        const QByteArray found = ListFileGolden::readAll(target);
+        EXPECT_TRUE(found == "earlier file" || found == fresh) << "kill " << i << " left " << found.size() << " bytes";
+    }
+}
+
+TEST(SupportXmlChild, ExportsUntilKilled)
+{
+    const QByteArray mode = qgetenv(ChildEnv);
+    if (mode.isEmpty())
+        GTEST_SKIP() << "runs only as the kill test's child process";
+    AppContext context;
+    context.dataFolder = qEnvironmentVariable("VELMORA_SUPPORT_DATA");
+    AppContext::install(&context);
+    clsConnection connection;
+    connection.setProvider(clsConnection::Jet);
+    connection.setServername(qEnvironmentVariable("VELMORA_SUPPORT_DB"));
+    ASSERT_TRUE(connection.ConnectMeToDB());
+    ClsRunSql run;
+    run.setCnn(&connection);
+    const QString target = qEnvironmentVariable("VELMORA_SUPPORT_TARGET");
+    const double id = qEnvironmentVariable("VELMORA_SUPPORT_LIST").toDouble();
+    const WholeFile::Guard guard{context.dataFolder, {}};
+    if (mode == "before-rename") {
+        WriteSupportXml(run, id, target, guard, [](WholeFile::Step step, int) {
+            if (step == WholeFile::Step::BeforeRenames)
+                std::raise(SIGKILL);
+            return true;
+        });
+        FAIL() << "not killed";
+    }
+    fputs("writing\n", stdout);
+    fflush(stdout);
+    for (;;)
+        WriteSupportXml(run, id, target, guard);
 }

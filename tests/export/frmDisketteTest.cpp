@@ -99,7 +99,7 @@ TEST_F(DisketteWindow, ShowsTheHandedListAndProposesTheFilesInTheLastFolder)
                                    u"1403"_s, u"07"_s}));
     EXPECT_EQ(paths(), (QStringList{stick + u"/DSKKAR00.dbf"_s, stick + u"/DSKWOR00.dbf"_s}));
     EXPECT_TRUE(window->chkFormat[0]->isChecked());
-    EXPECT_FALSE(window->cmdXml->isVisible());
+    EXPECT_TRUE(window->cmdXml->isVisible());
     EXPECT_TRUE(window->lblHelp->isVisible());
 }
 
