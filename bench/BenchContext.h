@@ -45,6 +45,7 @@ void LookupBench(BenchContext& bench);
 void EmployeeWindowBench(BenchContext& bench);
 void ListRowsBench(BenchContext& bench);
 void ListCopyBench(BenchContext& bench);
+void SupportXmlBench(BenchContext& bench);
 
 // The process's resident memory now, in bytes.
 qint64 ResidentBytes();
