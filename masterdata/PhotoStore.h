@@ -14,7 +14,9 @@ class ClsRunSql;
 class PhotoStore
 {
 public:
-    explicit PhotoStore(ClsRunSql& runner) : m_runner(runner) {}
+    explicit PhotoStore(ClsRunSql& runner)
+        : m_runner(runner)
+    {}
 
     // The photo of this insurance number; empty when there is none, nothing when the query failed (the runner has
     // said why).

@@ -36,11 +36,20 @@ inline void insertIdentityRows(ClsRunSql& runner)
         QVariantList identity; // risuLname, risuFname, risuNatCode, risuADRS, Language1, CFadrs1, Bim_pers
         QVariant photo, size;
     } people[] = {
-        {u"0087654321"_s, 1, {u"دارو"_s, u"رضا"_s, none, u"قم خيابان\u0001 1"_s, u"10000000001"_s, u"تهران"_s, u"0000000021"_s},
-         photoBytes(58), 10},
-        {u"0012345678"_s, 2, {u"زرين"_s, u"علي"_s, u"0012345678"_s, u"قم"_s, u"00000000000"_s, none, u"0000000022"_s},
-         photoBytes(57), noSize},
-        {u"0011112222"_s, 3, {u"رضا"_s, u"زرين"_s, u"1234567890"_s, u"اراک"_s, none, none, u"0000000023"_s}, noPhoto,
+        {u"0087654321"_s,
+         1,
+         {u"دارو"_s, u"رضا"_s, none, u"قم خيابان\u0001 1"_s, u"10000000001"_s, u"تهران"_s, u"0000000021"_s},
+         photoBytes(58),
+         10},
+        {u"0012345678"_s,
+         2,
+         {u"زرين"_s, u"علي"_s, u"0012345678"_s, u"قم"_s, u"00000000000"_s, none, u"0000000022"_s},
+         photoBytes(57),
+         noSize},
+        {u"0011112222"_s,
+         3,
+         {u"رضا"_s, u"زرين"_s, u"1234567890"_s, u"اراک"_s, none, none, u"0000000023"_s},
+         noPhoto,
          noSize},
         {u"0099998888"_s, 4, {}, {}, {}},
     };

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 
-
 using namespace SupportXmlFixture;
 
 class SupportXml : public ListFiles
