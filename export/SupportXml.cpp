@@ -153,9 +153,11 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, double listId, const QString& t
     if (target.isEmpty())
         return {Outcome::WriteFailed, {}, 0, 0};
     const auto refused = [](const WholeFile::Result& result) {
-        return result.outcome == WholeFile::Result::Outcome::ProtectedTarget
-                   ? SupportXmlResult{Outcome::ProtectedTarget, {}, 0, 0}
-                   : SupportXmlResult{Outcome::WriteFailed, result.reason, 0, 0};
+        using Whole = WholeFile::Result::Outcome;
+        const Outcome outcome = result.outcome == Whole::ProtectedTarget ? Outcome::ProtectedTarget
+                                : result.outcome == Whole::CannotCreate  ? Outcome::CannotCreate
+                                                                         : Outcome::WriteFailed;
+        return SupportXmlResult{outcome, result.reason, 0, 0};
     };
     if (const WholeFile::Result checked = WholeFile::check({target}, guard); !checked.written())
         return refused(checked);

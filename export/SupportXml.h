@@ -31,10 +31,11 @@ struct SupportXmlResult
         Written,
         SourceFailed,    // a query failed; the runner has said why; the target is as it was
         ProtectedTarget, // the target lies in the data folder
-        WriteFailed,     // the target is as it was; reason says what the system said
+        CannotCreate,    // no file can be made beside the target; it is as it was
+        WriteFailed,     // the target is as it was
     };
     Outcome outcome = Outcome::Written;
-    QString reason;
+    QString reason; // what the system said, for a log
     int rows = 0;
     int blanked = 0;
 };

@@ -112,6 +112,22 @@ const QString FolderKey = u"Folder"_s;
 constexpr int CodeNotice = PubMessageClass::BtnNotice;
 constexpr int CodeWarning = 32;
 
+// Why target was not written, then the folder or file the clerk must fix or leave.
+QString whyNotWritten(const QString& target, bool cannotCreate)
+{
+    // A folder standing at the path is not its parent's fault.
+    if (cannotCreate && !QFileInfo(target).isDir()) {
+        const QString folder = QFileInfo(target).absolutePath();
+        const QString why = !QFileInfo(folder).isDir() ? MsgNoFolder : diskFull(folder) ? MsgDiskFull : MsgFolderClosed;
+        return why + u"\r\n"_s + folder;
+    }
+    const QFileInfo file(target);
+    const QString why = diskFull(file.absolutePath())         ? MsgDiskFull
+                        : file.exists() && !file.isWritable() ? MsgReadOnly
+                                                              : MsgNotWritten;
+    return why + u"\r\n"_s + target;
+}
+
 } // namespace
 
 frmDiskette::frmDiskette(QWidget* parent)
@@ -473,10 +489,13 @@ void frmDiskette::cmdOKxml_Click()
     case XmlOutcome::ProtectedTarget:
         GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + target, CodeWarning);
         break;
-    case XmlOutcome::WriteFailed:
-        Messages().plain(MsgXmlBadPath + (result.reason.isEmpty() ? QString() : u"\r\n"_s + result.reason),
-                         MessageService::Buttons::Ok);
+    case XmlOutcome::CannotCreate:
+    case XmlOutcome::WriteFailed: {
+        const bool cannotCreate = result.outcome == XmlOutcome::CannotCreate;
+        const QString why = target.isEmpty() ? QString() : u"\r\n"_s + whyNotWritten(target, cannotCreate);
+        Messages().plain(MsgXmlBadPath + why, MessageService::Buttons::Ok);
         break;
+    }
     }
 }
 
@@ -535,14 +554,11 @@ bool frmDiskette::raiseCounter()
 void frmDiskette::reportFailure(const DisketteResult& result)
 {
     switch (result.outcome) {
-    case Outcome::CannotCreate: {
-        // The clerk must know which folder to fix or leave.
-        const QString folder = QFileInfo(result.target).absolutePath();
-        const QString why = !QFileInfo(folder).isDir() ? MsgNoFolder : diskFull(folder) ? MsgDiskFull : MsgFolderClosed;
-        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + why + u"\r\n"_s + folder + u"\r\n"_s + MsgCannotCreate2,
+    case Outcome::CannotCreate:
+        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + whyNotWritten(result.target, true) + u"\r\n"_s +
+                             MsgCannotCreate2,
                          MessageService::Buttons::Ok, MessageService::Icon::Question);
         break;
-    }
     case Outcome::SameFile:
         GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning);
         break;
@@ -555,14 +571,9 @@ void frmDiskette::reportFailure(const DisketteResult& result)
                 (result.failure->person.isEmpty() ? QString() : u"\r\n"_s + result.failure->person),
             CodeWarning);
         break;
-    case Outcome::WriteFailed: {
-        const QFileInfo target(result.target);
-        const QString why = diskFull(target.absolutePath())               ? MsgDiskFull
-                            : target.exists() && !target.isWritable()    ? MsgReadOnly
-                                                                          : MsgNotWritten;
-        GlobalMessage().FarMsgBox(why + u"\r\n"_s + result.target, CodeWarning);
+    case Outcome::WriteFailed:
+        GlobalMessage().FarMsgBox(whyNotWritten(result.target, false), CodeWarning);
         break;
-    }
     case Outcome::RowsNotReplaced:
         GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning);
         break;

@@ -150,10 +150,11 @@ TEST_F(IdentityExport, FailuresLeaveTheEarlierFileAndSayWhy)
     {
         const char* name;
         QString path;
-        QString first;
+        QString told;
     } cases[] = {
-        {"a missing folder", stick + u"/gone/Support.Xml"_s, BadPath},
-        {"a folder", stick, BadPath},
+        {"a missing folder", stick + u"/gone/Support.Xml"_s,
+         BadPath + u"\r\n.اين پوشه وجود ندارد\r\n"_s + stick + u"/gone"_s},
+        {"a folder", stick, BadPath + u"\r\n.اين فايل نوشته نشد\r\n"_s + stick},
         {"an empty path", u"  "_s, BadPath},
         {"the data folder", dataFolder() + u"/Support.Xml"_s,
          u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد\r\n"_s + dataFolder() +
@@ -163,9 +164,7 @@ TEST_F(IdentityExport, FailuresLeaveTheEarlierFileAndSayWhy)
         SCOPED_TRACE(c.name);
         window->txtXml->setText(c.path);
         pressButton(window->cmdOKxml);
-        const QStringList texts = messages.takeTexts();
-        ASSERT_EQ(texts.size(), 1);
-        EXPECT_TRUE(texts[0].startsWith(c.first)) << texts[0].toStdString();
+        EXPECT_EQ(messages.takeTexts(), QStringList{c.told});
     }
     EXPECT_FALSE(QFile::exists(dataFolder() + u"/Support.Xml"_s));
 
