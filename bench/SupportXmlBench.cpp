@@ -16,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -77,14 +76,6 @@ double fillList(QSqlDatabase db)
     return id;
 }
 
-bool rawWrite(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    return ::fsync(file.handle()) == 0;
-}
-
 // The floor: what any writer of this file must do at least.
 void floor(sqlite3* db, double id, const QByteArray& file, const QString& path)
 {
@@ -107,7 +98,7 @@ void floor(sqlite3* db, double id, const QByteArray& file, const QString& path)
         }
     }
     sqlite3_finalize(statement);
-    if (encoded == 0 || !rawWrite(path, file))
+    if (encoded == 0 || !RawWrite(path, file))
         std::fputs("floor failed\n", stderr);
 }
 
@@ -136,9 +127,7 @@ void SupportXmlBench(BenchContext& bench)
     if (first.outcome != SupportXmlResult::Outcome::Written || first.rows != Persons) {
         std::fputs("identity bench: the export failed\n", stderr);
     } else {
-        QFile written(target);
-        written.open(QIODevice::ReadOnly);
-        const QByteArray file = written.readAll();
+        const QByteArray file = ReadAll(target);
         std::printf("identity file of %d persons: %lld bytes\n", Persons, static_cast<long long>(file.size()));
         bench.results.time(
             u"identity file of %1 persons with photos"_s.arg(Persons), 2.0, bench.rounds,
