@@ -1,6 +1,7 @@
 #include "export/frmDiskette.h"
 #include "export/clsDbfRecordset.h"
 #include "tests/export/ListFileGolden.h"
+#include "tests/export/SupportXmlFixture.h"
 #include "tests/support/WindowTest.h"
 
 #include "core/Edition.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -32,6 +34,8 @@ QString cannotCreate(const QString& why, const QString& folder)
            u"\r\nلطفا مسير جديد را انتخاب کنيد"_s;
 }
 const QString NoFolder = u".اين پوشه وجود ندارد"_s;
+const QString XmlDone = u"انقال اطلاعات هويتي با موفقيت انجام شد"_s;
+const QString XmlBadPath = u"مسير انتخابي صحيح نميباشد"_s;
 } // namespace
 
 class DisketteWindow : public WindowTest
@@ -333,8 +337,8 @@ TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounte
     EXPECT_EQ(counter(), u"1"_s);
 }
 
-// Not only a check: both editions' windows as the clerk sees them at 1366x768 and 1280x800, written beside the
-// build.
+// Not only a check: both editions' windows, and the identity mode, as the clerk sees them at 1366x768 and 1280x800,
+// written beside the build.
 TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
 {
     const QString shots = QStringLiteral(VELMORA_SHOTS_DIR);
@@ -352,9 +356,17 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
         ASSERT_TRUE(WaitUntilActive(&main));
         window = frmDiskette::ShowFor(main.centralWidget(), listId);
         QCoreApplication::processEvents();
-        main.grab().save(shots + u"/frmDiskette-"_s + edition.programName +
-                         (screen.width() == 1280 ? u"-1280"_s : QString()) + u".png"_s);
+        const QString shot =
+            shots + u"/frmDiskette-"_s + edition.programName + (screen.width() == 1280 ? u"-1280"_s : QString());
+        main.grab().save(shot + u".png"_s);
         ExpectEveryControlWhole(window, main.centralWidget());
+        if (edition.features.identityExport) {
+            SCOPED_TRACE("identity mode");
+            window->cmdXml->click();
+            QCoreApplication::processEvents();
+            main.grab().save(shot + u"-identity.png"_s);
+            ExpectEveryControlWhole(window, main.centralWidget());
+        }
         delete window.data();
     }
 }
@@ -374,4 +386,150 @@ TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
     EXPECT_EQ(window->lblDsc[7]->text(), u"08"_s);
     EXPECT_EQ(window->lblDsc[5]->text(), u"02"_s);
     SetDisketteOpener(nullptr);
+}
+
+// The identity file's side of the window: the same list with identity rows and photos.
+class IdentityExport : public DisketteWindow
+{
+protected:
+    void SetUp() override
+    {
+        DisketteWindow::SetUp();
+        ClsRunSql runner;
+        runner.setCnn(&GlobalConnection());
+        SupportXmlFixture::insertIdentityRows(runner);
+    }
+    // The clerk tabs to a button and presses it with the space bar.
+    void pressButton(QPushButton* button)
+    {
+        button->setFocus();
+        press(Qt::Key_Space);
+    }
+    // What is live in each mode: the identity controls against the list files' own.
+    struct Live
+    {
+        bool identity, listFiles;
+        bool operator==(const Live&) const = default;
+    };
+    Live live() const
+    {
+        const auto on = [](QWidget* w) { return w->isVisible() && w->isEnabled(); };
+        const bool identity = on(window->lblXml) && on(window->txtXml) && on(window->cmdPath[2]) &&
+                              on(window->cmdOKxml) && on(window->cmdCnclXml);
+        const bool anyIdentity = window->txtXml->isVisible() || window->cmdOKxml->isVisible() ||
+                                 window->cmdCnclXml->isVisible() || window->lblXml->isVisible();
+        const bool listFiles = on(window->cmdOK) && on(window->cmdCancel) && window->txtDiskette[0]->isEnabled() &&
+                               window->txtDiskette[1]->isEnabled() && window->Frame3->isEnabled();
+        const bool anyListFiles = window->cmdOK->isVisible() || window->cmdCancel->isVisible() ||
+                                  window->txtDiskette[0]->isEnabled() || window->Frame3->isEnabled();
+        EXPECT_EQ(identity, anyIdentity) << "identity controls half on";
+        EXPECT_EQ(listFiles, anyListFiles) << "list file controls half on";
+        return {identity, listFiles};
+    }
+};
+
+TEST_F(IdentityExport, ModeSwitchesByKeysAndEscGoesBack)
+{
+    open();
+    EXPECT_EQ(live(), (Live{false, true}));
+    EXPECT_EQ(window->txtXml->text(), stick + u"/Support.Xml"_s);
+    press(Qt::Key_Escape); // nothing to leave
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(live(), (Live{false, true}));
+
+    pressButton(window->cmdXml);
+    EXPECT_EQ(live(), (Live{true, false}));
+    EXPECT_EQ(QApplication::focusWidget(), window->txtXml);
+    // F4 in the path box proposes Support.Xml where the path points; a name without extension gets ".xml".
+    files.answer(stick + u"/id/Support"_s);
+    press(Qt::Key_F4);
+    EXPECT_EQ(window->txtXml->text(), stick + u"/id/Support.xml"_s);
+    EXPECT_EQ(files.takeFolders(), QStringList{stick + u"/Support.Xml"_s});
+    // The button proposes Support.Xml again.
+    files.answer(stick + u"/other.xml"_s);
+    window->cmdPath[2]->click();
+    EXPECT_EQ(files.takeFolders(), QStringList{stick + u"/id/Support.Xml"_s});
+    EXPECT_EQ(window->txtXml->text(), stick + u"/other.xml"_s);
+    files.takeTitles();
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(live(), (Live{false, true}));
+    EXPECT_TRUE(window->isVisible());
+    pressButton(window->cmdXml);
+    pressButton(window->cmdCnclXml);
+    EXPECT_EQ(live(), (Live{false, true}));
+}
+
+TEST_F(IdentityExport, OkWritesTheFileWholeAndSaysSoWithTheBlankedCount)
+{
+    const QString scratch = scratchTemp();
+
+    open();
+    pressButton(window->cmdXml);
+    pressButton(window->cmdOKxml);
+    const auto shown = messages.take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, XmlDone + u"\r\nتعداد نويسه هاي غير مجاز كه با فاصله جايگزين شد: 1"_s);
+    const QByteArray written = ListFileGolden::readAll(stick + u"/Support.Xml"_s);
+    SupportXmlFixture::expectWellFormed(written);
+    EXPECT_EQ(SupportXmlFixture::readBack(written).rows.size(), 3);
+    // Nothing else is left: no work file, no photo file, no temporary.
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{u"Support.Xml"_s});
+    EXPECT_EQ(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).filter(u"xml"_s, Qt::CaseInsensitive), QStringList());
+    // The window stays in its mode for another run.
+    EXPECT_EQ(live(), (Live{true, false}));
+}
+
+TEST_F(IdentityExport, FailuresLeaveTheEarlierFileAndSayWhy)
+{
+    open();
+    pressButton(window->cmdXml);
+    const QString target = stick + u"/Support.Xml"_s;
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier file");
+    }
+    const struct
+    {
+        const char* name;
+        QString path;
+        QString told;
+    } cases[] = {
+        {"a missing folder", stick + u"/gone/Support.Xml"_s,
+         XmlBadPath + u"\r\n.اين پوشه وجود ندارد\r\n"_s + stick + u"/gone"_s},
+        {"a folder", stick, XmlBadPath + u"\r\n.اين فايل نوشته نشد\r\n"_s + stick},
+        {"an empty path", u"  "_s, XmlBadPath},
+        {"the data folder", dataFolder() + u"/Support.Xml"_s,
+         u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد\r\n"_s + dataFolder() +
+             u"/Support.Xml"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->txtXml->setText(c.path);
+        pressButton(window->cmdOKxml);
+        EXPECT_EQ(messages.takeTexts(), QStringList{c.told});
+    }
+    EXPECT_FALSE(QFile::exists(dataFolder() + u"/Support.Xml"_s));
+
+    // A query that fails: the data layer's message alone, and the earlier file stays.
+    window->txtXml->setText(target);
+    exec(u"DROP VIEW QKar_Work"_s);
+    pressButton(window->cmdOKxml);
+    const QStringList texts = messages.takeTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_NE(texts[0], XmlDone);
+    EXPECT_EQ(ListFileGolden::readAll(target), "earlier file");
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{u"Support.Xml"_s});
+}
+
+TEST_F(IdentityExport, EarlierEditionHasNoIdentityExport)
+{
+    m_context.features = EditionFeatures::Earlier();
+    open();
+    EXPECT_FALSE(window->cmdXml->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(live(), (Live{false, true}));
 }

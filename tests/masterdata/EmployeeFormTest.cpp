@@ -536,11 +536,7 @@ TEST_F(EmployeeForm, DeleteRefusedForAListedEmployeeAndTakesTheWagesOtherwise)
 
 TEST_F(EmployeeForm, ChosenPhotoIsStoredOnceAndShownAfterReopening)
 {
-    const QString scratch = tempPath(u"scratch"_s);
-    ASSERT_TRUE(QDir().mkpath(scratch));
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", scratch.toLocal8Bit());
-    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+    const QString scratch = scratchTemp();
 
     open();
     const QString first = form->FileGetTempName(u"TMP"_s);

@@ -2,6 +2,9 @@
 
 #include "core/DataFolder.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 QString DeliveredFolder()
@@ -30,6 +33,13 @@ void TestContext::TearDown()
 {
     EXPECT_TRUE(messages.empty()) << "unread message: " << messages.takeTexts().join(u" | "_s).toStdString();
     AppContext::install(nullptr);
+    if (m_systemTemp) {
+        if (m_systemTemp->isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", *m_systemTemp);
+        m_systemTemp.reset();
+    }
 }
 
 QString TestContext::workingDb() const
@@ -45,6 +55,16 @@ QString TestContext::oldDb() const
 QString TestContext::tempPath(const QString& name) const
 {
     return m_dir.filePath(name);
+}
+
+QString TestContext::scratchTemp()
+{
+    const QString folder = tempPath(u"scratch"_s);
+    EXPECT_TRUE(QDir().mkpath(folder));
+    if (!m_systemTemp)
+        m_systemTemp = qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR") : QByteArray();
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    return folder;
 }
 
 std::unique_ptr<clsConnection> TestContext::connectWorking()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // Failures show texts as text, Persian included.
@@ -50,6 +51,8 @@ protected:
     QString workingDb() const;
     QString oldDb() const;
     QString tempPath(const QString& name) const;
+    // Points the system's temporary folder at a new, empty folder of this test until the test ends; its path.
+    QString scratchTemp();
     // A connection object of the test's own on the working database, connected as start-up connects one.
     std::unique_ptr<clsConnection> connectWorking();
 
@@ -62,6 +65,7 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+    std::optional<QByteArray> m_systemTemp;
 };
 
 QString DeliveredFolder();
