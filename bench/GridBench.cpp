@@ -3,8 +3,14 @@
 #include "core/ClsRunSql.h"
 #include "core/mdlMain.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <malloc.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +21,35 @@ struct SortCase
 {
     const char* name;
     int column;
-    const char* orderBy;
+    int startColumn; // the grid's order before the click: -1 is the query's
 };
+
+// The least a header sort costs: the column's values already in memory, a key made for each as the grid makes it
+// (digits compared as they stand, any other text by its collation key) and the rows sorted stably by those keys.
+void sortInMemory(const Recordset& rs, int column, QCollator& collator)
+{
+    const int rows = rs.RecordCount();
+    bool digitsOnly = true;
+    for (int row = 0; row < rows && digitsOnly; ++row) {
+        const QByteArrayView text = rs.bytes(row, column);
+        digitsOnly = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    std::vector<int> order(static_cast<size_t>(rows), 0);
+    std::iota(order.begin(), order.end(), 0);
+    if (digitsOnly) {
+        std::vector<QByteArrayView> keys(static_cast<size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            keys[size_t(row)] = rs.bytes(row, column);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    } else {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            keys.push_back(collator.sortKey(QString::fromUtf8(rs.bytes(row, column))));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    }
+}
 } // namespace
 
 void GridBench(BenchContext& bench)
@@ -40,12 +73,16 @@ void GridBench(BenchContext& bench)
     bench.results.compare(u"employee list: memory against its text"_s, 3, double(text) / megabyte,
                           double(ResidentBytes() - before) / megabyte, "MB");
 
-    for (const SortCase& c : {SortCase{"header sort: last name", 3, "SELECT * FROM listBIms_specSuport ORDER BY 4"},
-                              SortCase{"header sort: insurance number", 1,
-                                       "SELECT * FROM listBIms_specSuport ORDER BY 2"}}) {
+    Recordset inMemory;
+    runner.RunMySql(inMemory, QString::fromUtf8(EmployeeList));
+    QCollator collator(QLocale(u"fa_IR"_s));
+    collator.setNumericMode(false);
+    for (const SortCase& c : {SortCase{"header sort: last name", 3, -1},
+                              SortCase{"header sort: insurance number", 1, -1},
+                              SortCase{"header sort: insurance number after last name", 1, 3}}) {
         bench.results.time(
-            QString::fromUtf8(c.name), 3, bench.rounds, [&] { StepAll(bench.bare, c.orderBy); },
+            QString::fromUtf8(c.name), 3, bench.rounds, [&] { sortInMemory(inMemory, c.column, collator); },
             [&] { grid.sortRows(c.column, Qt::AscendingOrder); },
-            [&] { grid.sortRows(-1, Qt::AscendingOrder); });
+            [&] { grid.sortRows(c.startColumn, Qt::AscendingOrder); });
     }
 }
