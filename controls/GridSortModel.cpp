@@ -8,6 +8,9 @@
 #include <QPixmap>
 #include <QPolygon>
 
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -122,10 +125,30 @@ void GridSortModel::sort(int column, Qt::SortOrder order)
     if (column >= 0 && sourceModel()) {
         const int rows = sourceModel()->rowCount();
         m_keys.resize(size_t(rows));
-        for (int row = 0; row < rows; ++row)
-            keyOf(row);
+        // A text met part way turns the column to collation and drops the keys made before it.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row < rows; ++row)
+                keyOf(row);
+        }
+        rankRows(rows);
     }
     QSortFilterProxyModel::sort(column, order);
+    m_ranks.clear();
+}
+
+// The proxy sorts the rows in the order the grid shows them; after another column's sort that order scatters the
+// keys it compares over memory, and the sort took five times as long. The keys are therefore sorted once in the
+// rows' stored order and the proxy compares the ranks, which sit together. Equal keys share a rank, so the proxy's
+// stable sort keeps their order as before, in either direction.
+void GridSortModel::rankRows(int rows)
+{
+    std::vector<int> byKey(static_cast<size_t>(rows));
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [this](int a, int b) { return rowLess(a, b); });
+    m_ranks.assign(static_cast<size_t>(rows), 0);
+    for (size_t i = 1; i < byKey.size(); ++i) {
+        m_ranks[size_t(byKey[i])] = rowLess(byKey[i - 1], byKey[i]) ? int(i) : m_ranks[size_t(byKey[i - 1])];
+    }
 }
 
 const GridSortModel::Key& GridSortModel::keyOf(int row) const
@@ -197,19 +220,29 @@ bool GridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) 
             return a.toDouble() < b.toDouble();
         return m_collator.compare(a.toString(), b.toString()) < 0;
     }
+    if (!m_ranks.empty() && size_t(left.row()) < m_ranks.size() && size_t(right.row()) < m_ranks.size())
+        return m_ranks[size_t(left.row())] < m_ranks[size_t(right.row())];
+    return rowLess(left.row(), right.row());
+}
+
+bool GridSortModel::rowLess(int left, int right) const
+{
     if (size_t(sourceModel()->rowCount()) > m_keys.size())
         m_keys.resize(size_t(sourceModel()->rowCount()));
-    const Key* a = &keyOf(left.row());
-    const Key* b = &keyOf(right.row());
+    const Key* a = &keyOf(left);
+    const Key* b = &keyOf(right);
     // Making the right key may have turned the column to collation and dropped the left one.
     if (a->kind == Key::Kind::Unmade)
-        a = &keyOf(left.row());
+        a = &keyOf(left);
     if (a->kind == Key::Kind::Null || b->kind == Key::Kind::Null)
         return a->kind == Key::Kind::Null && b->kind != Key::Kind::Null;
     if (a->kind == Key::Kind::Number && b->kind == Key::Kind::Number)
         return a->number < b->number;
-    if (a->kind != b->kind)
-        return m_collator.compare(left.data(Qt::EditRole).toString(), right.data(Qt::EditRole).toString()) < 0;
+    if (a->kind != b->kind) {
+        const QVariant l = sourceModel()->index(left, m_keyColumn).data(Qt::EditRole);
+        const QVariant r = sourceModel()->index(right, m_keyColumn).data(Qt::EditRole);
+        return m_collator.compare(l.toString(), r.toString()) < 0;
+    }
     if (m_collatedColumn)
         return a->collated->compare(*b->collated) < 0;
     return a->digits < b->digits;

@@ -40,6 +40,8 @@ private:
         std::optional<QCollatorSortKey> collated;
     };
     const Key& keyOf(int row) const;
+    bool rowLess(int left, int right) const;
+    void rankRows(int rows);
     void makeKey(int row, Key& key) const;
     void forgetKeys();
     void forgetRows(int first, int last);
@@ -50,4 +52,6 @@ private:
     // Digits alone sort by their characters as the collation would; one other text and the column is collated.
     mutable bool m_collatedColumn = false;
     mutable std::vector<Key> m_keys;
+    // During a sort, each source row's place among the keys (equal keys, equal ranks).
+    std::vector<int> m_ranks;
 };

@@ -112,6 +112,24 @@ TEST_F(GridSort, RowsChangedInPlaceTakeTheirPlaceInTheOrder)
     EXPECT_EQ(grid->toolTip(), u" تعداد ركوردها : 4"_s);
 }
 
+// Rows equal in the clicked column keep the order the grid showed them in, whichever way it sorts; a column of mixed
+// numbers, digits and nulls sorts the same after another column's sort as from the stored order.
+TEST_F(GridSort, EqualRowsKeepThePreviousOrderInBothDirections)
+{
+    const QStringList fields = {u"Name"_s, u"Code"_s, u"Amount"_s};
+    grid->reload(Recordset(fields, {u"ب"_s, u"2"_s, 1,  u"الف"_s, u"1"_s, QVariant(), u"پ"_s, u"2"_s, 1,
+                                    u"ت"_s, u"1"_s, 3,  u"ث"_s, u"2"_s, 2}));
+    clickHeader(*grid, 0, Qt::RightButton);
+    ASSERT_EQ(column(*grid, 0), (QStringList{u"الف"_s, u"ب"_s, u"پ"_s, u"ت"_s, u"ث"_s}));
+    clickHeader(*grid, 1, Qt::RightButton);
+    EXPECT_EQ(column(*grid, 0), (QStringList{u"الف"_s, u"ت"_s, u"ب"_s, u"پ"_s, u"ث"_s}));
+    clickHeader(*grid, 0, Qt::LeftButton);
+    clickHeader(*grid, 1, Qt::LeftButton);
+    EXPECT_EQ(column(*grid, 0), (QStringList{u"ث"_s, u"پ"_s, u"ب"_s, u"ت"_s, u"الف"_s}));
+    clickHeader(*grid, 2, Qt::RightButton);
+    EXPECT_EQ(column(*grid, 0), (QStringList{u"الف"_s, u"پ"_s, u"ب"_s, u"ث"_s, u"ت"_s}));
+}
+
 TEST_F(GridSort, ReloadDropsTheOrderAndTheTooltipCountsTheRecords)
 {
     clickHeader(*grid, 2, Qt::RightButton);
