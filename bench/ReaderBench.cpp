@@ -2,7 +2,7 @@
 //   dBASE form: the reader with decoding and events against our dBASE layer walking the same fields into owned
 //   UTF-16 values, and, for
 //   information, python3-dbfread reading the same rows table;
-//   text form: the reader against a split of the same bytes into owned UTF-16 values.
+//   text form: the reader against a minimal loop that splits and decodes the same bytes.
 // Runs are interleaved so both sides see the same machine; the medians and their ratio are printed.
 #include "platform/DbfTable.h"
 #include "platform/Windows1256.h"
@@ -15,9 +15,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -139,24 +141,58 @@ double layerSeconds(const QString& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// Each byte of the code page as the reader decodes it.
+std::array<char16_t, 256> decodingTable()
+{
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        table[size_t(byte)] = Windows1256::toText(QByteArrayView(&c, 1)).at(0).unicode();
+    }
+    return table;
+}
+
+// The least the text form costs: the file read, one pass that finds each value between its commas, trims its
+// blanks and decodes it through a table into a reused UTF-16 buffer.
 double splitSeconds(const QString& work)
 {
+    static const std::array<char16_t, 256> table = decodingTable();
     const auto begin = std::chrono::steady_clock::now();
     QFile file(work);
     file.open(QIODevice::ReadOnly);
-    const QString text = Windows1256::toText(file.readAll());
-    std::vector<QString> values;
-    values.reserve(size_t(Rows) * 29);
-    for (QStringView line : QStringView(text).split(u"\r\n"))
-        for (QStringView value : line.split(u','))
-            values.push_back(value.trimmed().toString());
+    const QByteArray bytes = file.readAll();
+    std::u16string value;
+    value.reserve(256);
+    size_t decoded = 0;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* first = p;
+        while (p < end && *p != ',' && *p != '\r' && *p != '\n')
+            ++p;
+        const char* last = p;
+        while (first < last && *first == ' ')
+            ++first;
+        while (last > first && last[-1] == ' ')
+            --last;
+        value.clear();
+        for (const char* c = first; c < last; ++c)
+            value.push_back(table[static_cast<unsigned char>(*c)]);
+        decoded += value.size();
+        if (p < end && *p == '\r')
+            ++p;
+        ++p;
+    }
+    if (decoded == 0)
+        std::fprintf(stderr, "the split decoded nothing\n");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 double dbfreadSeconds(const QString& work)
 {
     QProcess python;
-    python.start(u"python3"_s, {u"-c"_s, u"import sys, time, dbfread\n"
+    // The system's interpreter, where the package python3-dbfread installs the module.
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, time, dbfread\n"
                                          "t = time.perf_counter()\n"
                                          "n = sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp1256', raw=True))\n"
                                          "print(time.perf_counter() - t)"_s,
@@ -208,7 +244,7 @@ int main(int argc, char** argv)
         compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, 0); },
             [&] { return layerSeconds(workDbf); }, 3);
     if (only != "dbase")
-        compare("reader, text form", "split into owned UTF-16 values", [&] { return readerSeconds(karTxt, workTxt, 1); },
+        compare("reader, text form", "C loop splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, 1); },
             [&] { return splitSeconds(workTxt); }, 3);
     if (!only.isEmpty())
         return 0;
