@@ -4,6 +4,7 @@
 #include "reader/TextForm.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -78,30 +79,30 @@ bool InsReaderEngine::ReadText()
 {
     if (!m_textsMade) {
         m_textsMade = true;
-        // A text that finds no memory stays empty, and the read finds no lines in it.
-        try {
-            m_workText = Windows1256::toText(m_workBytes.view());
-            m_workBytes.clear();
-            m_karText = Windows1256::toText(m_karBytes.view());
-        } catch (const std::bad_alloc&) {
-            m_karText.clear();
-        }
-        m_workBytes.clear();
+        // The text ends at its first NUL, as a decoded text does. The rows file is decoded a line at a time, so a
+        // large file is never held twice.
+        const QByteArrayView work = m_workBytes.view();
+        m_workEnd = std::find(work.begin(), work.end(), '\0') - work.begin();
+        m_karText = Windows1256::toText(m_karBytes.view());
         m_karBytes.clear();
     }
     // Only the first line of the header text is ever taken: one header record per pair.
-    const auto karLine = TextForm::nextLine(m_karText, m_karPosition);
+    const auto karLine = TextForm::nextLine(QStringView(m_karText), m_karPosition);
     if (!karLine)
         return true;
     m_karValues = TextForm::splitValues(*karLine, KarValueCount,
                                         [this](qsizetype index) { return decodes(index, KarDecoded); });
     FireKarRecord();
-    while (const auto line = TextForm::nextLine(m_workText, m_workPosition)) {
-        const auto progress = int(double(m_workPosition) / double(m_workText.size()) * 100);
-        m_workValues = TextForm::splitValues(*line, WorkTextValueCount, [](qsizetype) { return false; });
+    const QByteArrayView work = m_workBytes.view().first(m_workEnd);
+    while (const auto line = TextForm::nextLine(work, m_workPosition)) {
+        const auto progress = int(double(m_workPosition) / double(m_workEnd) * 100);
+        m_workValues = TextForm::splitValues(Windows1256::toText(*line), WorkTextValueCount,
+                                             [](qsizetype) { return false; });
         m_reader.onProgress(progress);
         FireWorkRecord();
     }
+    m_workBytes.clear();
+    m_workEnd = 0;
     return true;
 }
 

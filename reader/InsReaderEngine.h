@@ -75,7 +75,7 @@ private:
     LoadedBytes m_workBytes;
     bool m_textsMade = false;
     QString m_karText;
-    QString m_workText;
+    qsizetype m_workEnd = 0;
     qsizetype m_karPosition = 0;
     qsizetype m_workPosition = 0;
     QStringList m_karValues;

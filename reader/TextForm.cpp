@@ -7,26 +7,6 @@
 
 namespace TextForm {
 
-std::optional<QStringView> nextLine(QStringView text, qsizetype& position)
-{
-    const qsizetype length = text.size();
-    if (position < 0 || position >= length)
-        return std::nullopt;
-    for (qsizetype d = position + 1; d < length; ++d) {
-        const QChar c = text[d];
-        if (c == u'\r' || (c == u'\n' && text[d - 1] != u'\r')) {
-            const QStringView line = text.mid(position, d - position);
-            position = d;
-            return line;
-        }
-    }
-    const QStringView rest = text.mid(position);
-    position = length;
-    if (rest.size() < 3)
-        return std::nullopt;
-    return rest;
-}
-
 bool isBlank(QChar ch)
 {
     const char16_t c = ch.unicode();

@@ -12,7 +12,8 @@ namespace TextForm {
 // The next line of text from position on, or nothing. A line ends at a CR, or at an LF that no CR stands before;
 // every line after the first starts with the line end before it, which trimming removes. A rest without a line end
 // is a line only when it holds at least three characters, so a last line end makes no extra line.
-std::optional<QStringView> nextLine(QStringView text, qsizetype& position);
+template <typename View>
+std::optional<View> nextLine(View text, qsizetype& position);
 
 // A line's values: split at every comma (no quoting), at most max of them, a trailing comma adding none. decode is
 // asked for each value followed by a comma, before trimming, whether to decode it.
@@ -34,6 +35,27 @@ qint32 saturated32(qint64 number);
 // Iran System text (as the Windows-1256 characters of its bytes) to logical-order Windows-1256 text, with a blank
 // after every word-final letter form.
 QString ConvertText(QStringView value);
+
+template <typename View>
+std::optional<View> nextLine(View text, qsizetype& position)
+{
+    const qsizetype length = text.size();
+    if (position < 0 || position >= length)
+        return std::nullopt;
+    for (qsizetype d = position + 1; d < length; ++d) {
+        const auto c = text[d];
+        if (c == u'\r' || (c == u'\n' && text[d - 1] != u'\r')) {
+            const View line = text.sliced(position, d - position);
+            position = d;
+            return line;
+        }
+    }
+    const View rest = text.sliced(position);
+    position = length;
+    if (rest.size() < 3)
+        return std::nullopt;
+    return rest;
+}
 
 template <typename Decode>
 QStringList splitValues(QStringView line, qsizetype max, Decode decode)

@@ -19,7 +19,7 @@ QStringList lines(const QString& text)
 {
     QStringList found;
     qsizetype position = 0;
-    while (const auto line = TextForm::nextLine(text, position))
+    while (const auto line = TextForm::nextLine(QStringView(text), position))
         found.append(TextForm::trimmed(*line).toString());
     return found;
 }
