@@ -79,10 +79,23 @@ void ListRowsBench(BenchContext& bench)
             QApplication::processEvents();
         });
 
-    // The least a delete of row 1 costs: the row, the one renumbering statement, in a transaction.
+    // The least a delete of row 1 costs: the row, the one renumbering statement and the header's totals taken
+    // from the rows that are left, in a transaction.
     Statement begin(bench.bare, u"BEGIN"_s);
     Statement remove(bench.bare, u"DELETE FROM Kar_Work WHERE Wor_Radif = 1 AND ID = ?"_s);
     Statement renumber(bench.bare, u"UPDATE Kar_Work SET Wor_Radif = Wor_Radif - 1 WHERE Wor_Radif > 1 AND ID = ?"_s);
+    sqlite3_stmt* sums = nullptr;
+    sqlite3_prepare_v2(bench.bare,
+                       "SELECT count(*), sum(Wor_Days), sum(Wor_Wage), sum(Wor_TotW), sum(Wor_RMaz) + "
+                       "sum(Wor_TotE), sum(Wor_TotM), sum(Wor_TotH), sum(Wor_BimK), round(sum(Wor_TotM) * 0.2), "
+                       "round(sum(Wor_TotM) * 0.03), sum(Wor_SPOUSE), sum(Wor_INC_DD) FROM Kar_Work WHERE ID = ?",
+                       -1, &sums, nullptr);
+    sqlite3_stmt* header = nullptr;
+    sqlite3_prepare_v2(bench.bare,
+                       "UPDATE Kar_Mon SET Mon_Bimeh = ?, Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, "
+                       "Mon_TMash = ?, Mon_TTotl = ?, Mon_BimK = ?, Mon_BimF = ?, Mon_BimB = ?, Mon_SPOUSE = ?, "
+                       "Mon_DSK_INC = ? WHERE ID = ?",
+                       -1, &header, nullptr);
     Statement commit(bench.bare, u"COMMIT"_s);
     bench.results.time(
         u"rows browser: delete row 1 of 5,000"_s, 3, bench.rounds,
@@ -90,6 +103,15 @@ void ListRowsBench(BenchContext& bench)
             begin.run();
             remove.run({ListId});
             renumber.run({ListId});
+            sqlite3_bind_int64(sums, 1, ListId);
+            if (sqlite3_step(sums) == SQLITE_ROW) {
+                for (int column = 0; column < 12; ++column)
+                    sqlite3_bind_value(header, column + 1, sqlite3_column_value(sums, column));
+                sqlite3_bind_int64(header, 13, ListId);
+                sqlite3_step(header);
+                sqlite3_reset(header);
+            }
+            sqlite3_reset(sums);
             commit.run();
         },
         [&] {
@@ -100,5 +122,7 @@ void ListRowsBench(BenchContext& bench)
             window->LoadGrid();
             window->grid()->setRow(1);
         });
+    sqlite3_finalize(sums);
+    sqlite3_finalize(header);
     delete window;
 }
