@@ -97,7 +97,8 @@ void frmComboSearch::RefreshList()
     QString where = u" "_s;
     QVariantList params;
     if (!searched.isEmpty()) {
-        where = u" WHERE "_s + SearchKeySql(first) + u" LIKE ? "_s;
+        // Letter case is ignored on both engines, as the file's LIKE ignores it.
+        where = u" WHERE LOWER("_s + SearchKeySql(first) + u") LIKE LOWER(?) "_s;
         params << QString(u'%' + SearchKey(searched) + u'%');
         if (!box->FilterCND.isEmpty())
             where += u" AND "_s + box->FilterCND + u" "_s;

@@ -18,14 +18,19 @@ const QString MsgNoConnectionObject = u"Please New FROM AdoDb For Your Variables
 const QString MsgRowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
 const QString MsgLockedWhileReading = u".بانک اطلاعاتي در اختيار برنامه ديگري است"_s u"\r\n"_s u"دوباره سعي شود؟"_s;
 
-// SQLite's words for a faulty query, beside the server's.
+// SQLite's and PostgreSQL's words for a faulty query, beside the server's.
 const QStringList FaultyQueryPhrases = {u"Incorrect syntax near"_s, u"Invalid column name"_s, u"syntax error"_s,
-                                        u"no such column"_s,       u"no such table"_s};
+                                        u"no such column"_s,       u"no such table"_s,        u"does not exist"_s};
 } // namespace
 
 ClsRunSql::ClsRunSql(QObject* parent)
     : QObject(parent)
 {
+}
+
+SqlDialect::Engine ClsRunSql::engine() const
+{
+    return SqlDialect::EngineOf(m_cnn ? m_cnn->cnn() : QSqlDatabase());
 }
 
 bool ClsRunSql::IDU(const QString& SqlString, const QVariantList& params, bool NotMessage)
@@ -98,6 +103,9 @@ bool ClsRunSql::runMySql(bool second, Recordset& into, const QString& sql, const
     };
     SqlOutcome outcome = load();
     wait.restore();
+    // A query that failed on the server ended the transaction it ran in; that is settled before anyone is asked.
+    if (!outcome.ok)
+        connection->followDatabaseState();
     // A lock held by another program is no lost server: the clerk may wait for it once more.
     while (!outcome.ok && clsConnection::ErrorRowFor(outcome) == clsConnection::LockedRow) {
         if (Messages().plain(MsgLockedWhileReading, Buttons::YesNo, Icon::Question) != MessageService::Answer::Yes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlDialect.h"
 #include "core/Recordset.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
 
     // Rows the last IDU changed.
     int RecordsAffected() const { return m_affected; }
+    // The engine of the first connection, for the few statements the two engines take in different forms.
+    SqlDialect::Engine engine() const;
     // An update or delete that must touch exactly the row it addresses: any other count is reported and fails,
     // so that a row another window changed or removed meanwhile is never taken as saved.
     bool IDUOneRow(const QString& SqlString, const QVariantList& params);

@@ -1,5 +1,7 @@
 #include "core/ListSchema.h"
 
+#include "core/SqlDialect.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -15,22 +17,12 @@ QStringList statementsOf(const QString& resource)
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (!line.trimmed().startsWith(u"--"_s))
-            lines << line;
-    }
-    QStringList statements;
-    for (const QString& statement : lines.join(u'\n').split(u';')) {
-        if (!statement.trimmed().isEmpty())
-            statements << statement.trimmed();
-    }
-    return statements;
+    return SqlDialect::Statements(QString::fromUtf8(file.readAll()));
 }
 
 bool hasColumn(QSqlDatabase db, const QString& table, const QString& column)
 {
-    return db.record(table).contains(column);
+    return db.record(SqlDialect::IsServer(db) ? table.toLower() : table).contains(column);
 }
 
 const QRegularExpression& addColumnStatement()
@@ -82,7 +74,7 @@ ColumnsResult EnsureListColumns(QSqlDatabase db)
             const QString column = match.captured(2);
             if (hasColumn(db, table, column))
                 continue;
-            step = ExecuteStatement(db, statement);
+            step = ExecuteStatement(db, SqlDialect::SchemaStatement(statement, db));
             if (step.ok)
                 step = ExecuteStatement(db, u"UPDATE %1 SET %2 = 0"_s.arg(table, column));
             if (!step.ok)

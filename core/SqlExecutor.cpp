@@ -3,19 +3,29 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 int SqlOutcome::sqliteCode() const
 {
+    // An SQLSTATE such as "42501" reads as a number too, and would be taken for a SQLite code.
+    if (fromServer)
+        return 0;
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
     return numeric ? (code & 0xFF) : 0;
+}
+
+QString SqlOutcome::sqlState() const
+{
+    return fromServer ? error.nativeErrorCode() : QString();
 }
 
 namespace {
@@ -267,6 +277,257 @@ SqlOutcome loadFromSqlite(sqlite3* handle, const QString& sql, const QVariantLis
 }
 } // namespace
 
+PGconn* ServerHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type by the typedef or by the struct, by version.
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+namespace {
+// The program writes "?" placeholders; the server numbers them. Quoted text, quoted names and comments keep theirs.
+QByteArray numberedPlaceholders(const QString& sql, int* count)
+{
+    QString text;
+    text.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            while (i < sql.size() && sql[i] != u'\n')
+                text += sql[i++];
+            if (i < sql.size())
+                text += sql[i];
+            continue;
+        } else if (c == u'?') {
+            text += u'$' + QString::number(++n);
+            continue;
+        }
+        text += c;
+    }
+    *count = n;
+    return text.toUtf8();
+}
+
+// Values travel as text, except bytes, which travel as they are.
+struct ServerParams
+{
+    explicit ServerParams(const QVariantList& params)
+    {
+        const qsizetype n = params.size();
+        values.resize(size_t(n));
+        pointers.resize(size_t(n));
+        lengths.resize(size_t(n));
+        formats.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QVariant& value = params[i];
+            const size_t k = size_t(i);
+            if (value.isNull()) {
+                pointers[k] = nullptr;
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Bool: values[k] = value.toBool() ? "true" : "false"; break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: values[k] = QByteArray::number(value.toLongLong()); break;
+            case QMetaType::Double: values[k] = QByteArray::number(value.toDouble(), 'g', 17); break;
+            case QMetaType::QByteArray:
+                values[k] = value.toByteArray();
+                formats[k] = 1;
+                break;
+            default: values[k] = value.toString().toUtf8(); break;
+            }
+            pointers[k] = values[k].constData();
+            lengths[k] = int(values[k].size());
+        }
+    }
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
+QSqlError serverError(PGconn* handle, const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message = result ? PQresultErrorMessage(result) : nullptr;
+    QString text = QString::fromUtf8(message && *message ? message : PQerrorMessage(handle)).trimmed();
+    // The connection's own state names a server that went away, whatever the statement was.
+    QString code = QString::fromLatin1(state ? state : "");
+    if (PQstatus(handle) != CONNECTION_OK && code.isEmpty())
+        code = u"08006"_s;
+    return QSqlError(u"Unable to execute statement"_s, text, code.startsWith(u"08"_s) ? QSqlError::ConnectionError
+                                                                                      : QSqlError::StatementError,
+                     code);
+}
+
+using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// One round trip: a kept statement runs by its name, a new text is prepared once when a cache keeps it.
+ResultPtr runOnServer(PGconn* handle, const QString& sql, const QVariantList& params, StatementCache* cache,
+                      QSqlError* error)
+{
+    int count = 0;
+    const QByteArray text = numberedPlaceholders(sql, &count);
+    if (count != params.size()) {
+        *error = QSqlError(u"Parameter count mismatch"_s, {}, QSqlError::StatementError);
+        return ResultPtr(nullptr, &PQclear);
+    }
+    const ServerParams values(params);
+    const int n = int(params.size());
+    QByteArray name = cache ? cache->serverName(handle, sql) : QByteArray();
+    if (name.isEmpty() && cache) {
+        name = cache->reserveServerName(handle, sql);
+        if (!name.isEmpty()) {
+            ResultPtr prepared(PQprepare(handle, name.constData(), text.constData(), 0, nullptr), &PQclear);
+            if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
+                cache->forgetServerName(sql);
+                *error = serverError(handle, prepared.get());
+                return ResultPtr(nullptr, &PQclear);
+            }
+        }
+    }
+    ResultPtr result(name.isEmpty() ? PQexecParams(handle, text.constData(), n, nullptr, values.pointers.data(),
+                                                   values.lengths.data(), values.formats.data(), 0)
+                                    : PQexecPrepared(handle, name.constData(), n, values.pointers.data(),
+                                                     values.lengths.data(), values.formats.data(), 0),
+                     &PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        *error = serverError(handle, result.get());
+        return ResultPtr(nullptr, &PQclear);
+    }
+    return result;
+}
+
+SqlOutcome executeOnServer(PGconn* handle, const QString& sql, const QVariantList& params, StatementCache* cache)
+{
+    SqlOutcome outcome;
+    outcome.fromServer = true;
+    outcome.isDelete = startsWithDelete(sql);
+    const ResultPtr result = runOnServer(handle, sql, params, cache, &outcome.error);
+    if (!result)
+        return outcome;
+    outcome.rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
+    outcome.ok = true;
+    if (cache)
+        cache->countServerWrite();
+    return outcome;
+}
+
+// Column kinds by the server's type numbers (pg_type): whole numbers and exact amounts stay numbers as the file
+// keeps them.
+enum : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700,
+             Float8Oid = 701, NumericOid = 1700 };
+
+SqlOutcome loadFromServer(PGconn* handle, const QString& sql, const QVariantList& params, Recordset& into,
+                          StatementCache* cache)
+{
+    SqlOutcome outcome;
+    outcome.fromServer = true;
+    const ResultPtr result = runOnServer(handle, sql, params, cache, &outcome.error);
+    if (!result)
+        return outcome;
+    PGresult* r = result.get();
+    const int columns = PQnfields(r);
+    const int rows = PQntuples(r);
+    QStringList names;
+    const size_t width = size_t(columns);
+    std::vector<Oid> types(width);
+    for (int i = 0; i < columns; ++i) {
+        names << QString::fromUtf8(PQfname(r, i));
+        types[size_t(i)] = PQftype(r, i);
+    }
+    Recordset loaded(std::move(names));
+    std::vector<Recordset::Kind> kinds(width);
+    std::vector<const char*> data(width);
+    std::vector<qsizetype> sizes(width);
+    std::vector<qint64> numbers(width);
+    std::vector<std::unique_ptr<unsigned char, decltype(&PQfreemem)>> bytes;
+    for (int row = 0; row < rows; ++row) {
+        bytes.clear();
+        for (int i = 0; i < columns; ++i) {
+            const size_t k = size_t(i);
+            const char* value = PQgetvalue(r, row, i);
+            const int length = PQgetlength(r, row, i);
+            const auto number = [&](Recordset::Kind kind, const void* from) {
+                kinds[k] = kind;
+                std::memcpy(&numbers[k], from, sizeof(qint64));
+                data[k] = reinterpret_cast<const char*>(&numbers[k]);
+                sizes[k] = sizeof(qint64);
+            };
+            kinds[k] = Recordset::Kind::Text;
+            data[k] = value;
+            sizes[k] = length;
+            if (PQgetisnull(r, row, i)) {
+                kinds[k] = Recordset::Kind::Null;
+                data[k] = nullptr;
+                sizes[k] = 0;
+                continue;
+            }
+            switch (types[k]) {
+            case Int2Oid:
+            case Int4Oid:
+            case Int8Oid: {
+                const qint64 whole = QByteArrayView(value, length).toLongLong();
+                number(Recordset::Kind::Integer, &whole);
+                break;
+            }
+            case BoolOid: {
+                const qint64 truth = value[0] == 't' ? 1 : 0;
+                number(Recordset::Kind::Integer, &truth);
+                break;
+            }
+            case NumericOid: {
+                bool whole = false;
+                const qint64 integral = QByteArrayView(value, length).toLongLong(&whole);
+                if (whole) {
+                    number(Recordset::Kind::Integer, &integral);
+                    break;
+                }
+                [[fallthrough]];
+            }
+            case Float4Oid:
+            case Float8Oid: {
+                bool ok = false;
+                const double real = QByteArrayView(value, length).toDouble(&ok);
+                if (ok)
+                    number(Recordset::Kind::Real, &real);
+                break;
+            }
+            case ByteaOid: {
+                size_t size = 0;
+                unsigned char* decoded = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
+                kinds[k] = Recordset::Kind::Blob;
+                data[k] = reinterpret_cast<const char*>(decoded);
+                sizes[k] = qsizetype(size);
+                bytes.emplace_back(decoded, &PQfreemem);
+                break;
+            }
+            default: break;
+            }
+        }
+        loaded.appendRow(kinds.data(), data.data(), sizes.data());
+    }
+    loaded.squeeze();
+    into = std::move(loaded);
+    outcome.ok = true;
+    return outcome;
+}
+} // namespace
+
 StatementCache::~StatementCache()
 {
     clear();
@@ -276,6 +537,9 @@ void StatementCache::clear()
 {
     finalizeAll();
     m_handle = nullptr;
+    // The server forgets its statements with the connection; a new generation never reuses a name meanwhile.
+    m_serverNames.clear();
+    m_serverHandle = nullptr;
     m_generation = nextGeneration();
 }
 
@@ -323,9 +587,39 @@ sqlite3_stmt* StatementCache::statement(sqlite3* handle, const QString& sql, boo
     return found->statement;
 }
 
+QByteArray StatementCache::serverName(pg_conn* handle, const QString& sql) const
+{
+    return handle == m_serverHandle ? m_serverNames.value(sql) : QByteArray();
+}
+
+QByteArray StatementCache::reserveServerName(pg_conn* handle, const QString& sql)
+{
+    constexpr qsizetype MostKept = 64;
+    if (handle != m_serverHandle) {
+        m_serverNames.clear();
+        m_serverHandle = handle;
+    }
+    if (m_serverNames.size() >= MostKept)
+        return {};
+    const QByteArray name = "velmora_" + QByteArray::number(m_generation) + '_' + QByteArray::number(m_serverNames.size());
+    m_serverNames.insert(sql, name);
+    return name;
+}
+
 DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache)
 {
     DataVersion version;
+    // On the server: what every transaction that began or ended shows in the snapshot, beside our own writes.
+    if (PGconn* server = ServerHandle(db)) {
+        QSqlError error;
+        const ResultPtr result = runOnServer(server, u"SELECT txid_current_snapshot()::text"_s, {}, &cache, &error);
+        if (result && PQntuples(result.get()) == 1) {
+            version.connection = cache.generation();
+            version.ownChanges = cache.serverWrites();
+            version.committedElsewhere = qint64(qHash(QByteArray(PQgetvalue(result.get(), 0, 0))));
+        }
+        return version;
+    }
     sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr;
     if (!handle)
         return version;
@@ -343,6 +637,21 @@ DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache)
 
 QVariant LastInsertRowId(QSqlDatabase db)
 {
+    // The key the last insert took from a sequence; asked inside a savepoint, since asking before any insert is an
+    // error that would abort the caller's transaction.
+    if (PGconn* server = ServerHandle(db)) {
+        const bool inTransaction = PQtransactionStatus(server) == PQTRANS_INTRANS;
+        if (inTransaction)
+            executeOnServer(server, u"SAVEPOINT velmora_lastval"_s, {}, nullptr);
+        QSqlError error;
+        const ResultPtr result = runOnServer(server, u"SELECT lastval()"_s, {}, nullptr, &error);
+        if (inTransaction) {
+            if (!result)
+                executeOnServer(server, u"ROLLBACK TO velmora_lastval"_s, {}, nullptr);
+            executeOnServer(server, u"RELEASE velmora_lastval"_s, {}, nullptr);
+        }
+        return result ? QVariant(QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong()) : QVariant();
+    }
     sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr;
     return handle ? QVariant(qlonglong(sqlite3_last_insert_rowid(handle))) : QVariant();
 }
@@ -357,6 +666,8 @@ SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantL
     }
     if (sqlite3* handle = sqliteHandle(db))
         return executeOnSqlite(handle, sql, params, cache);
+    if (PGconn* server = ServerHandle(db))
+        return executeOnServer(server, sql, params, cache);
     QSqlQuery query(db);
     outcome.ok = run(query, sql, params);
     if (outcome.ok)
@@ -377,6 +688,8 @@ SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList
     }
     if (sqlite3* handle = sqliteHandle(db))
         return loadFromSqlite(handle, sql, params, into, cache);
+    if (PGconn* server = ServerHandle(db))
+        return loadFromServer(server, sql, params, into, cache);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!run(query, sql, params)) {
@@ -408,6 +721,10 @@ std::optional<bool> InTransaction(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         return false;
+    if (PGconn* server = ServerHandle(db)) {
+        const PGTransactionStatusType state = PQtransactionStatus(server);
+        return state == PQTRANS_INTRANS || state == PQTRANS_ACTIVE;
+    }
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
         return std::nullopt;
@@ -418,4 +735,18 @@ bool OpenedReadOnly(const QSqlDatabase& db)
 {
     sqlite3* handle = db.isOpen() ? sqliteHandle(db) : nullptr;
     return handle && sqlite3_db_readonly(handle, "main") == 1;
+}
+
+bool TransactionAborted(const QSqlDatabase& db)
+{
+    PGconn* server = ServerHandle(db);
+    return server && PQtransactionStatus(server) == PQTRANS_INERROR;
+}
+
+bool ConnectionAlive(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return false;
+    PGconn* server = ServerHandle(db);
+    return !server || PQstatus(server) == CONNECTION_OK;
 }

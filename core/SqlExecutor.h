@@ -14,12 +14,15 @@ struct SqlOutcome
     bool ok = false;
     int rowsAffected = 0;
     QSqlError error;
-    int sqliteCode() const;        // the primary result code, 0 when the driver gave none
+    int sqliteCode() const;        // the primary result code, 0 when the driver gave none or it came from the server
+    QString sqlState() const;      // the server's SQLSTATE, empty for the file
     bool isDelete = false;         // which kind of statement failed decides between two error rows
+    bool fromServer = false;
 };
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 // Statements prepared once on a connection and run again with new values (imports write tens of thousands of rows
 // through one text). The owner clears it before its connection closes: SQLite keeps a connection open while one
@@ -38,6 +41,14 @@ public:
     void resetAll();
     // Reset and ready to bind; null when the text does not prepare (the handle holds the error).
     sqlite3_stmt* statement(sqlite3* handle, const QString& sql, bool* trailingText = nullptr);
+    // The server's name of the statement prepared for this text, empty when it is not kept (yet).
+    QByteArray serverName(pg_conn* handle, const QString& sql) const;
+    // Keeps a name for the text; empty when no more are kept.
+    QByteArray reserveServerName(pg_conn* handle, const QString& sql);
+    void forgetServerName(const QString& sql) { m_serverNames.remove(sql); }
+    // Writes done on the server through this cache: the server has no counter of a connection's own changes.
+    void countServerWrite() { ++m_serverWrites; }
+    qint64 serverWrites() const { return m_serverWrites; }
     // Unique in the process and new at every clear: what was read before a reconnect is not taken for current.
     quint64 generation() const { return m_generation; }
 
@@ -52,6 +63,9 @@ private:
     };
     sqlite3* m_handle = nullptr;
     QHash<QString, Entry> m_entries;
+    pg_conn* m_serverHandle = nullptr;
+    QHash<QString, QByteArray> m_serverNames;
+    qint64 m_serverWrites = 0;
     quint64 m_generation = nextGeneration();
 };
 
@@ -78,7 +92,12 @@ SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantL
 SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, Recordset& into,
                          StatementCache* cache = nullptr);
 
-// What SQLite itself says of a connection where the driver does not tell: whether a transaction is open (nothing
-// for another database), and whether the file could be opened for reading only.
+// What the database itself says of a connection where the driver does not tell: whether a usable transaction is
+// open, whether a failed statement has left the server's transaction aborted, whether the server is still there,
+// and whether the file could be opened for reading only.
 std::optional<bool> InTransaction(const QSqlDatabase& db);
+bool TransactionAborted(const QSqlDatabase& db);
+// The server connection's own handle, null for the file.
+pg_conn* ServerHandle(const QSqlDatabase& db);
+bool ConnectionAlive(const QSqlDatabase& db);
 bool OpenedReadOnly(const QSqlDatabase& db);

@@ -1,6 +1,7 @@
 #include "core/clsConnection.h"
 
 #include "core/AppContext.h"
+#include "core/ErrorRows.h"
 #include "core/WaitCursor.h"
 #include "platform/DataProtection.h"
 #include "platform/MessageService.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -22,6 +24,9 @@ const QString ServerSection = u"Server"_s;
 const QString ServerNameKey = u"ServerName"_s;
 const QString ServerUserKey = u"ServerUser"_s;
 const QString ServerPasswordKey = u"ServerPassword"_s;
+const QString SslModeKey = u"SslMode"_s;
+const QString DefaultSslMode = u"prefer"_s;
+const QStringList SslModes = {u"disable"_s, u"allow"_s, u"prefer"_s, u"require"_s, u"verify-ca"_s, u"verify-full"_s};
 // A connection that failed because its file or server is not there (the provider's E_FAIL family).
 const QString NotFoundCode = u"0x80004005"_s;
 
@@ -148,12 +153,33 @@ QSqlDatabase clsConnection::cnn2() const
 
 int clsConnection::State() const
 {
-    return cnn().isOpen() ? 1 : 0;
+    return ConnectionAlive(cnn()) ? 1 : 0;
 }
 
 int clsConnection::State2() const
 {
-    return cnn2().isOpen() ? 1 : 0;
+    return ConnectionAlive(cnn2()) ? 1 : 0;
+}
+
+clsConnection::ServerAddress clsConnection::ServerAddressOf(const QString& servername)
+{
+    // "host", "host:port", "/socket/folder" or "/socket/folder:port".
+    ServerAddress address{servername.trimmed(), 0};
+    const qsizetype colon = address.host.lastIndexOf(u':');
+    bool numeric = false;
+    const int port = colon > 0 ? address.host.mid(colon + 1).toInt(&numeric) : 0;
+    if (numeric && port > 0 && port < 65536) {
+        address.port = port;
+        address.host.truncate(colon);
+    }
+    return address;
+}
+
+QString clsConnection::SslMode() const
+{
+    Settings* settings = AppContext::current().settings;
+    const QString mode = settings ? settings->text(ServerSection, SslModeKey, DefaultSslMode).trimmed() : QString();
+    return SslModes.contains(mode) ? mode : DefaultSslMode;
 }
 
 void clsConnection::CloseMe()
@@ -214,17 +240,33 @@ bool clsConnection::openConnection(bool second)
         db.setDatabaseName(path);
         db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(LockWaitMs));
     } else {
-        db.setHostName(m_servername);
+        const ServerAddress address = ServerAddressOf(m_servername);
+        db.setHostName(address.host);
+        if (address.port > 0)
+            db.setPort(address.port);
         db.setDatabaseName(m_databaseName);
         db.setUserName(m_userId);
+        // Handed to the driver alone: the password is in no text that anyone else reads.
         db.setPassword(m_password);
-        db.setConnectOptions(u"connect_timeout=10"_s);
+        db.setConnectOptions(u"connect_timeout=10;sslmode="_s + SslMode());
     }
     if (!db.open()) {
         error = db.lastError();
+        // A server that answers but lacks the database is told apart from one that cannot be reached.
         if (!sqlite)
-            error = QSqlError(error.driverText(), error.databaseText(), error.type(), NotFoundCode);
+            error = QSqlError(error.driverText(), error.databaseText(), error.type(),
+                              error.databaseText().contains(u"does not exist"_s) ? QString() : NotFoundCode);
+        db.close();
         return false;
+    }
+    if (!sqlite) {
+        // Another clerk's lock is waited for as long as on the file, then the clerk is asked.
+        const SqlOutcome session = ExecuteStatement(db, u"SET lock_timeout = "_s + QString::number(LockWaitMs));
+        if (!session.ok) {
+            error = session.error;
+            db.close();
+            return false;
+        }
     }
     if (sqlite) {
         QSqlQuery check(db);
@@ -259,8 +301,9 @@ bool clsConnection::ConnectMeToDB()
         Messages().plain(MsgEnterDatabaseName);
         return false;
     }
-    // A reconnect would end the owner's transaction behind its back; the connections stay as they are.
-    if (m_openTransactions > 0)
+    // A reconnect would end the owner's transaction behind its back, or let the rest of a group that already failed
+    // run on its own; the connections stay as they are until the owner has closed its scopes.
+    if (m_openTransactions > 0 || m_endedByDatabase > 0)
         return State() == 1 && (!m_withOld || State2() == 1);
     if (m_provider != Jet)
         loadServerSettings();
@@ -418,8 +461,37 @@ bool clsConnection::ChangServer()
     return false;
 }
 
+namespace {
+// The server's SQLSTATE codes on the table's rows. A class (two characters) stands for every code in it.
+int serverRow(const QString& state, bool isDelete)
+{
+    static const QHash<QString, int> rows = {
+        {u"23505"_s, ErrorRow::DuplicateKey},                   // unique or primary key
+        {u"23502"_s, ErrorRow::EmptyValue},                     // not null
+        {u"22001"_s, ErrorRow::NotStored},                      // text too long for its column
+        {u"22003"_s, ErrorRow::NotStored},                      // number out of range
+        {u"22P02"_s, ErrorRow::NotStored},                      // text that is not a number where one is stored
+        {u"42501"_s, clsConnection::NotWritableRow},            // permission denied
+        {u"55P03"_s, clsConnection::LockedRow},                 // lock not available within the wait
+        {u"40P01"_s, clsConnection::LockedRow},                 // deadlock
+        {u"40001"_s, clsConnection::LockedRow},                 // serialization failure
+        {u"53100"_s, clsConnection::DiskFullRow},               // disk full
+        {u"57P01"_s, ErrorRow::ServerStopped},                  // the server shut down
+        {u"57P02"_s, ErrorRow::ServerStopped},
+        {u"57P03"_s, ErrorRow::ServerStopped},                  // the server is starting or stopping
+    };
+    if (state == u"23503"_s) // foreign key
+        return isDelete ? ErrorRow::DeleteRefused : ErrorRow::RelatedMissing;
+    if (state.startsWith(u"08"_s)) // connection exception: the connection is gone
+        return ErrorRow::ServerStopped;
+    return rows.value(state, clsConnection::OtherRow);
+}
+} // namespace
+
 int clsConnection::ErrorRowFor(const SqlOutcome& outcome)
 {
+    if (outcome.fromServer)
+        return serverRow(outcome.sqlState(), outcome.isDelete);
     switch (outcome.sqliteCode()) {
     case 18: // SQLITE_TOOBIG
     case 20: // SQLITE_MISMATCH
@@ -510,8 +582,10 @@ void clsConnection::followDatabaseState()
     const std::optional<bool> second = m_oldDepth > 0 ? InTransaction(cnn2()) : first;
     if (first.value_or(true) && second.value_or(true))
         return;
+    // A statement that failed on the server aborted its transaction: it is ended here, before anything else runs
+    // or any message waits for the clerk, so that no lock outlives it.
     for (const QSqlDatabase& db : {cnn(), cnn2()}) {
-        if (db.isValid() && InTransaction(db).value_or(false))
+        if (db.isValid() && (InTransaction(db).value_or(false) || TransactionAborted(db)))
             ExecuteStatement(db, u"ROLLBACK"_s);
     }
     m_endedByDatabase = m_openTransactions;
@@ -522,6 +596,12 @@ void clsConnection::followDatabaseState()
 bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage,
                             int* affected)
 {
+    // The rest of a group whose transaction the database has already ended would run on its own, half a group.
+    if (m_endedByDatabase > 0) {
+        (second ? m_lastError2 : m_lastError) = QSqlError(u"The transaction has already ended"_s, {},
+                                                          QSqlError::TransactionError);
+        return false;
+    }
     for (;;) {
         // A lock held by another program is waited for under the hourglass.
         WaitCursor wait;
@@ -537,7 +617,8 @@ bool clsConnection::execute(bool second, const QString& sql, const QVariantList&
         followDatabaseState();
         if (notMessage)
             return false;
-        if (ErrorRowFor(outcome) != LockedRow) {
+        // Trying again alone what failed inside a group that is now undone would write it without the group.
+        if (ErrorRowFor(outcome) != LockedRow || m_endedByDatabase > 0) {
             translateFailure(outcome);
             return false;
         }

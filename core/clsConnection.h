@@ -48,6 +48,17 @@ public:
     QSqlError Errors() const { return m_lastError; }
     QSqlError Errors2() const { return m_lastError2; }
     bool hasOldDatabase() const { return m_withOld; }
+    // Where the server is: a host name or a socket folder, with ":port" when it is not the usual one.
+    struct ServerAddress
+    {
+        QString host;
+        int port = 0;
+    };
+    static ServerAddress ServerAddressOf(const QString& servername);
+    // The TLS mode of the server connection: the "Server" setting "SslMode", "prefer" when absent or unknown.
+    QString SslMode() const;
+    // Follows the database when it has ended (or, on the server, aborted) the open transaction after a failure.
+    void followDatabaseState();
     // A file without these tables is not a database of this program and is not connected.
     void setRequiredTables(const QStringList& tables) { m_requiredTables = tables; }
 
@@ -91,7 +102,6 @@ private:
     void translateFailure(const SqlOutcome& outcome);
     void showFailure(const SqlOutcome& outcome);
     bool askRetryWhenLocked() const;
-    void followDatabaseState();
     QString fileFaultMessage(const QSqlError& error, const QString& path) const;
     bool openConnection(bool second);
     void closeConnection(bool second);

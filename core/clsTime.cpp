@@ -2,6 +2,7 @@
 
 #include "core/FormHelpers.h"
 #include "core/PersianCalendar.h"
+#include "core/SqlDialect.h"
 #include "core/clsConnection.h"
 #include "core/clsNumber.h"
 
@@ -28,15 +29,6 @@ const std::array<QString, 31> DayOrdinals = {
     u"بيست و پنجم"_s, u"بيست و ششم"_s, u"بيست و هفتم"_s, u"بيست و هشتم"_s, u"بيست و نهم"_s, u"سي ام"_s,
     u"سي و يكم"_s};
 const QString MonthWord = u" ماه "_s;
-
-// SQLite keeps 'now' fixed within one statement, so the pieces of each belong to one instant.
-const QString ServerDateSql = u"SELECT strftime('%Y', 'now', 'localtime') AS CurDY, "
-                              u"strftime('%m', 'now', 'localtime') AS CurDM, "
-                              u"strftime('%d', 'now', 'localtime') AS CurDD"_s;
-const QString ServerTimeSql = u"SELECT strftime('%H', 'now', 'localtime') AS CurH, "
-                              u"strftime('%M', 'now', 'localtime') AS CurM, "
-                              u"strftime('%S', 'now', 'localtime') AS CurS, "
-                              u"substr(strftime('%f', 'now', 'localtime'), 4) AS CurMS"_s;
 
 constexpr int Backspace = 8;
 
@@ -286,7 +278,7 @@ int clsTime::TimeCompare(const QString& Time1, const QString& Time2) const
 
 QString clsTime::GetDate()
 {
-    if (!m_runner.RunMySql(m_rs, ServerDateSql) || m_rs.RecordCount() == 0)
+    if (!m_runner.RunMySql(m_rs, SqlDialect::DateSql(engine())) || m_rs.RecordCount() == 0)
         return {};
     m_rs.MoveFirst();
     return ConvertMToSh(m_rs.Fields(u"CurDY"_s).toString() + u'/' +
@@ -296,12 +288,17 @@ QString clsTime::GetDate()
 
 QString clsTime::GetTime()
 {
-    if (!m_runner.RunMySql(m_rs, ServerTimeSql) || m_rs.RecordCount() == 0)
+    if (!m_runner.RunMySql(m_rs, SqlDialect::TimeSql(engine())) || m_rs.RecordCount() == 0)
         return {};
     m_rs.MoveFirst();
     const auto field = [this](const QString& name) { return twoDigits(numberIn(m_rs.Fields(name).toString())); };
     return field(u"CurH"_s) + u':' + field(u"CurM"_s) + u':' + field(u"CurS"_s) + u'.' +
            m_rs.Fields(u"CurMS"_s).toString().left(1);
+}
+
+SqlDialect::Engine clsTime::engine() const
+{
+    return SqlDialect::EngineOf(m_connection ? m_connection->cnn() : QSqlDatabase());
 }
 
 clsConnection* clsTime::ConnectionName() const

@@ -2,6 +2,7 @@
 
 #include "core/ClsRunSql.h"
 #include "core/Recordset.h"
+#include "core/SqlDialect.h"
 
 #include <QDate>
 #include <QPointer>
@@ -54,6 +55,7 @@ public:
     void setConnectionName(clsConnection* vData);
 
 private:
+    SqlDialect::Engine engine() const;
     QString NumberToWords(int value) const;
 
     ClsRunSql m_runner;

@@ -16,13 +16,13 @@ const QString CopySql =
     u"Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE, Wor_INC_DD) "
     u"SELECT ?, Per_ID, (SELECT MonPym FROM Kar_Mon WHERE ID = ?), Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
     u"Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE, "
-    u"Wor_INC_DD FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, rowid"_s;
+    u"Wor_INC_DD FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s;
 // The earlier edition's rows have thirteen columns.
 const QString EarlierCopySql =
     u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, "
     u"Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif) "
     u"SELECT ?, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, "
-    u"Wor_EDate, Wor_Radif FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, rowid"_s;
+    u"Wor_EDate, Wor_Radif FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s;
 const QString MarkSql = u"UPDATE Kar_Mon SET Mon_LType = '1'  WHERE ID = ?"_s;
 
 } // namespace

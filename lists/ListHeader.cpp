@@ -10,10 +10,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Numbers compared as numbers: "5", "05" and "10" are 5, 5 and 10 whatever their padding.
-const QString MaxSeqSql = u"SELECT MAX(CAST(Mon_Seq AS INTEGER)) + 1 AS MaxSeq FROM Kar_Mon WHERE Mon_YY = ? "
+const QString MaxSeqSql = u"SELECT MAX(%1) + 1 AS MaxSeq FROM Kar_Mon WHERE Mon_YY = ? "
                           "AND Mon_MM = ? AND Mon_Kar_ID = ?"_s;
 const QString TakenSql = u"SELECT Count(*) FROM Kar_Mon WHERE Mon_YY = ? AND Mon_MM = ? AND Mon_Kar_ID = ? "
-                         "AND CAST(Mon_Seq AS INTEGER) = CAST(? AS INTEGER) AND ID <> ?"_s;
+                         "AND %1 = %2 AND ID <> ?"_s;
 const QString WithPym = u" AND MonPym = ?"_s;
 
 QVariantList keyParams(const ListSeqKey& key)
@@ -52,7 +52,7 @@ QString NextListSeq(ClsRunSql& run, const ListSeqKey& key)
     if (withPym)
         params << key.pym;
     Recordset rs;
-    if (!run.RunMySql(rs, MaxSeqSql + (withPym ? WithPym : QString()), params) || rs.RecordCount() == 0)
+    if (!run.RunMySql(rs, MaxSeqSql.arg(SqlDialect::LeadingInteger(u"Mon_Seq"_s, run.engine())) + (withPym ? WithPym : QString()), params) || rs.RecordCount() == 0)
         return {};
     const QVariant next = rs.Fields(0);
     return GlobalNumber.GetCod(next.isNull() ? u"1"_s : QString::number(next.toLongLong()), 2);
@@ -72,7 +72,9 @@ std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QS
     if (withPym)
         params << key.pym;
     Recordset rs;
-    if (!run.RunMySql(rs, TakenSql + (withPym ? WithPym : QString()), params) || rs.RecordCount() == 0)
+    if (!run.RunMySql(rs, TakenSql.arg(SqlDialect::LeadingInteger(u"Mon_Seq"_s, run.engine()),
+                                               SqlDialect::LeadingInteger(u"?"_s, run.engine()))
+                                     + (withPym ? WithPym : QString()), params) || rs.RecordCount() == 0)
         return std::nullopt;
     return rs.Fields(0).toLongLong() > 0;
 }

@@ -24,7 +24,7 @@ const QString HeaderSql =
     u"FROM Kar_Mon INNER JOIN Kar_Spec ON Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID WHERE Kar_Mon.ID = ?"_s;
 // A person without a first name still prints his last name.
 const QString LinesSql =
-    u"SELECT Bim_Spec.Per_Bim, trim(ifnull(Bim_Spec.Per_LName, '') || ' ' || ifnull(Bim_Spec.Per_FName, '')) "
+    u"SELECT Bim_Spec.Per_Bim, trim(COALESCE(Bim_Spec.Per_LName, '') || ' ' || COALESCE(Bim_Spec.Per_FName, '')) "
     u"AS per_Name, Kar_Work.wor_JobName, Bim_Spec.Per_NatCod, Bim_Spec.Per_IdNo, Bim_Spec.Per_DName, "
     u"Kar_Work.Wor_SDate, Kar_Work.Wor_EDate, Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_INC_DD, "
     u"Kar_Work.Wor_TotW, Kar_Work.Wor_RMaz, Kar_Work.Wor_TotE, Kar_Work.Wor_SPOUSE, Kar_Work.Wor_TotM, "

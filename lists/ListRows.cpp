@@ -10,10 +10,12 @@ namespace {
 
 const QString NextRowSql = u"SELECT MAX(Wor_Radif) + 1 AS MaxRadif FROM Kar_Work WHERE ID = ?"_s;
 const QString DeleteSql = u"DELETE FROM Kar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
-// Imported lists may repeat or skip numbers, so the new numbers come from the rows' order, not from a shift.
+// Imported lists may repeat or skip numbers, so the new numbers come from the rows' order, not from a shift. A
+// person is on a list once, so the person settles equal numbers.
 const QString RenumberSql =
-    u"UPDATE Kar_Work SET Wor_Radif = r.n FROM (SELECT rowid AS rid, row_number() OVER (ORDER BY Wor_Radif, rowid) "
-    "AS n FROM Kar_Work WHERE ID = ?) AS r WHERE Kar_Work.rowid = r.rid AND Kar_Work.Wor_Radif IS NOT r.n"_s;
+    u"UPDATE Kar_Work SET Wor_Radif = r.n FROM (SELECT Per_ID AS pid, row_number() OVER (ORDER BY Wor_Radif, Per_ID) "
+    "AS n FROM Kar_Work WHERE ID = ?) AS r WHERE Kar_Work.ID = ? AND Kar_Work.Per_ID = r.pid "
+    "AND (Kar_Work.Wor_Radif IS NULL OR Kar_Work.Wor_Radif <> r.n)"_s;
 
 } // namespace
 
@@ -37,7 +39,7 @@ RowOutcome DeleteListRow(ClsRunSql& run, double listId, double perId, double rad
 
 bool RenumberListRows(ClsRunSql& run, double listId)
 {
-    return run.IDU(RenumberSql, {listId});
+    return run.IDU(RenumberSql, {listId, listId});
 }
 
 bool RemoveListRow(ClsRunSql& run, double listId, double perId, double radif)

@@ -14,9 +14,11 @@ const QString HintTail = u"     در ريز عملكرد بيمه شدگان    
 const QString EarlierHintTail = u" ريز عملکرد "_s;
 
 const QString SumsSql =
-    u"SELECT Count(*), total(Wor_Days), total(Wor_Wage), total(Wor_TotW), total(Wor_RMaz), total(Wor_TotE), "
-    "total(Wor_TotM), total(Wor_TotH), total(Wor_BimK), %1 FROM Kar_Work WHERE ID = ?"_s;
-const QString Sums1403 = u"total(Wor_INC), total(Wor_SPOUSE), total(Wor_INC_DD)"_s;
+    u"SELECT Count(*), COALESCE(SUM(Wor_Days), 0), COALESCE(SUM(Wor_Wage), 0), COALESCE(SUM(Wor_TotW), 0), "
+    "COALESCE(SUM(Wor_RMaz), 0), COALESCE(SUM(Wor_TotE), 0), COALESCE(SUM(Wor_TotM), 0), "
+    "COALESCE(SUM(Wor_TotH), 0), COALESCE(SUM(Wor_BimK), 0), %1 FROM Kar_Work WHERE ID = ?"_s;
+const QString Sums1403 = u"COALESCE(SUM(Wor_INC), 0), COALESCE(SUM(Wor_SPOUSE), 0), COALESCE(SUM(Wor_INC_DD), 0)"_s;
+const QString LockHeaderSql = u"SELECT ID FROM Kar_Mon WHERE ID = ?"_s;
 // The earlier edition's rows have no 1403 columns.
 const QString SumsEarlier = u"0, 0, 0"_s;
 
@@ -59,6 +61,10 @@ ListRowSums LoadListRowSums(ClsRunSql& run, double listId)
 
 bool UpdateListTotals(ClsRunSql& run, double listId)
 {
+    // Another clerk saving rows of the same list waits here until this header is written, then sums them all.
+    Recordset lock;
+    if (!run.RunMySql(lock, LockHeaderSql + SqlDialect::ForUpdate(run.engine()), {listId}))
+        return false;
     const ListRowSums sums = LoadListRowSums(run, listId);
     if (!sums.ok)
         return false;

@@ -55,12 +55,12 @@ const QString GridSql =
     u"Kar_Spec.Kar_Adrs, Kar_Spec.Kar_Name, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Seq, Kar_Mon.MonPym, "
     u"Kar_Work.Per_ID FROM Kar_Work LEFT JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID "
     u"JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID JOIN Kar_Spec ON Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID "
-    u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.rowid"_s;
+    u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.Per_ID"_s;
 const QString EarlierGridSql =
     u"SELECT Kar_Work.ID, Kar_Work.Wor_Radif, Bim_Spec.Per_Bim, Bim_Spec.Per_LName, Bim_Spec.Per_FName, "
     u"Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_TotW, Kar_Work.Per_ID "
     u"FROM Kar_Work LEFT JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID "
-    u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.rowid"_s;
+    u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.Per_ID"_s;
 const QString HeaderSql =
     u"SELECT Kar_Name, Mon_YY, Mon_MM, Mon_Seq, MonPym, Kar_Adrs, Kar_Mang FROM QKar_Mon WHERE ID = ?"_s;
 

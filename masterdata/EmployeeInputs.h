@@ -51,7 +51,7 @@ inline InputDeclaration codeLookup(int index, const QString& label, const QStrin
 {
     const bool job = index == JobLookup;
     return LookupBox(index, label, column,
-                     {table, job ? u"Job_Code"_s : u"Code"_s, job ? u"Job_Desc"_s : u"Desc"_s, {}, 2, maxLength})
+                     {table, job ? u"Job_Code"_s : u"Code"_s, job ? u"Job_Desc"_s : u"\"Desc\""_s, {}, 2, maxLength})
         .at(group, row, slot);
 }
 

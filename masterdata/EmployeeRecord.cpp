@@ -53,10 +53,10 @@ const QString UpdateEarlier =
     u"Per_BDate = ?, Per_Sex = ?, Per_Nat = ?, Per_Job = ?, Per_JobName = ? WHERE Per_ID = ?"_s;
 // Each part reaches its index (two of them hold only non-empty values); in the table's order, as one scan gave them.
 const QString FindDuplicates =
-    u"SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Bim = ?1 "
-    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_NatCod = ?2 AND Per_NatCod <> '' "
-    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Pers = ?3 AND Per_Pers <> '' "
-    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE ?3 = '' AND Per_Pers = '' ORDER BY 1"_s;
+    u"SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Bim = ? "
+    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_NatCod = ? AND Per_NatCod <> '' "
+    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Pers = ? AND Per_Pers <> '' "
+    u"UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE ? = '' AND Per_Pers = '' ORDER BY 1"_s;
 const QString DeleteIdentity = u"DELETE FROM Support WHERE risuID IN (SELECT Per_Bim FROM Bim_Spec WHERE Per_ID = ?)"_s;
 const QString DeleteEmployee = u"DELETE FROM Bim_Spec WHERE Per_ID = ?"_s;
 
@@ -119,7 +119,7 @@ EmployeeRecord::CodeCheck EmployeeRecord::checkCodes() const
 std::optional<EmployeeRecord::Repeats> EmployeeRecord::findRepeats(ClsRunSql& runner, bool editing) const
 {
     Recordset rs;
-    if (!runner.RunMySql(rs, FindDuplicates, {text(Bim), text(NatCod), text(Pers)}))
+    if (!runner.RunMySql(rs, FindDuplicates, {text(Bim), text(NatCod), text(Pers), text(Pers)}))
         return std::nullopt;
     Repeats repeats;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {

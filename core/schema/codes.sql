@@ -1,7 +1,7 @@
 -- Rows of the employee form's code tables. Codes stand at the width the lookups pad a typed code to; texts use
 -- the Arabic yeh and kaf of the stored data.
 
-INSERT INTO City (Code, Desc) VALUES
+INSERT INTO City (Code, "Desc") VALUES
     ('0001', 'تهران'),
     ('0002', 'مشهد'),
     ('0003', 'اصفهان'),
@@ -27,7 +27,7 @@ INSERT INTO City (Code, Desc) VALUES
     ('0023', 'گرگان'),
     ('0024', 'ساري');
 
-INSERT INTO Country (Code, Desc) VALUES
+INSERT INTO Country (Code, "Desc") VALUES
     ('0001', 'ايران'),
     ('0002', 'افغانستان'),
     ('0003', 'عراق'),
@@ -44,7 +44,7 @@ INSERT INTO Country (Code, Desc) VALUES
     ('0014', 'فرانسه'),
     ('0015', 'كانادا');
 
-INSERT INTO Education (Code, Desc) VALUES
+INSERT INTO Education (Code, "Desc") VALUES
     ('01', 'بيسواد'),
     ('02', 'ابتدايي'),
     ('03', 'سيكل'),
@@ -56,7 +56,7 @@ INSERT INTO Education (Code, Desc) VALUES
     ('09', 'حوزوي'),
     ('10', 'نهضت سوادآموزي');
 
-INSERT INTO Field (Code, Desc) VALUES
+INSERT INTO Field (Code, "Desc") VALUES
     ('0001', 'رياضي فيزيك'),
     ('0002', 'علوم تجربي'),
     ('0003', 'ادبيات و علوم انساني'),

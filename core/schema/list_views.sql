@@ -44,7 +44,7 @@ FROM Kar_Work
 GROUP BY Kar_Work.ID;
 
 CREATE VIEW QFindKar_Mon AS
-SELECT Max([Mon_YY]||[Mon_mm]) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
+SELECT Max(Mon_YY || Mon_mm) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
     Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah,
     Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB,
     Kar_Mon.Mon_Type, Kar_Mon.Mon_Step, Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh, Kar_Mon.Mon_INC,
@@ -60,7 +60,7 @@ ORDER BY Max(CASE WHEN length(Kar_Mon.Mon_YY) = 2 THEN CASE WHEN Kar_Mon.Mon_YY 
 
 -- A row always has its list (the key is enforced), so the rows lead and the list joins them.
 CREATE VIEW QFindKar_Work AS
-SELECT Max([Mon_YY]||[Mon_mm]) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
+SELECT Max(Mon_YY || Mon_mm) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
     Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah,
     Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB,
     Kar_Mon.Mon_Type, Kar_Mon.Mon_Step, Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh, Kar_Work.Wor_Jobcod,

@@ -29,22 +29,22 @@ FROM (Kar_Spec INNER JOIN Kar_Mon ON Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID)
     LEFT JOIN (Kar_Work LEFT JOIN Bim_Spec ON Kar_Work.Per_ID = Bim_Spec.Per_ID) ON Kar_Mon.ID = Kar_Work.ID;
 
 CREATE VIEW QFindKar_Mon AS
-SELECT Max([Mon_YY]||[Mon_mm]) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
+SELECT Max(Mon_YY || Mon_mm) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
     Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah,
     Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB,
     Kar_Mon.Mon_Type, Kar_Mon.Mon_Step, Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh
 FROM Kar_Mon
 GROUP BY Kar_Mon.ID
-ORDER BY Max([Mon_YY]||[Mon_mm]) DESC, Kar_Mon.Mon_Seq DESC;
+ORDER BY Max(Mon_YY || Mon_mm) DESC, Kar_Mon.Mon_Seq DESC;
 
 CREATE VIEW QFindKar_Work AS
-SELECT Max([Mon_YY]||[Mon_mm]) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
+SELECT Max(Mon_YY || Mon_mm) AS Dat, Kar_Mon.ID, Kar_Mon.Mon_YY, Kar_Mon.Mon_MM, Kar_Mon.Mon_Kar_ID,
     Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_Bimeh, Kar_Mon.Mon_Tdd, Kar_Mon.Mon_TRooz, Kar_Mon.Mon_TMah,
     Kar_Mon.Mon_TMaz, Kar_Mon.Mon_TMash, Kar_Mon.Mon_TTotl, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB,
     Kar_Mon.Mon_Type, Kar_Mon.Mon_Step, Kar_Mon.Mon_LType, Kar_Mon.Mon_Disk, Kar_Mon.Mon_Bimh
 FROM Kar_Mon RIGHT JOIN Kar_Work ON Kar_Mon.ID = Kar_Work.ID
 GROUP BY Kar_Mon.ID
-ORDER BY Max([Mon_YY]||[Mon_mm]) DESC, Kar_Mon.Mon_Seq DESC;
+ORDER BY Max(Mon_YY || Mon_mm) DESC, Kar_Mon.Mon_Seq DESC;
 
 CREATE VIEW List_Work AS
 SELECT Kar_Work.ID, Kar_Work.Wor_Radif, Bim_Spec.Per_Bim, Bim_Spec.Per_LName, Bim_Spec.Per_FName, Kar_Work.Wor_Days,

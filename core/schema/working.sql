@@ -55,7 +55,7 @@ CREATE TABLE Support (
 CREATE UNIQUE INDEX Support_risuID ON Support (risuID);
 
 -- Code tables of the employee form's lookups; a typed code is padded to the stored width and compared as text.
-CREATE TABLE City (Code TEXT PRIMARY KEY, Desc TEXT);
-CREATE TABLE Country (Code TEXT PRIMARY KEY, Desc TEXT);
-CREATE TABLE Education (Code TEXT PRIMARY KEY, Desc TEXT);
-CREATE TABLE Field (Code TEXT PRIMARY KEY, Desc TEXT);
+CREATE TABLE City (Code TEXT PRIMARY KEY, "Desc" TEXT);
+CREATE TABLE Country (Code TEXT PRIMARY KEY, "Desc" TEXT);
+CREATE TABLE Education (Code TEXT PRIMARY KEY, "Desc" TEXT);
+CREATE TABLE Field (Code TEXT PRIMARY KEY, "Desc" TEXT);
