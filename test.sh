@@ -5,6 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# The server tests run against a cluster of their own, ended however the run ends.
+source scripts/test-cluster.sh
+trap stop_test_cluster EXIT
+start_test_cluster
 jobs=$(nproc)
 
 run_config() {

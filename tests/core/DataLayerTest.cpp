@@ -1,5 +1,6 @@
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
+#include "core/SqlDialect.h"
 #include "core/clsConnection.h"
 #include "tests/support/StorageFaults.h"
 #include "tests/support/TestContext.h"
@@ -34,6 +35,8 @@ protected:
     void SetUp() override
     {
         TestContext::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         connection = connectWorking();
         ASSERT_EQ(connection->State(), 1);
         runner.setCnn(connection.get());
@@ -42,7 +45,7 @@ protected:
                  u"CREATE TABLE T_Child (C_ID INTEGER PRIMARY KEY, P_ID INTEGER NOT NULL REFERENCES T_Parent(P_ID))"_s,
                  u"INSERT INTO T_Parent (Code) VALUES ('0001')"_s,
                  u"INSERT INTO T_Child (C_ID, P_ID) VALUES (1, 1)"_s})
-            ASSERT_TRUE(runner.IDU(sql));
+            ASSERT_TRUE(runner.IDU(SqlDialect::SchemaStatement(sql, connection->cnn())));
     }
     void TearDown() override
     {
@@ -87,6 +90,7 @@ protected:
 
 TEST_F(DataLayer, StorageFaultsAreReportedNothingIsStoredAndTheCountFollowsTheDatabase)
 {
+    SKIP_ON_SERVER();
     std::unique_ptr<LockHolder> holder;
     struct Case
     {
@@ -124,6 +128,7 @@ TEST_F(DataLayer, StorageFaultsAreReportedNothingIsStoredAndTheCountFollowsTheDa
 
 TEST_F(DataLayer, ReadingWhileAnotherProgramHoldsTheFileAsksToTryAgain)
 {
+    SKIP_ON_SERVER();
     auto holder = std::make_unique<LockHolder>(workingDb());
     ASSERT_TRUE(holder->holding());
     messages.answer(Answer::No);
@@ -138,6 +143,7 @@ TEST_F(DataLayer, ReadingWhileAnotherProgramHoldsTheFileAsksToTryAgain)
 // The disk fills only when the changes reach the file, at the commit; SQLite may then end the transaction itself.
 TEST_F(DataLayer, DiskFullAtCommitIsReportedAndLeavesNoTransactionOpen)
 {
+    SKIP_ON_SERVER();
     const QString disk = tempPath(u"small"_s);
     const qint64 size = QFileInfo(workingDb()).size() + 256 * 1024;
     if (!MountSmallDisk(disk, size))
@@ -174,6 +180,7 @@ TEST_F(DataLayer, DiskFullAtCommitIsReportedAndLeavesNoTransactionOpen)
 
 TEST_F(DataLayer, MissingDatabaseNamesTheFileThatCouldNotBeOpened)
 {
+    SKIP_ON_SERVER();
     struct Case
     {
         const char* name;
@@ -228,7 +235,8 @@ TEST_F(DataLayer, AnyOtherFailureShowsItsOwnTextAndReconnectsUnlessSilenced)
     EXPECT_FALSE(runner.IDU(sql));
     const QStringList shown = messages.takeTexts();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(u"no such table: T_Nowhere"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(onServer() ? u"\"t_nowhere\" does not exist"_s : u"no such table: T_Nowhere"_s))
+        << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith(u"\r\n"_s));
     EXPECT_EQ(connection->State(), 1);
     EXPECT_EQ(connection->State2(), 1);
@@ -240,6 +248,16 @@ TEST_F(DataLayer, FailureInsideATransactionLeavesItToItsOwner)
     ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0002')"_s));
     EXPECT_FALSE(runner.IDU(u"INSERT INTO T_Nowhere VALUES (1)"_s));
     EXPECT_EQ(messages.takeTexts().size(), 1);
+    if (onServer()) {
+        // The server aborts the whole transaction: it is ended at once, and the rest of the group cannot run alone.
+        EXPECT_EQ(connection->OpenTransactionCount(), 0);
+        EXPECT_FALSE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0003')"_s));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(connection->CommitTrans()) << "nothing of the group is committed";
+        EXPECT_EQ(codes(), QStringList{u"0001"_s});
+        EXPECT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0004')"_s)) << "the owner's next group runs";
+        return;
+    }
     EXPECT_EQ(connection->OpenTransactionCount(), 1);
     EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
     ASSERT_TRUE(connection->RollBackTrans());
@@ -263,7 +281,7 @@ TEST_F(DataLayer, TransactionsCountAndNestAsSavepoints)
     EXPECT_EQ(connection->OpenTransactionCount(), 0);
 
     clsConnection reader;
-    reader.setServername(workingDb());
+    configureWorking(reader);
     ASSERT_TRUE(reader.ConnectMeToDB());
     ClsRunSql readerRunner;
     readerRunner.setCnn(&reader);
@@ -325,6 +343,7 @@ TEST_F(DataLayer, RunMySqlReportsFaultyQueriesAndReconnectsOtherwise)
 
 TEST_F(DataLayer, FileDatabaseStoresOnlyItsPath)
 {
+    SKIP_ON_SERVER();
     EXPECT_EQ(settings->text(u"Server"_s, u"ServerName"_s), workingDb());
     EXPECT_FALSE(settings->contains(u"Server"_s, u"ServerUser"_s));
     EXPECT_FALSE(settings->contains(u"Server"_s, u"ServerPassword"_s));
@@ -342,6 +361,7 @@ TEST_F(DataLayer, ForeignKeysAreEnforcedOnEveryConnection)
 
 TEST_F(DataLayer, ReusedStatementsTakeNewValuesAndLetTheConnectionClose)
 {
+    SKIP_ON_SERVER();
     const QString insert = u"INSERT INTO T_Parent (Code) VALUES (?)"_s;
     for (const QString& code : {u"0002"_s, u"0003"_s})
         ASSERT_TRUE(runner.IDU(insert, {code}));
@@ -364,6 +384,7 @@ TEST_F(DataLayer, ReusedStatementsTakeNewValuesAndLetTheConnectionClose)
 // open, and the commit would fail as busy.
 TEST_F(DataLayer, KeptStatementLeftPartWayDoesNotStopTheCommit)
 {
+    SKIP_ON_SERVER();
     sqlite3* handle = *static_cast<sqlite3* const*>(connection->cnn().driver()->handle().constData());
     ASSERT_TRUE(connection->BeginTrans());
     sqlite3_stmt* kept = connection->statements()->statement(

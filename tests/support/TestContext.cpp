@@ -1,6 +1,7 @@
 #include "tests/support/TestContext.h"
 
 #include "core/DataFolder.h"
+#include "tests/support/ServerDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,13 @@ void TestContext::SetUp()
     m_context.endProgram = [](int code) { throw ProgramEnded(code); };
     AppContext::install(&m_context);
     ASSERT_TRUE(DataFolder::seed(DeliveredFolder(), m_context.dataFolder).ok);
+    if (ServerDatabase::Selected()) {
+        if (!ServerDatabase::ClusterGiven())
+            GTEST_SKIP() << "no server for the tests: run them through ./test.sh";
+        QString error;
+        m_serverDatabase = ServerDatabase::Create(&error);
+        ASSERT_FALSE(m_serverDatabase.isEmpty()) << error.toStdString();
+    }
 }
 
 void TestContext::TearDown()
@@ -40,6 +48,7 @@ void TestContext::TearDown()
             qputenv("TMPDIR", *m_systemTemp);
         m_systemTemp.reset();
     }
+    ServerDatabase::Drop(m_serverDatabase);
 }
 
 QString TestContext::workingDb() const
@@ -67,11 +76,20 @@ QString TestContext::scratchTemp()
     return folder;
 }
 
+void TestContext::configureWorking(clsConnection& connection)
+{
+    if (onServer()) {
+        ServerDatabase::Configure(connection, *settings, *protection, m_serverDatabase);
+        return;
+    }
+    connection.setProvider(clsConnection::Jet);
+    connection.setServername(workingDb());
+}
+
 std::unique_ptr<clsConnection> TestContext::connectWorking()
 {
     auto connection = std::make_unique<clsConnection>();
-    connection->setProvider(clsConnection::Jet);
-    connection->setServername(workingDb());
+    configureWorking(*connection);
     EXPECT_TRUE(connection->ConnectMeToDB());
     return connection;
 }

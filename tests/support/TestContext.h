@@ -53,8 +53,13 @@ protected:
     QString tempPath(const QString& name) const;
     // Points the system's temporary folder at a new, empty folder of this test until the test ends; its path.
     QString scratchTemp();
-    // A connection object of the test's own on the working database, connected as start-up connects one.
+    // A connection object of the test's own on the working database, connected as start-up connects one: the file,
+    // or the test's server database when the suite runs on the server.
     std::unique_ptr<clsConnection> connectWorking();
+    // Points a connection object at the working database without connecting it.
+    void configureWorking(clsConnection& connection);
+    bool onServer() const { return !m_serverDatabase.isEmpty(); }
+    QString serverDatabase() const { return m_serverDatabase; }
 
     ScriptedMessages messages;
     ScriptedFiles files;
@@ -66,6 +71,14 @@ protected:
 private:
     QTemporaryDir m_dir;
     std::optional<QByteArray> m_systemTemp;
+    QString m_serverDatabase;
 };
 
 QString DeliveredFolder();
+
+// For a test of what only the file database has (its file, its locks, its own statements).
+#define SKIP_ON_SERVER()                                                                                               \
+    do {                                                                                                               \
+        if (onServer())                                                                                                \
+            GTEST_SKIP() << "the file database only";                                                                 \
+    } while (false)

@@ -51,8 +51,9 @@ void ExpectEveryControlWhole(QWidget* window, QWidget* area)
 void WindowTest::SetUp()
 {
     TestContext::SetUp();
-    GlobalConnection().setProvider(clsConnection::Jet);
-    GlobalConnection().setServername(workingDb());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    configureWorking(GlobalConnection());
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class clsConnection;
+class DataProtection;
+class Settings;
+
+// The tests' second engine. Under ./test.sh the suites run once on the file and once with VELMORA_TEST_ENGINE=server
+// on a private cluster (VELMORA_PG_HOST, VELMORA_PG_PORT, VELMORA_PG_USER); each test then has a fresh database of
+// its own, built from one template of the schema command's making.
+namespace ServerDatabase {
+
+bool Selected();            // this run's tests are on the server
+bool ClusterGiven();        // the cluster's variables are set
+QString ClusterAddress();   // the "ServerName" that reaches it
+QString ClusterUser();
+
+// A fresh database from the template; empty when the cluster cannot make one (the reason in *error).
+QString Create(QString* error);
+void Drop(const QString& name);
+// Points a connection object at a server database as a clerk's settings do.
+void Configure(clsConnection& connection, Settings& settings, DataProtection& protection, const QString& database,
+               const QString& user = ClusterUser());
+
+} // namespace ServerDatabase
