@@ -75,7 +75,8 @@ QString LeadingInteger(const QString& expression, Engine engine)
 
 QString ForUpdate(Engine engine)
 {
-    return engine == Engine::Server ? u" FOR UPDATE"_s : QString();
+    // Not a key lock: rows that refer to the locked one may still be added meanwhile.
+    return engine == Engine::Server ? u" FOR NO KEY UPDATE"_s : QString();
 }
 
 QString DateSql(Engine engine)
