@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ErrorRows.h"
 #include "core/WaitCursor.h"
+#include "core/frmServer.h"
 #include "platform/DataProtection.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
@@ -25,6 +26,8 @@ const QString ServerNameKey = u"ServerName"_s;
 const QString ServerUserKey = u"ServerUser"_s;
 const QString ServerPasswordKey = u"ServerPassword"_s;
 const QString SslModeKey = u"SslMode"_s;
+const QString ProviderKey = u"Provider"_s;
+const QString DatabaseNameKey = u"DatabaseName"_s;
 const QString DefaultSslMode = u"prefer"_s;
 const QStringList SslModes = {u"disable"_s, u"allow"_s, u"prefer"_s, u"require"_s, u"verify-ca"_s, u"verify-full"_s};
 // A connection that failed because its file or server is not there (the provider's E_FAIL family).
@@ -367,8 +370,7 @@ bool clsConnection::handleConnectFailure()
                                                  + MsgServerDown3,
                                              Buttons::OkCancel);
         if (answer == MessageService::Answer::Cancel) {
-            if (m_serverDialog)
-                m_serverDialog(*this);
+            (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
             MyConnectionString = buildConnectionString();
         } else {
             m_servername = u"X"_s;
@@ -390,10 +392,39 @@ void clsConnection::loadServerSettings()
     m_password = decodeSetting(settings->text(ServerSection, ServerPasswordKey, u"X"_s));
 }
 
+int clsConnection::ConfiguredProvider()
+{
+    Settings* settings = AppContext::current().settings;
+    bool numeric = false;
+    const int provider = settings ? settings->text(ServerSection, ProviderKey).trimmed().toInt(&numeric) : Jet;
+    return numeric && (provider == SqlServer || provider == Oracle) ? provider : Jet;
+}
+
+QString clsConnection::ConfiguredDatabaseName()
+{
+    Settings* settings = AppContext::current().settings;
+    return settings ? settings->text(ServerSection, DatabaseNameKey).trimmed() : QString();
+}
+
+void clsConnection::SaveServerChoice(const QString& sslMode)
+{
+    Settings* settings = AppContext::current().settings;
+    if (!settings)
+        return;
+    settings->setText(ServerSection, ProviderKey, QString::number(m_provider));
+    settings->setText(ServerSection, DatabaseNameKey, m_databaseName);
+    settings->setText(ServerSection, SslModeKey, SslModes.contains(sslMode) ? sslMode : DefaultSslMode);
+    saveServerSettings();
+    settings->sync();
+}
+
 void clsConnection::saveServerSettings()
 {
     Settings* settings = AppContext::current().settings;
     if (!settings)
+        return;
+    // The old-structure file connects as a file too; it must not write over a clerk's server settings.
+    if (m_provider == Jet && ConfiguredProvider() != Jet)
         return;
     settings->setText(ServerSection, ServerNameKey, m_servername);
     // A file database has no user: nothing but its path is stored.
@@ -438,11 +469,12 @@ QString clsConnection::decodeSetting(const QString& stored) const
 
 bool clsConnection::ChangServer()
 {
-    if (m_serverDialog)
-        m_serverDialog(*this);
+    (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
     WaitCursor wait;
     CloseMe();
     MyConnectionString = buildConnectionString();
+    // The old-structure database is named by the connect; a change of server before any connect names it too.
+    m_oldDatabasePath = AppContext::current().dataFolder + u'/' + OldDatabaseFile;
     if (openConnection(false) && (!m_withOld || openConnection(true))) {
         saveServerSettings();
         Messages().plain(MsgServerChanged);

@@ -55,6 +55,12 @@ public:
         int port = 0;
     };
     static ServerAddress ServerAddressOf(const QString& servername);
+    // What a clerk's settings choose for the working database: the provider (the file when absent) and the
+    // server's database name. Written by the administrator's settings command or by the server dialog.
+    static int ConfiguredProvider();
+    static QString ConfiguredDatabaseName();
+    // Writes the whole server choice as a clerk's settings keep it, user and password protected.
+    void SaveServerChoice(const QString& sslMode);
     // The TLS mode of the server connection: the "Server" setting "SslMode", "prefer" when absent or unknown.
     QString SslMode() const;
     // Follows the database when it has ended (or, on the server, aborted) the open transaction after a failure.
@@ -79,7 +85,7 @@ public:
     // Prepared statements kept for the runners of this connection (second: the old-structure one).
     StatementCache* statements(bool second = false) { return second ? &m_statements2 : &m_statements; }
 
-    // The server dialog is not part of the delivered program; whoever offers one plugs it in here.
+    // The server dialog (frmServer unless another is plugged in, as tests do).
     using ServerDialog = std::function<void(clsConnection&)>;
     void setServerDialog(ServerDialog dialog) { m_serverDialog = std::move(dialog); }
 

@@ -146,6 +146,12 @@ bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const
     global->setProvider(clsConnection::Jet);
     global->setServername(file);
     global->setRequiredTables(requiredTables);
+    // The working database may be on the office's server, as the clerk's settings say; the old-structure
+    // database is always the file.
+    if (withOldDatabase && !requiredTables.isEmpty() && clsConnection::ConfiguredProvider() != clsConnection::Jet) {
+        global->setProvider(clsConnection::ConfiguredProvider());
+        global->setDatabaseName(clsConnection::ConfiguredDatabaseName());
+    }
     return global->ConnectMeToDB();
 }
 

@@ -3,11 +3,16 @@
 #include "core/ServerSchema.h"
 #include "core/SqlExecutor.h"
 #include "core/clsConnection.h"
+#include "core/frmServer.h"
 #include "lists/ListTotals.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TestContext.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QSqlDatabase>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -180,4 +185,39 @@ TEST_F(Server, RowsOfOneListSavedByTwoClerksLeaveTheHeaderEqualToTheirSums)
     ASSERT_TRUE(UpdateListTotals(two, list));
     ASSERT_TRUE(second.CommitTrans());
     EXPECT_EQ(value(first, u"SELECT Mon_TMah || '/' || Mon_Bimeh FROM Kar_Mon"_s), u"3000/2"_s);
+}
+
+TEST_F(Server, ChangingTheServerThroughTheDialogConnectsAndKeepsThePasswordProtected)
+{
+    clsConnection connection;
+    connection.setServerDialog([&](clsConnection& on) {
+        frmServer dialog(on);
+        dialog.resize(dialog.sizeHint());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.txtServer->setFocus();
+        // The clerk's keys: each box emptied and typed, Tab to the next, Enter for OK.
+        for (const QString& text : {ServerDatabase::ClusterAddress(), m_database, ServerDatabase::ClusterUser(),
+                                    u"not-needed-on-this-cluster"_s}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        dialog.grab().save(QStringLiteral(VELMORA_SHOTS_DIR) + u"/frmServer.png"_s);
+        QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    ASSERT_TRUE(connection.ChangServer());
+    EXPECT_EQ(messages.takeTexts(), QStringList{u". تغيير نام سرور در برنامه اعمال شد"_s});
+    EXPECT_EQ(connection.State(), 1);
+    EXPECT_EQ(connection.Provider(), int(clsConnection::SqlServer));
+    EXPECT_EQ(connection.SslMode(), u"require"_s);
+    EXPECT_EQ(clsConnection::ConfiguredDatabaseName(), m_database);
+    EXPECT_FALSE(connection.MyConnectionString.contains(u"not-needed"_s));
+    settings->sync();
+    QFile stored(settings->fileName());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stored.readAll().contains("not-needed")) << "the password is stored protected only";
 }
