@@ -106,12 +106,10 @@ int main(int argc, char** argv)
     }
     const QString adminPassword = readLine(in);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"server"_s);
-    const qsizetype colon = server.lastIndexOf(u':');
-    bool numeric = false;
-    const int port = colon > 0 ? server.mid(colon + 1).toInt(&numeric) : 0;
-    db.setHostName(numeric ? server.left(colon) : server);
-    if (numeric)
-        db.setPort(port);
+    const clsConnection::ServerAddress address = clsConnection::ServerAddressOf(server);
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
     db.setDatabaseName(database);
     db.setUserName(user);
     db.setPassword(adminPassword);
