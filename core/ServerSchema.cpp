@@ -15,12 +15,11 @@ namespace ServerSchema {
 
 namespace {
 // In the order the delivered working database is built from them.
-const QStringList WorkingScripts = {u"old.sql"_s,           u"working.sql"_s,    u"list_columns.sql"_s,
-                                    u"common_views.sql"_s,  u"working_views.sql"_s, u"list_views.sql"_s,
-                                    u"codes.sql"_s,         u"jobs.sql"_s};
+const QStringList WorkingScripts = {u"old.sql"_s,          u"working.sql"_s,       u"list_columns.sql"_s,
+                                    u"common_views.sql"_s, u"working_views.sql"_s, u"list_views.sql"_s,
+                                    u"codes.sql"_s,        u"jobs.sql"_s};
 // Rows whose presence means the server database is in use; code tables may be replaced.
-const QStringList DataTables = {u"Kar_Spec"_s, u"Bim_Spec"_s, u"Bim_Wage"_s, u"Kar_Mon"_s, u"Kar_Work"_s,
-                                u"Support"_s};
+const QStringList DataTables = {u"Kar_Spec"_s, u"Bim_Spec"_s, u"Bim_Wage"_s, u"Kar_Mon"_s, u"Kar_Work"_s, u"Support"_s};
 const QStringList CodeTables = {u"Tab_Job"_s, u"City"_s, u"Country"_s, u"Education"_s, u"Field"_s};
 // Keys the server numbers itself; after a move it goes on after the highest moved one.
 const QList<QPair<QString, QString>> NumberedKeys = {
@@ -29,9 +28,9 @@ const QList<QPair<QString, QString>> NumberedKeys = {
 Result failed(const QString& what, const SqlOutcome& outcome = {})
 {
     Result result;
-    result.error = outcome.error.isValid() ? what + u": "_s + outcome.error.databaseText() + u' '
-                                                 + outcome.error.driverText()
-                                           : what;
+    result.error = outcome.error.isValid()
+                       ? what + u": "_s + outcome.error.databaseText() + u' ' + outcome.error.driverText()
+                       : what;
     result.error = result.error.trimmed();
     return result;
 }
@@ -117,8 +116,8 @@ Result CreateClerkRole(QSqlDatabase db, const QString& role, const QString& pass
     const QString name = quotedName(db, role);
     QString hashedLiteral;
     if (!password.isEmpty()) {
-        char* hashed = PQencryptPasswordConn(connection, password.toUtf8().constData(), role.toUtf8().constData(),
-                                             nullptr);
+        char* hashed =
+            PQencryptPasswordConn(connection, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
         if (!hashed)
             return failed(u"the password could not be hashed"_s);
         QSqlField field(u"password"_s, QMetaType(QMetaType::QString));
@@ -128,15 +127,15 @@ Result CreateClerkRole(QSqlDatabase db, const QString& role, const QString& pass
     }
     const bool exists = count(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"_s, {role}) > 0;
     Recordset current;
-    if (!LoadRecordset(db, u"SELECT current_schema(), current_database()"_s, {}, current).ok
-        || current.RecordCount() == 0)
+    if (!LoadRecordset(db, u"SELECT current_schema(), current_database()"_s, {}, current).ok ||
+        current.RecordCount() == 0)
         return failed(u"the schema cannot be read"_s);
     current.MoveFirst();
     const QString schemaName = quotedName(db, current.Fields(0).toString());
     const QString database = quotedName(db, current.Fields(1).toString());
     QStringList statements;
-    const QString attributes = u" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT"_s
-                               + (hashedLiteral.isEmpty() ? QString() : u" PASSWORD "_s + hashedLiteral);
+    const QString attributes = u" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT"_s +
+                               (hashedLiteral.isEmpty() ? QString() : u" PASSWORD "_s + hashedLiteral);
     statements << (exists ? u"ALTER ROLE "_s : u"CREATE ROLE "_s) + name + attributes
                << u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(database, name)
                << u"GRANT USAGE ON SCHEMA %1 TO %2"_s.arg(schemaName, name)
@@ -217,20 +216,31 @@ Result MoveData(QSqlDatabase file, QSqlDatabase server)
         }
         result.counts << qMakePair(table, moved);
     }
-    for (const auto& [table, key] : NumberedKeys) {
-        step = ExecuteStatement(server, u"SELECT setval(pg_get_serial_sequence(?, ?), "
-                                        "GREATEST(COALESCE((SELECT MAX(%2) FROM %1), 0), 1), "
-                                        "(SELECT MAX(%2) FROM %1) IS NOT NULL)"_s.arg(table, key),
-                                {table.toLower(), key.toLower()}, &statements);
-        if (!step.ok)
-            return undo(table, step);
-    }
+    step = ContinueNumberedKeys(server);
+    if (!step.ok)
+        return undo(u"keys"_s, step);
     statements.clear();
     step = ExecuteStatement(server, u"COMMIT"_s);
     if (!step.ok)
         return failed(u"COMMIT"_s, step);
     result.ok = true;
     return result;
+}
+
+SqlOutcome ContinueNumberedKeys(QSqlDatabase server)
+{
+    SqlOutcome step;
+    step.ok = true;
+    for (const auto& [table, key] : NumberedKeys) {
+        step = ExecuteStatement(server,
+                                u"SELECT setval(pg_get_serial_sequence(?, ?), "
+                                "GREATEST(COALESCE((SELECT MAX(%2) FROM %1), 0), 1), "
+                                "(SELECT MAX(%2) FROM %1) IS NOT NULL)"_s.arg(table, key),
+                                {table.toLower(), key.toLower()});
+        if (!step.ok)
+            return step;
+    }
+    return step;
 }
 
 } // namespace ServerSchema

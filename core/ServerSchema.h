@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SqlExecutor.h"
+
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -31,5 +33,8 @@ Result CreateClerkRole(QSqlDatabase db, const QString& role, const QString& pass
 // Moves the rows of a file database onto a server database built by Create, in one transaction. Refuses a server
 // database that already holds workshops, employees or lists; its code tables are replaced by the file's.
 Result MoveData(QSqlDatabase file, QSqlDatabase server);
+// The server's numbered keys go on after the highest key present, so rows written with their own keys (a moved
+// file's) do not make the next new row collide with them.
+SqlOutcome ContinueNumberedKeys(QSqlDatabase server);
 
 } // namespace ServerSchema

@@ -69,21 +69,17 @@ bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+    case QMetaType::ULongLong: return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double: return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                   SQLITE_TRANSIENT)
-            == SQLITE_OK;
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default: {
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8)
-            == SQLITE_OK;
+        return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8) == SQLITE_OK;
     }
     }
 }
@@ -97,8 +93,7 @@ public:
         , m_data(size_t(columns))
         , m_sizes(size_t(columns))
         , m_numbers(size_t(columns))
-    {
-    }
+    {}
 
     void read(sqlite3_stmt* statement, Recordset& into)
     {
@@ -362,15 +357,15 @@ struct ServerParams
 QSqlError serverError(PGconn* handle, const PGresult* result)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const char* message = result ? PQresultErrorMessage(result) : nullptr;
+    // The server's own sentence, as the file gives it: without the severity word and the context lines.
+    const char* message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString text = QString::fromUtf8(message && *message ? message : PQerrorMessage(handle)).trimmed();
     // The connection's own state names a server that went away, whatever the statement was.
     QString code = QString::fromLatin1(state ? state : "");
     if (PQstatus(handle) != CONNECTION_OK && code.isEmpty())
         code = u"08006"_s;
-    return QSqlError(u"Unable to execute statement"_s, text, code.startsWith(u"08"_s) ? QSqlError::ConnectionError
-                                                                                      : QSqlError::StatementError,
-                     code);
+    return QSqlError(u"Unable to execute statement"_s, text,
+                     code.startsWith(u"08"_s) ? QSqlError::ConnectionError : QSqlError::StatementError, code);
 }
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -429,8 +424,16 @@ SqlOutcome executeOnServer(PGconn* handle, const QString& sql, const QVariantLis
 
 // Column kinds by the server's type numbers (pg_type): whole numbers and exact amounts stay numbers as the file
 // keeps them.
-enum : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700,
-             Float8Oid = 701, NumericOid = 1700 };
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    NumericOid = 1700
+};
 
 SqlOutcome loadFromServer(PGconn* handle, const QString& sql, const QVariantList& params, Recordset& into,
                           StatementCache* cache)
@@ -576,8 +579,8 @@ sqlite3_stmt* StatementCache::statement(sqlite3* handle, const QString& sql, boo
         Entry entry;
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &entry.statement, &tail) != SQLITE_OK
-            || !entry.statement)
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &entry.statement, &tail) != SQLITE_OK ||
+            !entry.statement)
             return nullptr;
         entry.trailingText = tail && !QByteArrayView(tail).trimmed().isEmpty();
         found = m_entries.insert(sql, entry);
@@ -601,7 +604,8 @@ QByteArray StatementCache::reserveServerName(pg_conn* handle, const QString& sql
     }
     if (m_serverNames.size() >= MostKept)
         return {};
-    const QByteArray name = "velmora_" + QByteArray::number(m_generation) + '_' + QByteArray::number(m_serverNames.size());
+    const QByteArray name =
+        "velmora_" + QByteArray::number(m_generation) + '_' + QByteArray::number(m_serverNames.size());
     m_serverNames.insert(sql, name);
     return name;
 }

@@ -60,14 +60,20 @@ const QString RowMessages[] = {
     u".به علت عدم رعايت مقادير جداول پايه سيستم قادر به ثبت نيست"_s,
     u".به علت وجود مقادير خالي در فيلدهاي اصلي سيستم قادر به ثبت نيست"_s,
     u" .مي باشد و امكان ثبت اطلاعات وجود ندارد Puase سرويس بانك اطلاعتي درحالت  "_s
-        u"\r\n"_s u" . تماس بگيريد  Superviser براي ادامه كار با  "_s,
+    u"\r\n"_s
+    u" . تماس بگيريد  Superviser براي ادامه كار با  "_s,
     u" .مي باشد و ارتباط با بانك اطلاعاتي برقرار نيست Stop سرويس بانك اطلاعتي درحالت  "_s
-        u"\r\n"_s u" . تماس بگيريد  Superviser با  "_s,
-    u" ارتباط با شبكه برقرار نيست، بعد ازكنترل كابل شبكه "_s u"\r\n"_s u" . تماس بگيريد  Superviser با  "_s,
+    u"\r\n"_s
+    u" . تماس بگيريد  Superviser با  "_s,
+    u" ارتباط با شبكه برقرار نيست، بعد ازكنترل كابل شبكه "_s
+    u"\r\n"_s
+    u" . تماس بگيريد  Superviser با  "_s,
     {},
     u".فضاي ديسک پر است و اطلاعات ثبت نشد"_s,
     u".در بانک اطلاعاتي نمي توان نوشت و اطلاعات ثبت نشد"_s,
-    u".بانک اطلاعاتي در اختيار برنامه ديگري است و اطلاعات ثبت نشد"_s u"\r\n"_s u"دوباره سعي شود؟"_s,
+    u".بانک اطلاعاتي در اختيار برنامه ديگري است و اطلاعات ثبت نشد"_s
+    u"\r\n"_s
+    u"دوباره سعي شود؟"_s,
 };
 
 // A database file that could not be connected, named on a line of its own.
@@ -80,8 +86,15 @@ const QString MsgTryAgain = u"دوباره سعي شود؟"_s;
 
 // SQLite's primary result codes that name a fault of the file or of the disk rather than of the statement.
 enum SqliteCode {
-    SqlitePerm = 3, SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCorrupt = 11, SqliteFull = 13,
-    SqliteCantOpen = 14, SqliteFormat = 24, SqliteNotADb = 26,
+    SqlitePerm = 3,
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadOnly = 8,
+    SqliteCorrupt = 11,
+    SqliteFull = 13,
+    SqliteCantOpen = 14,
+    SqliteFormat = 24,
+    SqliteNotADb = 26,
 };
 
 // Rows 3 to 12 match phrases of the failure's description; SQLite's own wording joins the server's and Jet's.
@@ -96,8 +109,9 @@ const PhraseRow PhraseRows[] = {
     {4, {u"The record cannot be deleted or changed because table"_s, u"DELETE statement"_s}},
     {5, {u"UPDATE statement conflicted with COLUMN REFRENCE"_s}},
     {6, {u"Violation of PRIMARY KEY constraint"_s}},
-    {7, {u"You cannot add or change a record because a related record is required in table"_s,
-         u"INSERT statement conflicted with COLUMN FOREIGN KEY constraint"_s}},
+    {7,
+     {u"You cannot add or change a record because a related record is required in table"_s,
+      u"INSERT statement conflicted with COLUMN FOREIGN KEY constraint"_s}},
     {8, {u"INSERT statement conflicted with TABLE FOREIGN KEY constraint "_s}},
     {9, {u"Cannot insert the value NULL into column"_s, u"NOT NULL constraint failed"_s}},
     {10, {u"SQL Server has been paused"_s}},
@@ -129,8 +143,7 @@ clsConnection::clsConnection(bool withOldDatabase, QObject* parent)
     : QObject(parent)
     , m_withOld(withOldDatabase)
     , m_name(u"velmora-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{}
 
 clsConnection::~clsConnection()
 {
@@ -202,11 +215,25 @@ void clsConnection::closeConnection(bool second)
         db.close();
 }
 
+void clsConnection::PointAtServer(QSqlDatabase& db, const QString& servername, const QString& database,
+                                  const QString& user, const QString& password, const QString& sslMode)
+{
+    const ServerAddress address = ServerAddressOf(servername);
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
+    db.setDatabaseName(database);
+    db.setUserName(user);
+    // Handed to the driver alone: the password is in no text that anyone else reads.
+    db.setPassword(password);
+    db.setConnectOptions(u"connect_timeout=10;sslmode="_s + sslMode);
+}
+
 QString clsConnection::buildConnectionString() const
 {
     static const QString names[] = {u"SQLOLEDB.1"_s, u"MSDAORA.1"_s};
-    QString text = u"Provider="_s + ((m_provider == SqlServer || m_provider == Oracle) ? names[m_provider]
-                                                                                       : JetProviderText);
+    QString text =
+        u"Provider="_s + ((m_provider == SqlServer || m_provider == Oracle) ? names[m_provider] : JetProviderText);
     // The password never enters the string: other windows read it.
     text += u";Persist Security Info="_s + (m_userId.isEmpty() ? u"False"_s : u"True"_s);
     if (!m_userId.isEmpty())
@@ -225,8 +252,14 @@ bool clsConnection::openConnection(bool second)
     const bool sqlite = second || m_provider == Jet;
     QSqlError& error = second ? m_lastError2 : m_lastError;
     error = QSqlError();
+    const QString driver = sqlite ? u"QSQLITE"_s : u"QPSQL"_s;
+    // A provider changed since the last connect (the server dialog, or back to the file) needs the other driver.
+    if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).driverName() != driver) {
+        closeConnection(second);
+        QSqlDatabase::removeDatabase(name);
+    }
     if (!QSqlDatabase::contains(name))
-        QSqlDatabase::addDatabase(sqlite ? u"QSQLITE"_s : u"QPSQL"_s, name);
+        QSqlDatabase::addDatabase(driver, name);
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid()) {
         error = QSqlError(u"The database driver is not available"_s, {}, QSqlError::ConnectionError);
@@ -236,22 +269,14 @@ bool clsConnection::openConnection(bool second)
         const QString path = second ? m_oldDatabasePath : m_servername;
         // SQLite would create a missing file; a missing database is a failure to connect.
         if (!QFileInfo(path).isFile()) {
-            error = QSqlError(u"Could not find file '"_s + path + u"'."_s, {}, QSqlError::ConnectionError,
-                              NotFoundCode);
+            error =
+                QSqlError(u"Could not find file '"_s + path + u"'."_s, {}, QSqlError::ConnectionError, NotFoundCode);
             return false;
         }
         db.setDatabaseName(path);
         db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(LockWaitMs));
     } else {
-        const ServerAddress address = ServerAddressOf(m_servername);
-        db.setHostName(address.host);
-        if (address.port > 0)
-            db.setPort(address.port);
-        db.setDatabaseName(m_databaseName);
-        db.setUserName(m_userId);
-        // Handed to the driver alone: the password is in no text that anyone else reads.
-        db.setPassword(m_password);
-        db.setConnectOptions(u"connect_timeout=10;sslmode="_s + SslMode());
+        PointAtServer(db, m_servername, m_databaseName, m_userId, m_password, SslMode());
     }
     if (!db.open()) {
         error = db.lastError();
@@ -316,8 +341,8 @@ bool clsConnection::ConnectMeToDB()
     m_lastError = m_lastError2 = QSqlError();
     MyConnectionString = buildConnectionString();
     m_oldDatabasePath = AppContext::current().dataFolder + u'/' + OldDatabaseFile;
-    MyConnectionString2 = u"Provider="_s + JetProviderText + u";Persist Security Info=False;Data Source="_s
-                          + m_oldDatabasePath;
+    MyConnectionString2 =
+        u"Provider="_s + JetProviderText + u";Persist Security Info=False;Data Source="_s + m_oldDatabasePath;
 
     for (bool second : {false, true}) {
         if (second && !m_withOld)
@@ -347,9 +372,8 @@ bool clsConnection::handleConnectFailure()
         if (error.nativeErrorCode() != NotFoundCode && (second || m_provider == Jet)) {
             const QString path = second ? m_oldDatabasePath : m_servername;
             if (ErrorRowFor({false, 0, error}) == LockedRow) {
-                if (Messages().plain(MsgFileLocked + u"\r\n"_s + path + u"\r\n"_s + MsgTryAgain,
-                                     Buttons::YesNo, Icon::Question)
-                    == MessageService::Answer::Yes)
+                if (Messages().plain(MsgFileLocked + u"\r\n"_s + path + u"\r\n"_s + MsgTryAgain, Buttons::YesNo,
+                                     Icon::Question) == MessageService::Answer::Yes)
                     return true;
                 continue;
             }
@@ -357,8 +381,8 @@ bool clsConnection::handleConnectFailure()
             continue;
         }
         if (error.nativeErrorCode() != NotFoundCode) {
-            Messages().plain(MsgOtherFailure1 + m_databaseName.trimmed() + MsgOtherFailure2 + m_servername.trimmed()
-                                 + MsgOtherFailure3,
+            Messages().plain(MsgOtherFailure1 + m_databaseName.trimmed() + MsgOtherFailure2 + m_servername.trimmed() +
+                                 MsgOtherFailure3,
                              Buttons::Ok, Icon::Exclamation);
             continue;
         }
@@ -366,9 +390,8 @@ bool clsConnection::handleConnectFailure()
             Messages().plain(MsgNotFound + (second ? m_oldDatabasePath : m_servername) + MsgNotFoundTail);
             continue;
         }
-        const auto answer = Messages().plain(MsgServerDown1 + m_servername + MsgServerDown2 + u"\r\n"_s
-                                                 + MsgServerDown3,
-                                             Buttons::OkCancel);
+        const auto answer = Messages().plain(
+            MsgServerDown1 + m_servername + MsgServerDown2 + u"\r\n"_s + MsgServerDown3, Buttons::OkCancel);
         if (answer == MessageService::Answer::Cancel) {
             (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
             MyConnectionString = buildConnectionString();
@@ -498,19 +521,19 @@ namespace {
 int serverRow(const QString& state, bool isDelete)
 {
     static const QHash<QString, int> rows = {
-        {u"23505"_s, ErrorRow::DuplicateKey},                   // unique or primary key
-        {u"23502"_s, ErrorRow::EmptyValue},                     // not null
-        {u"22001"_s, ErrorRow::NotStored},                      // text too long for its column
-        {u"22003"_s, ErrorRow::NotStored},                      // number out of range
-        {u"22P02"_s, ErrorRow::NotStored},                      // text that is not a number where one is stored
-        {u"42501"_s, clsConnection::NotWritableRow},            // permission denied
-        {u"55P03"_s, clsConnection::LockedRow},                 // lock not available within the wait
-        {u"40P01"_s, clsConnection::LockedRow},                 // deadlock
-        {u"40001"_s, clsConnection::LockedRow},                 // serialization failure
-        {u"53100"_s, clsConnection::DiskFullRow},               // disk full
-        {u"57P01"_s, ErrorRow::ServerStopped},                  // the server shut down
+        {u"23505"_s, ErrorRow::DuplicateKey},        // unique or primary key
+        {u"23502"_s, ErrorRow::EmptyValue},          // not null
+        {u"22001"_s, ErrorRow::NotStored},           // text too long for its column
+        {u"22003"_s, ErrorRow::NotStored},           // number out of range
+        {u"22P02"_s, ErrorRow::NotStored},           // text that is not a number where one is stored
+        {u"42501"_s, clsConnection::NotWritableRow}, // permission denied
+        {u"55P03"_s, clsConnection::LockedRow},      // lock not available within the wait
+        {u"40P01"_s, clsConnection::LockedRow},      // deadlock
+        {u"40001"_s, clsConnection::LockedRow},      // serialization failure
+        {u"53100"_s, clsConnection::DiskFullRow},    // disk full
+        {u"57P01"_s, ErrorRow::ServerStopped},       // the server shut down
         {u"57P02"_s, ErrorRow::ServerStopped},
-        {u"57P03"_s, ErrorRow::ServerStopped},                  // the server is starting or stopping
+        {u"57P03"_s, ErrorRow::ServerStopped}, // the server is starting or stopping
     };
     if (state == u"23503"_s) // foreign key
         return isDelete ? ErrorRow::DeleteRefused : ErrorRow::RelatedMissing;
@@ -625,13 +648,12 @@ void clsConnection::followDatabaseState()
     m_oldDepth = 0;
 }
 
-bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage,
-                            int* affected)
+bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage, int* affected)
 {
     // The rest of a group whose transaction the database has already ended would run on its own, half a group.
     if (m_endedByDatabase > 0) {
-        (second ? m_lastError2 : m_lastError) = QSqlError(u"The transaction has already ended"_s, {},
-                                                          QSqlError::TransactionError);
+        (second ? m_lastError2 : m_lastError) =
+            QSqlError(u"The transaction has already ended"_s, {}, QSqlError::TransactionError);
         return false;
     }
     for (;;) {

@@ -55,6 +55,10 @@ public:
         int port = 0;
     };
     static ServerAddress ServerAddressOf(const QString& servername);
+    // Points a server connection at the address and database as a clerk's connect does (10 s time-out, the SSL mode);
+    // the password goes to the driver alone.
+    static void PointAtServer(QSqlDatabase& db, const QString& servername, const QString& database, const QString& user,
+                              const QString& password, const QString& sslMode);
     // What a clerk's settings choose for the working database: the provider (the file when absent) and the
     // server's database name. Written by the administrator's settings command or by the server dialog.
     static int ConfiguredProvider();

@@ -16,7 +16,7 @@ const QString HeaderSql = u"SELECT * FROM QKar_Mon WHERE ID = ?"_s;
 const QString RowsSql =
     u" SELECT ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym, Per_Bim, Per_LName, "
     "Per_FName, Per_Sex, Per_Nat, Per_DName, Per_IdNo, Per_IdPl1, Per_BDate, Per_JobName, Wor_Radif, Wor_Days, "
-    "Wor_Wage, Wor_TotW, IFNULL(Wor_RMaz, 0)+IFNULL(Wor_Tote, 0) AS Wor_Rmaz, Wor_TotE, Wor_TotM, Wor_TotH, "
+    "Wor_Wage, Wor_TotW, COALESCE(Wor_RMaz, 0)+COALESCE(Wor_Tote, 0) AS Wor_Rmaz, Wor_TotE, Wor_TotM, Wor_TotH, "
     "Wor_BimK, Wor_SDate, Wor_EDate, Wor_Jobcod, wor_JobName, Per_Job, Wor_INC, Wor_SPOUSE, Per_NatCod, Per_ID "
     "FROM QKar_Work WHERE ID = ? Order By QKar_Work.Per_LName"_s;
 

@@ -72,12 +72,29 @@ const QString UpdateEarlierSql =
     u"Mon_BimF = ?, Mon_BimB = ?, Mon_BimH = ? WHERE ID = ?"_s;
 
 // txtMon(i) keep their indexes; the two lookups and the earlier edition's typed contract row (box 0) share them.
-enum Box { TypedPym = 0, Year = 1, Month = 2, Seq = 3, Persons = 4, Days = 5, DailyWages = 6, MonthlyWages = 7,
-           Benefits = 8, Subject = 9, Total = 10, InsuredShare = 11, EmployerShare = 12, Unemployment = 13,
-           Hard = 14, Seniority = 15, Spouse = 18, Workshop = 20, Pym = 21 };
+enum Box {
+    TypedPym = 0,
+    Year = 1,
+    Month = 2,
+    Seq = 3,
+    Persons = 4,
+    Days = 5,
+    DailyWages = 6,
+    MonthlyWages = 7,
+    Benefits = 8,
+    Subject = 9,
+    Total = 10,
+    InsuredShare = 11,
+    EmployerShare = 12,
+    Unemployment = 13,
+    Hard = 14,
+    Seniority = 15,
+    Spouse = 18,
+    Workshop = 20,
+    Pym = 21
+};
 // Columns of QKar_Mon.
-enum Column { ColYY = 1, ColMM = 2, ColCode = 3, ColSeq = 7, ColPym = 8, ColBimeh = 9, ColSpouse = 22,
-              ColDskInc = 23 };
+enum Column { ColYY = 1, ColMM = 2, ColCode = 3, ColSeq = 7, ColPym = 8, ColBimeh = 9, ColSpouse = 22, ColDskInc = 23 };
 enum Group { WorkshopArea = 0, ListArea = 1, SumArea = 2, ShareArea = 3 };
 
 struct Amount
@@ -121,8 +138,8 @@ FormDeclaration headerDeclaration()
     d.inputs[3].column = ColSeq;
     if (f.contractRow) {
         d.inputs += LookupBox(Pym, LblPym, ColPym,
-                              {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_pym"_s, u"Kar_ID"_s, 1, 10, 1500, 1000, 0,
-                               false, DefinedSize(u"Kar_Spec"_s, u"Kar_pym"_s)})
+                              {u"Kar_Spec"_s, u"Kar_Code"_s, u"Kar_pym"_s, u"Kar_ID"_s, 1, 10, 1500, 1000, 0, false,
+                               DefinedSize(u"Kar_Spec"_s, u"Kar_pym"_s)})
                         .wide(2000)
                         .at(WorkshopArea, 0, 1);
     } else {
@@ -298,16 +315,20 @@ void frmKar_Mon::clearExtras()
 frmKar_Mon::WorkshopRow frmKar_Mon::workshopRow() const
 {
     WorkshopRow row;
+    // No workshop chosen: nothing to ask (the server refuses an empty text as a key).
+    if (scboMon()->CodeValue.isEmpty() || (!Features().contractRow && scboMon()->VirtualDescValue.isEmpty()))
+        return row;
     Recordset rs;
     auto& run = const_cast<frmKar_Mon*>(this)->runner();
     const bool found =
         Features().contractRow
-            ? run.RunMySql(rs, u"SELECT Kar_ID, Kar_pym, Kar_Mang, Kar_Adrs, Kar_Name FROM Kar_Spec "
-                               u"WHERE Kar_Code = ? AND Kar_pym = ?"_s,
+            ? run.RunMySql(rs,
+                           u"SELECT Kar_ID, Kar_pym, Kar_Mang, Kar_Adrs, Kar_Name FROM Kar_Spec "
+                           u"WHERE Kar_Code = ? AND Kar_pym = ?"_s,
                            {scboMon()->CodeValue, SCpym()->Text().trimmed()})
             : run.RunMySql(rs, u"SELECT Kar_ID, Kar_pym, Kar_Mang, Kar_Adrs, Kar_Name FROM Kar_Spec WHERE Kar_ID = ?"_s,
                            {scboMon()->VirtualDescValue});
-    if (!found || rs.RecordCount() == 0 || scboMon()->CodeValue.isEmpty())
+    if (!found || rs.RecordCount() == 0)
         return row;
     row.karId = rs.value(0, 0);
     row.pym = rs.value(0, 1).toString();
@@ -379,8 +400,7 @@ void frmKar_Mon::inputLeft(int index)
 void frmKar_Mon::ShowRowSumHint(int index)
 {
     const QLabel* caption = inputs().label(index);
-    const std::optional<RowSumHint> hint =
-        RowSumHintFor(index, caption ? caption->text() : QString(), m_sums);
+    const std::optional<RowSumHint> hint = RowSumHintFor(index, caption ? caption->text() : QString(), m_sums);
     if (!hint)
         return;
     stbPanel[0]->setText(hint->panel1);

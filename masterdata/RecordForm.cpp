@@ -415,8 +415,7 @@ void RecordForm::CheckChanged()
 {
     if (!m_entry)
         return;
-    setSave(SaveType != ModeEdit || m_inputs->differ([this](int column) { return cell(column); })
-            || extrasDiffer());
+    setSave(SaveType != ModeEdit || m_inputs->differ([this](int column) { return cell(column); }) || extrasDiffer());
 }
 
 void RecordForm::refuse(const QString& lines)
@@ -582,9 +581,8 @@ void RecordForm::CancelEdit()
 
 void RecordForm::DeleteRecord()
 {
-    if (!hasRow()
-        || GlobalMessage().FarMsgBox(m_declaration.deleteQuestion, PubMessageClass::BtnYesNo)
-               != PubMessageClass::AnsYes)
+    if (!hasRow() ||
+        GlobalMessage().FarMsgBox(m_declaration.deleteQuestion, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     const QString notice = deleteNotice();
     const int row = currentRow();
@@ -618,9 +616,9 @@ bool RecordForm::placeSavedRow(const QVariant& key, int row)
     if (keyName.isEmpty() || records->isFailed())
         return false;
     Recordset fresh;
-    const QString sql = u"SELECT * FROM ("_s + m_declaration.gridQuery + u") WHERE "_s + keyName + u" = ?"_s;
-    if (!m_runner.RunMySql(fresh, sql, queryParams() + QVariantList{key})
-        || fresh.FieldNames() != records->recordset().FieldNames())
+    const QString sql = u"SELECT * FROM ("_s + m_declaration.gridQuery + u") AS Shown WHERE "_s + keyName + u" = ?"_s;
+    if (!m_runner.RunMySql(fresh, sql, queryParams() + QVariantList{key}) ||
+        fresh.FieldNames() != records->recordset().FieldNames())
         return false;
     if (row == 0) {
         records->appendRecord(fresh);
@@ -658,7 +656,7 @@ void RecordForm::fitNarrowColumn()
     if (column < 0)
         return;
     const int width = m_grid->Rows() >= m_declaration.narrowFromRows ? m_declaration.narrowWidthTwips
-                                                                    : m_declaration.columns.value(column).widthTwips;
+                                                                     : m_declaration.columns.value(column).widthTwips;
     if (width >= 0)
         m_grid->setColWidth(column, width);
 }

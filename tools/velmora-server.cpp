@@ -78,9 +78,9 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (args.size() % 2 != 0 || server.isEmpty() || database.isEmpty() || user.isEmpty()
-        || (command == u"move"_s && file.isEmpty())
-        || (command != u"move"_s && command != u"schema"_s && command != u"settings"_s))
+    if (args.size() % 2 != 0 || server.isEmpty() || database.isEmpty() || user.isEmpty() ||
+        (command == u"move"_s && file.isEmpty()) ||
+        (command != u"move"_s && command != u"schema"_s && command != u"settings"_s))
         return usage();
 
     QTextStream in(stdin);
@@ -106,14 +106,7 @@ int main(int argc, char** argv)
     }
     const QString adminPassword = readLine(in);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"server"_s);
-    const clsConnection::ServerAddress address = clsConnection::ServerAddressOf(server);
-    db.setHostName(address.host);
-    if (address.port > 0)
-        db.setPort(address.port);
-    db.setDatabaseName(database);
-    db.setUserName(user);
-    db.setPassword(adminPassword);
-    db.setConnectOptions(u"connect_timeout=10;sslmode="_s + sslMode);
+    clsConnection::PointAtServer(db, server, database, user, adminPassword, sslMode);
     if (!db.open()) {
         std::fprintf(stderr, "velmora-server: cannot connect: %s\n", qPrintable(db.lastError().databaseText()));
         return 1;
