@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        fill(u"Education"_s, u"Code"_s, u"Desc"_s, Educations);
-        box = addBox(u"Education"_s, u"Code"_s, u"Desc"_s, 2);
+        fill(u"Education"_s, u"Code"_s, u"\"Desc\""_s, Educations);
+        box = addBox(u"Education"_s, u"Code"_s, u"\"Desc\""_s, 2);
         showHost();
     }
     frmComboSearch* open(bool byKey)
@@ -59,8 +59,7 @@ TEST_F(PopupList, F4ListsEveryRowInPersianOrderAndEnterChoosesTheFirstOfTheNarro
     frmComboSearch* popup = open(true);
     EXPECT_EQ(mdlSearch::ActiveSearchCombo.data(), box);
     EXPECT_FALSE(mdlSearch::PopupOpening);
-    EXPECT_EQ(column(popup->flexSearch, 0),
-              (QStringList{u"بازرگاني"_s, u"پرستاري"_s, u"تجربي"_s, u"كشاورزي"_s}));
+    EXPECT_EQ(column(popup->flexSearch, 0), (QStringList{u"بازرگاني"_s, u"پرستاري"_s, u"تجربي"_s, u"كشاورزي"_s}));
     EXPECT_EQ(popup->flexSearch->Row(), 1);
 
     TypeText(popup->txtSearch, u"کشا"_s);
@@ -110,7 +109,7 @@ TEST_F(PopupList, EscRestoresTheTextTheBoxHadBeforeTheListOpened)
 
 TEST_F(PopupList, OnlyOneListIsOpenAndGoingElsewhereClosesIt)
 {
-    SearchCombo* other = addBox(u"Education"_s, u"Code"_s, u"Desc"_s, 2);
+    SearchCombo* other = addBox(u"Education"_s, u"Code"_s, u"\"Desc\""_s, 2);
     frmComboSearch* first = open(true);
     QTest::keyClick(other->textBox(), Qt::Key_F4);
     ASSERT_TRUE(WaitUntilActive(other->popup()));

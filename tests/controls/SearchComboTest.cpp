@@ -13,9 +13,9 @@ using LookupBox = ControlsTest;
 
 TEST_F(LookupBox, TypedCodeIsPaddedToMaxLengthOnEveryKey)
 {
-    fill(u"City"_s, u"Code"_s, u"Desc"_s,
+    fill(u"City"_s, u"Code"_s, u"\"Desc\""_s,
          {{u"0001"_s, u"c1"_s}, {u"0012"_s, u"c12"_s}, {u"0123"_s, u"c123"_s}, {u"1234"_s, u"c1234"_s}});
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 4);
     showHost();
     QSignalSpy changes(box, &SearchCombo::Change);
     struct Step
@@ -41,8 +41,8 @@ TEST_F(LookupBox, TypedCodeIsPaddedToMaxLengthOnEveryKey)
 
 TEST_F(LookupBox, BoxWithoutMaxLengthLooksTheTextUpAsTyped)
 {
-    fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0012"_s, u"c12"_s}});
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 0);
+    fill(u"City"_s, u"Code"_s, u"\"Desc\""_s, {{u"0012"_s, u"c12"_s}});
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 0);
     showHost();
     TypeText(box->textBox(), u"12"_s);
     EXPECT_EQ(box->CodeValue, QString());
@@ -52,8 +52,11 @@ TEST_F(LookupBox, BoxWithoutMaxLengthLooksTheTextUpAsTyped)
 
 TEST_F(LookupBox, DescriptionIsFoundWhateverItsBlanksKafAndTatweel)
 {
-    fill(u"Field"_s, u"Code"_s, u"Desc"_s,
-         {{u"0001"_s, u"بندر عباس"_s}, {u"0002"_s, u"كرمان"_s}, {u"0003"_s, u"كـرج"_s}, {u"0004"_s, u"O'Brien"_s},
+    fill(u"Field"_s, u"Code"_s, u"\"Desc\""_s,
+         {{u"0001"_s, u"بندر عباس"_s},
+          {u"0002"_s, u"كرمان"_s},
+          {u"0003"_s, u"كـرج"_s},
+          {u"0004"_s, u"O'Brien"_s},
           {u"0005"_s, u"ايلام"_s}});
     struct Case
     {
@@ -71,7 +74,7 @@ TEST_F(LookupBox, DescriptionIsFoundWhateverItsBlanksKafAndTatweel)
         {"typed with the Farsi yeh", u"ایلام"_s, u"0005"_s},
         {"nothing like it", u"كرمانشاه"_s, QString()},
     };
-    SearchCombo* box = addBox(u"Field"_s, u"Code"_s, u"Desc"_s, 40, 1);
+    SearchCombo* box = addBox(u"Field"_s, u"Code"_s, u"\"Desc\""_s, 40, 1);
     showHost();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +84,7 @@ TEST_F(LookupBox, DescriptionIsFoundWhateverItsBlanksKafAndTatweel)
     }
 }
 
+// On the server every lookup, the job codes' too, takes the normalised form that ignores letter case.
 TEST_F(LookupBox, JobCodesDifferingInLetterCaseAreDifferentJobsExceptInTheEarlierEdition)
 {
     fill(u"Tab_Job"_s, u"Job_Code"_s, u"Job_Desc"_s, {{u"0001ab"_s, u"جوشكار"_s}});
@@ -90,13 +94,14 @@ TEST_F(LookupBox, JobCodesDifferingInLetterCaseAreDifferentJobsExceptInTheEarlie
         QString program;
         int showValue;
         QString typed;
-        QString code;
+        QString onFile;
+        QString onServer;
     };
     const QList<Case> cases = {
-        {"same case", u"velmora"_s, 2, u"0001ab"_s, u"0001ab"_s},
-        {"other case", u"velmora"_s, 2, u"0001AB"_s, QString()},
-        {"job code even when the box shows descriptions", u"velmora"_s, 1, u"0001ab"_s, u"0001ab"_s},
-        {"earlier edition, other case", u"dursen"_s, 2, u"0001AB"_s, u"0001ab"_s},
+        {"same case", u"velmora"_s, 2, u"0001ab"_s, u"0001ab"_s, u"0001ab"_s},
+        {"other case", u"velmora"_s, 2, u"0001AB"_s, QString(), u"0001ab"_s},
+        {"job code even when the box shows descriptions", u"velmora"_s, 1, u"0001ab"_s, u"0001ab"_s, QString()},
+        {"earlier edition, other case", u"dursen"_s, 2, u"0001AB"_s, u"0001ab"_s, u"0001ab"_s},
     };
     SearchCombo* box = addBox(u"Tab_Job"_s, u"Job_Code"_s, u"Job_Desc"_s, 6);
     showHost();
@@ -106,16 +111,17 @@ TEST_F(LookupBox, JobCodesDifferingInLetterCaseAreDifferentJobsExceptInTheEarlie
         box->ShowValue = c.showValue;
         box->setText(QString());
         TypeText(box->textBox(), c.typed);
-        EXPECT_EQ(box->CodeValue, c.code);
-        EXPECT_EQ(box->DescValue, c.code.isEmpty() ? QString() : u"جوشكار"_s);
+        const QString code = onServer() ? c.onServer : c.onFile;
+        EXPECT_EQ(box->CodeValue, code);
+        EXPECT_EQ(box->DescValue, code.isEmpty() ? QString() : u"جوشكار"_s);
     }
 }
 
 TEST_F(LookupBox, CodeThatMatchesNothingEmptiesEveryValueAndLeavingEmptiesTheBox)
 {
-    fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
-    box->VirtualDescName = u"Desc"_s;
+    fill(u"City"_s, u"Code"_s, u"\"Desc\""_s, {{u"0001"_s, u"c1"_s}});
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 4);
+    box->VirtualDescName = u"\"Desc\""_s;
     auto* next = new QLineEdit(host.get());
     showHost();
     box->textBox()->setFocus();
@@ -139,8 +145,8 @@ TEST_F(LookupBox, CodeThatMatchesNothingEmptiesEveryValueAndLeavingEmptiesTheBox
 
 TEST_F(LookupBox, FailedLookupLeavesNoValueOfAnotherRow)
 {
-    fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
+    fill(u"City"_s, u"Code"_s, u"\"Desc\""_s, {{u"0001"_s, u"c1"_s}});
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 4);
     showHost();
     TypeText(box->textBox(), u"1"_s);
     ASSERT_EQ(box->CodeValue, u"0001"_s);
@@ -153,8 +159,8 @@ TEST_F(LookupBox, FailedLookupLeavesNoValueOfAnotherRow)
 
 TEST_F(LookupBox, RowsWrittenAfterALookupAreFoundAtTheNextChange)
 {
-    fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
+    fill(u"City"_s, u"Code"_s, u"\"Desc\""_s, {{u"0001"_s, u"c1"_s}});
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 4);
     showHost();
     const auto lookUp = [box](const QString& typed) {
         box->setText(QString());
@@ -162,13 +168,13 @@ TEST_F(LookupBox, RowsWrittenAfterALookupAreFoundAtTheNextChange)
         return box->DescValue;
     };
     EXPECT_EQ(lookUp(u"2"_s), QString());
-    ASSERT_TRUE(runner.IDU(u"INSERT INTO City (Code, Desc) VALUES ('0002', 'c2')"_s));
+    ASSERT_TRUE(runner.IDU(u"INSERT INTO City (Code, \"Desc\") VALUES ('0002', 'c2')"_s));
     EXPECT_EQ(lookUp(u"2"_s), u"c2"_s);
 
     auto other = connectWorking();
     ClsRunSql elsewhere;
     elsewhere.setCnn(other.get());
-    ASSERT_TRUE(elsewhere.IDU(u"UPDATE City SET Desc = 'c2x' WHERE Code = '0002'"_s));
+    ASSERT_TRUE(elsewhere.IDU(u"UPDATE City SET \"Desc\" = 'c2x' WHERE Code = '0002'"_s));
     EXPECT_EQ(lookUp(u"2"_s), u"c2x"_s);
     ASSERT_TRUE(elsewhere.IDU(u"DELETE FROM City WHERE Code = '0002'"_s));
     ASSERT_TRUE(connection->ConnectMeToDB());
@@ -177,11 +183,12 @@ TEST_F(LookupBox, RowsWrittenAfterALookupAreFoundAtTheNextChange)
 
 TEST_F(LookupBox, TableTooLargeToHoldIsAskedForTheExactCodeThenFolded)
 {
-    fill(u"Field"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"بندر عباس"_s}});
-    ASSERT_TRUE(runner.IDU(u"INSERT INTO Field (Code, Desc) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 "
-                           u"FROM n WHERE i < 25000) SELECT printf('%05d', i), 'f' || i FROM n"_s));
-    SearchCombo* code = addBox(u"Field"_s, u"Code"_s, u"Desc"_s, 5);
-    SearchCombo* desc = addBox(u"Field"_s, u"Code"_s, u"Desc"_s, 40, 1);
+    fill(u"Field"_s, u"Code"_s, u"\"Desc\""_s, {{u"0001"_s, u"بندر عباس"_s}});
+    ASSERT_TRUE(runner.IDU(
+        u"INSERT INTO Field (Code, \"Desc\") WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 "
+        u"FROM n WHERE i < 25000) SELECT SUBSTR('0000' || i, LENGTH('0000' || i) - 4, 5), 'f' || i FROM n"_s));
+    SearchCombo* code = addBox(u"Field"_s, u"Code"_s, u"\"Desc\""_s, 5);
+    SearchCombo* desc = addBox(u"Field"_s, u"Code"_s, u"\"Desc\""_s, 40, 1);
     showHost();
     TypeText(code->textBox(), u"24999"_s);
     EXPECT_EQ(code->DescValue, u"f24999"_s);
@@ -193,11 +200,12 @@ TEST_F(LookupBox, TableTooLargeToHoldIsAskedForTheExactCodeThenFolded)
 
 TEST_F(LookupBox, F4WithAModifierOrTakenByTheHostOpensNothing)
 {
-    fill(u"City"_s, u"Code"_s, u"Desc"_s, {{u"0001"_s, u"c1"_s}});
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
+    fill(u"City"_s, u"Code"_s, u"\"Desc\""_s, {{u"0001"_s, u"c1"_s}});
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 4);
     showHost();
     int keys = 0;
-    QObject::connect(box, &SearchCombo::KeyDown, box, [&keys](int& code, Qt::KeyboardModifiers&) { keys += code == Qt::Key_F4; });
+    QObject::connect(box, &SearchCombo::KeyDown, box,
+                     [&keys](int& code, Qt::KeyboardModifiers&) { keys += code == Qt::Key_F4; });
     for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
         QTest::keyClick(box->textBox(), Qt::Key_F4, modifier);
         EXPECT_FALSE(box->popup()->isVisible());
@@ -214,7 +222,7 @@ TEST_F(LookupBox, F4WithAModifierOrTakenByTheHostOpensNothing)
 
 TEST_F(LookupBox, DisabledBoxShowsTheDisabledButtonAndKeepsItsHeight)
 {
-    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"Desc"_s, 4);
+    SearchCombo* box = addBox(u"City"_s, u"Code"_s, u"\"Desc\""_s, 4);
     showHost();
     box->setEnabled(false);
     EXPECT_TRUE(box->picture(2)->isVisible());

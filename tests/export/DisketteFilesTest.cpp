@@ -175,6 +175,7 @@ TEST_F(DisketteFiles, FailureBeforeTheRenamesLeavesTheEarlierPair)
 
 TEST_F(DisketteFiles, KilledExportLeavesEachTargetWholeOldOrNew)
 {
+    SKIP_ON_SERVER();
     ASSERT_EQ(write(true).outcome, Outcome::Written);
     const QByteArray newKar = readAll(targets.header);
     const QByteArray newWor = readAll(targets.rows);

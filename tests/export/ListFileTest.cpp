@@ -225,16 +225,14 @@ TEST(ListFileFormat, RefusesWhatCannotBeWrittenNamingPersonAndField)
          Reason::DoesNotFit, true, true},
         {"a wage of 17 digits", [](ListHeader&, ListRow& w) { w.Wor_Wage = 12345678901234567.0; }, "DSW_ROOZ",
          Reason::DoesNotFit, true, true},
-        {"a header total of 16 digits",
-         [](ListHeader& h, ListRow&) { h.Mon_TTotl = -9007199254740993.0; }, "DSK_TTOTL", Reason::DoesNotFit, true,
-         true},
+        {"a header total of 16 digits", [](ListHeader& h, ListRow&) { h.Mon_TTotl = -9007199254740993.0; }, "DSK_TTOTL",
+         Reason::DoesNotFit, true, true},
         {"text in an amount column",
          [](ListHeader&, ListRow& w) { w.Wor_TotM = std::numeric_limits<double>::quiet_NaN(); }, "DSW_MASH",
          Reason::DoesNotFit, true, true},
-        {"negative days", [](ListHeader&, ListRow& w) { w.Wor_Days = -3; }, "DSW_DD", Reason::Impossible, true,
-         true},
-        {"negative days in the header", [](ListHeader& h, ListRow&) { h.Mon_Tdd = -1; }, "DSK_TDD",
-         Reason::Impossible, true, true},
+        {"negative days", [](ListHeader&, ListRow& w) { w.Wor_Days = -3; }, "DSW_DD", Reason::Impossible, true, true},
+        {"negative days in the header", [](ListHeader& h, ListRow&) { h.Mon_Tdd = -1; }, "DSK_TDD", Reason::Impossible,
+         true, true},
         {"the 31st of Mehr", [](ListHeader&, ListRow& w) { w.Per_BDate = u"1360/07/31"_s; }, "DSW_BDATE",
          Reason::Impossible, true, true},
         {"the 30th of Esfand in a common year", [](ListHeader&, ListRow& w) { w.Wor_SDate = u"14021230"_s; },
@@ -287,10 +285,11 @@ TEST(ListFileFormat, TextFormWritesTheLargestExactAmountsAndLeapEsfandInFull)
 
 TEST_F(ListFiles, TextInAnAmountColumnIsRefusedNotWrittenAsZero)
 {
+    SKIP_ON_SERVER();
     ASSERT_TRUE(runner.IDU(u"UPDATE Kar_Work SET Wor_TotH = 'x12'"_s));
     const ListFileSource list = source();
-    for (const auto& failure : {formatTextList(list.header, list.rows).failure,
-                                formatDbfList(list.header, list.rows).failure}) {
+    for (const auto& failure :
+         {formatTextList(list.header, list.rows).failure, formatDbfList(list.header, list.rows).failure}) {
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->field, u"DSW_TOTL"_s);
         EXPECT_EQ(failure->reason, Reason::DoesNotFit);

@@ -309,6 +309,7 @@ TEST_F(ConvertWindow, CorruptRecordFailsAndChangesNothing)
 
 TEST_F(ConvertWindow, FullDiskStopsTheTransferAndChangesNothing)
 {
+    SKIP_ON_SERVER();
     writeStandardFiles();
     for (int i = 0; i < 400; ++i)
         employees.records.push_back(
@@ -364,6 +365,7 @@ TEST_F(ConvertWindow, DISABLED_TransferKilledPartWay)
 
 TEST_F(ConvertWindow, KilledTransferLeavesTheDatabaseAsItWas)
 {
+    SKIP_ON_SERVER();
     writeStandardFiles();
     for (bool emptyFirst : {false, true}) {
         SCOPED_TRACE(emptyFirst);

@@ -7,6 +7,7 @@
 #include "import/frmImport.h"
 #include "core/mdlMain.h"
 #include "platform/Windows1256.h"
+#include "tests/support/DatabaseText.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -31,7 +32,7 @@ void ImportFixture::click(QAbstractButton* button)
 QStringList ImportFixture::dump()
 {
     QStringList result;
-    for (const QString& table : rows(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s)) {
+    for (const QString& table : DatabaseText::Tables(GlobalConnection().cnn())) {
         result << u"== "_s + table;
         result << rows(u"SELECT * FROM "_s + table);
     }

@@ -2,6 +2,9 @@
 #include "core/mdlMain.h"
 #include "core/frmMain.h"
 #include "import/frmConv1403.h"
+#include "tests/support/DatabaseText.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/StorageFaults.h"
 #include "tests/support/WindowTest.h"
 
 #include <QDir>
@@ -47,16 +50,16 @@ QStringList structureOf(QSqlDatabase db)
 {
     QStringList all;
     for (const QString& table : {u"Kar_Work"_s, u"Kar_Mon"_s})
-        all << query(db, u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"_s, {table});
+        all << DatabaseText::Columns(db, table);
     for (const QString& view : ListViews)
-        all << view + u": "_s + query(db, u"SELECT sql FROM sqlite_master WHERE name = ?"_s, {view}).join(u"");
+        all << view + u": "_s + DatabaseText::ViewDefinition(db, view);
     return all;
 }
 
-// Everything in the file that a failed or interrupted upgrade must leave as it was.
+// Everything in the database that a failed or interrupted upgrade must leave as it was.
 QStringList contentOf(QSqlDatabase db)
 {
-    QStringList all = query(db, u"SELECT type, name, sql FROM sqlite_master ORDER BY type, name"_s);
+    QStringList all = DatabaseText::Schema(db);
     all << query(db, u"SELECT * FROM Kar_Mon ORDER BY ID"_s) << query(db, u"SELECT * FROM Kar_Work ORDER BY ID"_s);
     return all;
 }
@@ -109,6 +112,8 @@ protected:
     // The structure of a database as delivered today.
     QStringList freshStructure()
     {
+        if (onServer())
+            return ServerDatabase::ReadFresh(structureOf);
         QStringList structure;
         {
             QSqlDatabase fresh = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fresh"_s);
@@ -157,7 +162,7 @@ TEST_F(Conv1403, YesByKeysMakesThePreviousVersionEqualToAFreshDatabase)
 
 TEST_F(Conv1403, AFailureOnTheSecondTableLeavesTheDatabaseAsItWas)
 {
-    exec(u"CREATE TRIGGER no_update BEFORE UPDATE ON Kar_Mon BEGIN SELECT RAISE(ABORT, 'no update'); END"_s);
+    refuse(u"no_update"_s, u"BEFORE UPDATE ON Kar_Mon"_s, u"no update"_s);
     const QStringList before = contentOf(db());
     open();
     press(Qt::Key_Space);
@@ -167,7 +172,7 @@ TEST_F(Conv1403, AFailureOnTheSecondTableLeavesTheDatabaseAsItWas)
     EXPECT_EQ(contentOf(db()), before);
     EXPECT_FALSE(ListSchema::IsDbUpdated(db()));
 
-    exec(u"DROP TRIGGER no_update"_s);
+    exec(DroppingTrigger(db(), u"no_update"_s, u"Kar_Mon"_s));
     messages.answer(MessageService::Answer::Ok);
     press(Qt::Key_Space);
     EXPECT_EQ(messages.takeTexts(), QStringList{Done}) << "a second try after the cause is gone completes it";
@@ -234,6 +239,7 @@ TEST_F(Conv1403, EveryTextShowsWholeOnASmallScreen)
 
 TEST_F(Conv1403, AKilledUpgradeLeavesTheDatabaseOldOrUpgraded)
 {
+    SKIP_ON_SERVER();
     const QStringList old = contentOf(db());
     ReleaseGlobalConnections();
     const QString original = workingDb() + u".previous"_s;

@@ -216,7 +216,8 @@ TEST_F(Conv2, ALongListArrivesWholeInItsOldOrder)
 TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
 {
     exec(u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName) VALUES ('0000000001', '1', 'Kept')"_s);
-    exec(u"INSERT INTO Support (risuID, risuLname, Photo) VALUES ('0000000001', 'Kept', X'0102')"_s);
+    exec(u"INSERT INTO Support (risuID, risuLname, Photo) VALUES ('0000000001', 'Kept', ?)"_s,
+         {QByteArray::fromHex("0102")});
     exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES ('1111111111', '000', 'Kept')"_s);
     exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_TTotl) SELECT Kar_ID, '000', '83', "
          "'07', '01', 5 FROM Kar_Spec"_s);
@@ -230,8 +231,8 @@ TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
     EXPECT_TRUE(shown[0].startsWith(Done));
 
     EXPECT_EQ(rows(u"SELECT Per_LName FROM Bim_Spec WHERE Per_Bim = '0000000001'"_s), QStringList{u"Kept"_s});
-    EXPECT_EQ(rows(u"SELECT risuLname, hex(Photo) FROM Support WHERE risuID = '0000000001'"_s),
-              QStringList{u"Kept|0102"_s})
+    EXPECT_EQ(rows(u"SELECT risuLname, Photo FROM Support WHERE risuID = '0000000001'"_s),
+              QStringList{u"Kept|\x01\x02"_s})
         << "an existing identity row, photo included, is never touched";
     EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec WHERE Per_Bim = '0000000003'"_s), QStringList{u"0"_s})
         << "refused by the unique personnel number";
@@ -303,6 +304,7 @@ TEST_F(Conv2, EscClosesAndTheWindowShowsWhole)
 
 TEST_F(Conv2, AKilledMigrationLeavesTheWorkingDatabaseAsItWas)
 {
+    SKIP_ON_SERVER();
     // Enough rows that a kill lands in the middle.
     QStringList many;
     for (int i = 100; i < 2100; ++i) {

@@ -51,8 +51,8 @@ protected:
     {
         QStringList lists;
         for (int row = 1; row < picker->grdPer->Rows(); ++row)
-            lists << picker->grdPer->TextMatrix(row, 2) + u'/' + picker->grdPer->TextMatrix(row, 3) + u'/'
-                         + picker->grdPer->TextMatrix(row, 5);
+            lists << picker->grdPer->TextMatrix(row, 2) + u'/' + picker->grdPer->TextMatrix(row, 3) + u'/' +
+                         picker->grdPer->TextMatrix(row, 5);
         return lists;
     }
     void choose(const QString& listId)
@@ -112,13 +112,15 @@ TEST_F(ListPicker, OffersThisAndLastYearsListsOfTheWorkshopRowOldestFirst)
     struct Case
     {
         const char* today;
-        QStringList lists;  // year, month, number of lists of workshop row 1
+        QStringList lists; // year, month, number of lists of workshop row 1
         QStringList expected;
     };
     const Case cases[] = {
-        {"1403/07/15", {u"04/01/01"_s, u"03/02/01"_s, u"01/12/01"_s, u"02/11/02"_s, u"03/01/01"_s, u"02/11/01"_s},
+        {"1403/07/15",
+         {u"04/01/01"_s, u"03/02/01"_s, u"01/12/01"_s, u"02/11/02"_s, u"03/01/01"_s, u"02/11/01"_s},
          {u"02/11/01"_s, u"02/11/02"_s, u"03/01/01"_s, u"03/02/01"_s}},
-        {"1400/01/10", {u"00/01/01"_s, u"99/12/01"_s, u"98/12/01"_s, u"99/01/01"_s},
+        {"1400/01/10",
+         {u"00/01/01"_s, u"99/12/01"_s, u"98/12/01"_s, u"99/01/01"_s},
          {u"99/01/01"_s, u"99/12/01"_s, u"00/01/01"_s}},
     };
     for (const Case& c : cases) {
@@ -143,7 +145,7 @@ TEST_F(ListPicker, CopiesTheRowsIntoTheEmptyListAndRewritesItsHeader)
 {
     list(10, 1, u"03"_s, u"06"_s, u"01"_s);
     list(11, 1, u"03"_s, u"07"_s, u"01"_s);
-    list(12, 1, u"03"_s, u"05"_s, u"01"_s);  // without rows: not offered for a copy of rows
+    list(12, 1, u"03"_s, u"05"_s, u"01"_s); // without rows: not offered for a copy of rows
     fiveSourceRows(10);
     pick(u"11"_s, u"1"_s, u"Work"_s);
     EXPECT_EQ(offered(), QStringList{u"03/06/01"_s});
@@ -181,8 +183,7 @@ TEST_F(ListPicker, ARefusedOrFailedCopyLeavesTheListAsItWas)
 
     // A statement fails on the third row.
     exec(u"DELETE FROM Kar_Work WHERE ID = 11"_s);
-    exec(u"CREATE TRIGGER Stop BEFORE INSERT ON Kar_Work WHEN NEW.ID = 11 AND NEW.Wor_Radif = 3 "
-         u"BEGIN SELECT RAISE(ABORT, 'stopped'); END"_s);
+    refuse(u"Stop"_s, u"BEFORE INSERT ON Kar_Work"_s, u"stopped"_s, u"NEW.ID = 11 AND NEW.Wor_Radif = 3"_s);
     pick(u"11"_s, u"1"_s, u"Work"_s);
     press(Qt::Key_Enter);
     EXPECT_EQ(shown().size(), 1);

@@ -14,10 +14,15 @@ protected:
     // Person by row number, in row order.
     QString numbering()
     {
-        return value(u"SELECT group_concat(Per_Bim || ':' || Wor_Radif, ' ') FROM (SELECT Per_Bim, Wor_Radif FROM "
-                     "Kar_Work JOIN Bim_Spec USING (Per_ID) WHERE ID = ? ORDER BY Wor_Radif)"_s,
-                     {mon})
-            .toString();
+        Recordset rs;
+        EXPECT_TRUE(run->RunMySql(rs,
+                                  u"SELECT Per_Bim || ':' || Wor_Radif FROM Kar_Work JOIN Bim_Spec USING (Per_ID) "
+                                  "WHERE ID = ? ORDER BY Wor_Radif"_s,
+                                  {mon}));
+        QStringList rows;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            rows << rs.Fields(0).toString();
+        return rows.join(u' ');
     }
     qlonglong rowOf(const QString& bim, int radif)
     {

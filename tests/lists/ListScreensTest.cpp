@@ -26,15 +26,14 @@ void ExpectAllInSight(QWidget* window)
         if (!widget->isVisible() || !(qobject_cast<QLineEdit*>(widget) || qobject_cast<QLabel*>(widget)))
             continue;
         const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        EXPECT_TRUE(inside.contains(place)) << widget->objectName().toStdString() << " of "
-                                            << window->objectName().toStdString();
+        EXPECT_TRUE(inside.contains(place))
+            << widget->objectName().toStdString() << " of " << window->objectName().toStdString();
         // A box shows its whole text: the frame and the text margins take about four pixels a side.
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
             EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width() - 8) << box->text().toStdString();
         }
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            EXPECT_GE(label->width(), label->sizeHint().width() - label->margin() * 2)
-                << label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width() - label->margin() * 2) << label->text().toStdString();
         }
     }
 }
@@ -115,7 +114,8 @@ TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
     list(11, 3, u"03"_s, u"06"_s, u"02"_s);
     exec(u"UPDATE Bim_Spec SET Per_FName = 'عليرضا', Per_DName = 'محمدحسين', Per_IdNo = '1234567890', "
          u"Per_IdPl1 = 'تهران', Per_BDate = '1365/04/12', Per_NatCod = '0012345678', Per_Sex = 1 WHERE Per_ID = 1"_s);
-    exec(u"INSERT OR REPLACE INTO Tab_Job (Job_Code, Job_Desc) VALUES ('000123', 'كارگر ساده ساختماني')"_s);
+    exec(u"DELETE FROM Tab_Job WHERE Job_Code = '000123'"_s);
+    exec(u"INSERT INTO Tab_Job (Job_Code, Job_Desc) VALUES ('000123', 'كارگر ساده ساختماني')"_s);
     exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
          u"Wor_TotH, Wor_BimK, Wor_SDate, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE) VALUES "
          u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999998, "
@@ -129,6 +129,8 @@ TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
 TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
 {
     m_context.features = EditionFeatures::Earlier();
+    // The earlier edition keeps its file whichever engine the working database is on.
+    GlobalConnection().setProvider(clsConnection::Jet);
     GlobalConnection().setServername(oldDb());
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
     exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs) VALUES "

@@ -2,6 +2,7 @@
 #include "core/NumberText.h"
 #include "lists/WageInForce.h"
 #include "tests/lists/ListsFixture.h"
+#include "tests/support/StorageFaults.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,8 +81,9 @@ TEST_F(ListTotals, AListWithoutRowsKeepsItsHeader)
 TEST_F(ListTotals, AFailingHeaderUpdateFailsTheCallersTransaction)
 {
     const qlonglong mon = newList();
-    ASSERT_TRUE(exec(u"CREATE TRIGGER refuse BEFORE UPDATE OF Mon_TMash ON Kar_Mon "
-                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    for (const QString& statement :
+         RefusingTrigger(connection->cnn(), u"refuse"_s, u"BEFORE UPDATE OF Mon_TMash ON Kar_Mon"_s, u"refused"_s))
+        ASSERT_TRUE(run->IDU(statement));
     ASSERT_TRUE(connection->BeginTrans());
     row(mon, person(u"0000000001"_s), 1, {30, 1, 50, 0, 0, 50, 50, 4, 0, 0, 0});
     EXPECT_FALSE(UpdateListTotals(*run, double(mon)));
@@ -101,14 +103,13 @@ TEST_F(ListTotals, HintsShowTheRowSumOfTheFocusedBox)
         bool earlier;
         const char* value; // nullptr: panels emptied and hidden
     };
-    const Case cases[] = {{4, false, "1"},      {8, false, "290"},
-                          {9, false, "590"},    {11, false, "41"},
-                          {15, false, "60"},    {18, false, "50"},
-                          {12, false, nullptr}, {8, true, "590"},
-                          {10, true, "600"},   {15, true, nullptr}};
+    const Case cases[] = {{4, false, "1"},   {8, false, "290"},  {9, false, "590"},    {11, false, "41"},
+                          {15, false, "60"}, {18, false, "50"},  {12, false, nullptr}, {8, true, "590"},
+                          {10, true, "600"}, {15, true, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        const std::optional<RowSumHint> hint = RowSumHintFor(c.box, u"سال"_s, sums, c.earlier ? EditionFeatures::Earlier() : EditionFeatures{});
+        const std::optional<RowSumHint> hint =
+            RowSumHintFor(c.box, u"سال"_s, sums, c.earlier ? EditionFeatures::Earlier() : EditionFeatures{});
         ASSERT_TRUE(hint.has_value());
         EXPECT_EQ(hint->visible, c.value != nullptr);
         if (c.value) {

@@ -1,5 +1,7 @@
 #include "tests/lists/ListsFixture.h"
 
+#include "tests/support/ServerDatabase.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -36,12 +38,17 @@ qlonglong ListsFixture::insert(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = execute(connection->cnn(), sql, params);
     EXPECT_TRUE(q.isActive()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    return q.lastInsertId().toLongLong();
+    const qlonglong key = q.lastInsertId().toLongLong();
+    ServerDatabase::KeysFollowInsert(connection->cnn(), sql);
+    return key;
 }
 
 bool ListsFixture::exec(const QString& sql, const QVariantList& params)
 {
-    return execute(connection->cnn(), sql, params).isActive();
+    const bool done = execute(connection->cnn(), sql, params).isActive();
+    if (done)
+        ServerDatabase::KeysFollowInsert(connection->cnn(), sql);
+    return done;
 }
 
 QVariant ListsFixture::value(const QString& sql, const QVariantList& params)

@@ -22,9 +22,10 @@ const QString EditNotice = u".تغييرات ثبت شد"_s;
 const QString OnThisList = u"اين شخص قبلا در ليست اين ماه درج شده"_s;
 const QString RowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
 const QString DeleteQuestion = u"آيا ريزكاكرد ماهانه بيمه شده مذكور حذف شود؟"_s;
-const QString RowSql = u"SELECT Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, "
-                       u"Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, CAST(Wor_SPOUSE AS INTEGER), "
-                       u"Wor_INC_DD, WOR_PYM FROM Kar_Work WHERE ID = ? AND Per_ID = ?"_s;
+const QString RowSql =
+    u"SELECT Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, "
+    u"Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, CAST(Wor_SPOUSE AS INTEGER), "
+    u"Wor_INC_DD, WOR_PYM FROM Kar_Work WHERE ID = ? AND Per_ID = ?"_s;
 } // namespace
 
 class RowEditor : public ListWindows
@@ -57,8 +58,8 @@ TEST_F(RowEditor, NewRowsFollowThePremiumTableAndSaveWithTheHeaderTotals)
         const char* monthly;
         const char* share;
     };
-    const Case table[] = {{"15", "70", "", "1050", "74"},     {"1", "50", "", "50", "4"},
-                          {"10", "123", "", "1230", "86"},    {"31", "3225", "", "99975", "6998"},
+    const Case table[] = {{"15", "70", "", "1050", "74"},      {"1", "50", "", "50", "4"},
+                          {"10", "123", "", "1230", "86"},     {"31", "3225", "", "99975", "6998"},
                           {"30", "", "1000", "30000", "2100"}, {"18", "", "12.5", "225", "16"}};
     for (const Case& c : table) {
         SCOPED_TRACE(c.days);
@@ -89,9 +90,11 @@ TEST_F(RowEditor, NewRowsFollowThePremiumTableAndSaveWithTheHeaderTotals)
     EXPECT_EQ(rows(RowSql, {ListA, 1}),
               QStringList{u"1|30|2500000|76050000|13000000|0|89050000|89050000|6233500|14030105||000123|بافنده|35000|"
                           u"5000000|1050000|001"_s});
-    EXPECT_EQ(rows(u"SELECT Mon_Bimeh, Mon_TMash, Mon_TMaz, Mon_BimK, Mon_BimF, Mon_BimB, CAST(Mon_SPOUSE AS INTEGER), Mon_DSK_INC, "
-                   u"Mon_LType, Mon_INC FROM Kar_Mon WHERE ID = 10"_s),
-              QStringList{u"1|89050000|13000000|6233500|17810000|2671500|5000000|1050000|1|1050000"_s});
+    EXPECT_EQ(
+        rows(
+            u"SELECT Mon_Bimeh, Mon_TMash, Mon_TMaz, Mon_BimK, Mon_BimF, Mon_BimB, CAST(Mon_SPOUSE AS INTEGER), Mon_DSK_INC, "
+            u"Mon_LType, Mon_INC FROM Kar_Mon WHERE ID = 10"_s),
+        QStringList{u"1|89050000|13000000|6233500|17810000|2671500|5000000|1050000|1|1050000"_s});
     // The window stays for the next person, cleared.
     EXPECT_EQ(editorWindow->SaveType, u"N"_s);
     EXPECT_TRUE(editorWindow->isEntryState());
@@ -272,7 +275,7 @@ TEST_F(RowEditor, AStaleEditAfterADeleteInTheBrowserChangesNoRow)
 TEST_F(RowEditor, AFailingHeaderRewriteRollsTheNewRowBack)
 {
     person(1, u"0010000001"_s, u"احمدي"_s, u"علي"_s, u"000123"_s);
-    exec(u"CREATE TRIGGER NoTotals BEFORE UPDATE OF Mon_TMash ON Kar_Mon BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    refuse(u"NoTotals"_s, u"BEFORE UPDATE OF Mon_TMash ON Kar_Mon"_s, u"refused"_s);
     openRows(ListA);
     openEditor(Qt::Key_F2);
     choosePerson(u"0010000001"_s);
@@ -291,7 +294,7 @@ TEST_F(RowEditor, DaysAndDatesAreCheckedAsTheClerkTypesAndLeaves)
     openRows(ListA);
     openEditor(Qt::Key_F2);
     choosePerson(u"0010000001"_s);
-    const std::pair<const char*, bool> days[] = {{"4", true}, {"04", true}, {"31", true},
+    const std::pair<const char*, bool> days[] = {{"4", true},  {"04", true},  {"31", true},
                                                  {"0", false}, {"00", false}, {"32", false}};
     for (const auto& [typed, accepted] : days) {
         SCOPED_TRACE(typed);
@@ -366,10 +369,13 @@ TEST_F(RowEditor, PastesGoInWholeOrAreRefusedNamingTheBox)
 TEST_F(RowEditor, TheEarlierEditionKeepsItsOwnTenBoxesAndLeavesTheHeaderAlone)
 {
     m_context.features = EditionFeatures::Earlier();
+    // The earlier edition keeps its file whichever engine the working database is on.
+    GlobalConnection().setProvider(clsConnection::Jet);
     GlobalConnection().setServername(oldDb());
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
     exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_Name) VALUES (1, '0000000123', 'نساجي البرز')"_s);
-    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq, Mon_TMash) VALUES (10, 1, '03', '02', '01', 5)"_s);
+    exec(
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq, Mon_TMash) VALUES (10, 1, '03', '02', '01', 5)"_s);
     exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex) VALUES "
          u"(1, '0010000001', 'احمدي', 'علي', 2), (2, '0010000002', 'رضايي', 'مريم', 3)"_s);
     openRows(ListA);

@@ -91,7 +91,8 @@ TEST_F(RowsBrowser, DeletingRow3Of5RenumbersAndRewritesTheHeader)
     selectRow(3);
     messages.answer(Answer::Yes);
     press(Qt::Key_F4);
-    EXPECT_EQ(messages.takeTexts(), (QStringList{DeleteQuestion, u". ريزكاكرد ماهانه بيمه شده با نام نام3 خانواده3 حذف شد"_s}));
+    EXPECT_EQ(messages.takeTexts(),
+              (QStringList{DeleteQuestion, u". ريزكاكرد ماهانه بيمه شده با نام نام3 خانواده3 حذف شد"_s}));
     EXPECT_EQ(listRows(ListA), (QStringList{u"1|1"_s, u"2|2"_s, u"3|4"_s, u"4|5"_s}));
     EXPECT_EQ(column(browser->grid(), 1), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
     // S = 36060: BimF 7212, BimB 1081.8 -> 1082; TMaz = RMaz + TotE of four rows.
@@ -102,7 +103,7 @@ TEST_F(RowsBrowser, DeletingRow3Of5RenumbersAndRewritesTheHeader)
 TEST_F(RowsBrowser, AFailingHeaderRewriteLeavesTheRowInPlace)
 {
     fiveRows();
-    exec(u"CREATE TRIGGER NoTotals BEFORE UPDATE OF Mon_TMash ON Kar_Mon BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    refuse(u"NoTotals"_s, u"BEFORE UPDATE OF Mon_TMash ON Kar_Mon"_s, u"refused"_s);
     openRows(ListA);
     selectRow(3);
     messages.answer(Answer::Yes);

@@ -450,7 +450,7 @@ TEST_F(EmployeeForm, EmployeeWithoutIdentityRowGetsOneWhenEdited)
 
 TEST_F(EmployeeForm, FailedIdentityRowLeavesNoEmployee)
 {
-    exec(u"CREATE TRIGGER refuse_identity BEFORE INSERT ON Support BEGIN SELECT RAISE(ABORT, 'identity'); END"_s);
+    refuse(u"refuse_identity"_s, u"BEFORE INSERT ON Support"_s, u"identity"_s);
     open();
     newEmployee({});
     press(Qt::Key_F5);
@@ -475,11 +475,8 @@ TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
         std::function<void()> lift;
     } cases[] = {
         {"the database refuses the photo",
-         [&] {
-             exec(u"CREATE TRIGGER refuse_photo BEFORE UPDATE OF Photo ON Support "
-                  u"BEGIN SELECT RAISE(ABORT, 'photo'); END"_s);
-         },
-         [&] { exec(u"DROP TRIGGER refuse_photo"_s); }},
+         [&] { refuse(u"refuse_photo"_s, u"BEFORE UPDATE OF Photo ON Support"_s, u"photo"_s); },
+         [&] { exec(DroppingTrigger(GlobalConnection().cnn(), u"refuse_photo"_s, u"Support"_s)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,8 +497,7 @@ TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
         c.lift();
         press(Qt::Key_F5);
         EXPECT_EQ(shown(), QStringList{NewNotice});
-        EXPECT_EQ(rows(u"SELECT Photo IS NOT NULL FROM Support WHERE risuID = '0000005566'"_s),
-                  QStringList{u"1"_s});
+        EXPECT_EQ(rows(u"SELECT Photo IS NOT NULL FROM Support WHERE risuID = '0000005566'"_s), QStringList{u"1"_s});
         delete form.data();
         exec(u"DELETE FROM Support WHERE risuID = '0000005566'"_s);
         exec(u"DELETE FROM Bim_Spec WHERE Per_Bim = '0000005566'"_s);
@@ -558,12 +554,12 @@ TEST_F(EmployeeForm, ChosenPhotoIsStoredOnceAndShownAfterReopening)
     EXPECT_EQ(form->txtPic->text(), tempPath(u"face.png"_s));
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{NewNotice});
-    const QStringList stored = rows(u"SELECT length(Photo), PhotoSize1, substr(Photo, 1, 2) = CAST('BM' AS BLOB) "
+    const QStringList stored = rows(u"SELECT length(Photo), PhotoSize1, substr(Photo, 1, 2) "
                                     u"FROM Support WHERE risuID = '0000005566'"_s);
     ASSERT_EQ(stored.size(), 1);
     const QStringList fields = stored.constFirst().split(u'|');
     EXPECT_EQ(fields.at(0), fields.at(1));
-    EXPECT_EQ(fields.at(2), u"1"_s);
+    EXPECT_EQ(fields.at(2), u"BM"_s);
     // The next new employee does not inherit it.
     typeEmployee({u"7788"_s, u"302"_s, u"نوري"_s, u"سارا"_s, u"حسين"_s, u"77"_s, u"9876543210"_s});
     press(Qt::Key_F5);
@@ -680,6 +676,7 @@ TEST_F(EmployeeForm, BirthDateIsStoredOnlyWhenItIsADayOfTheCalendar)
 // transaction is left open, and the same save goes through once the fault is gone.
 TEST_F(EmployeeForm, StorageFaultsAtSaveAreReportedAndTheInputStays)
 {
+    SKIP_ON_SERVER();
     std::unique_ptr<LockHolder> holder;
     const auto pragma = [](const QString& sql) { QSqlQuery(GlobalConnection().cnn()).exec(sql); };
     struct Case
@@ -735,6 +732,7 @@ TEST_F(EmployeeForm, StorageFaultsAtSaveAreReportedAndTheInputStays)
 // The disk fills when the changes reach the file, at the commit, which SQLite may end by itself.
 TEST_F(EmployeeForm, DiskFullAtCommitIsReportedAndTheInputStays)
 {
+    SKIP_ON_SERVER();
     exec(u"VACUUM"_s);
     const QString disk = tempPath(u"small"_s);
     if (!MountSmallDisk(disk, QFileInfo(workingDb()).size() + 1024 * 1024))

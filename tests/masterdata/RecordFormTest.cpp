@@ -29,8 +29,7 @@ class WorkshopEditor : public RecordForm
 public:
     explicit WorkshopEditor(FormDeclaration declaration)
         : RecordForm(std::move(declaration))
-    {
-    }
+    {}
     static FormDeclaration editor()
     {
         FormDeclaration d;
@@ -57,7 +56,7 @@ public:
         d.name = u"WorkshopBrowser"_s;
         d.rowQuery.clear();
         d.gridQuery = u"SELECT Kar_ID, Kar_Code, Kar_Name, Kar_Rate FROM Kar_Spec ORDER BY 1"_s;
-        d.inputs += LookupBox(City, u"city"_s, -1, {u"City"_s, u"Code"_s, u"Desc"_s, {}, 2, 4});
+        d.inputs += LookupBox(City, u"city"_s, -1, {u"City"_s, u"Code"_s, u"\"Desc\""_s, {}, 2, 4});
         return d;
     }
 
@@ -144,8 +143,8 @@ TEST_F(RecordFrame, ModeIInsertsANewRowFromTheLoadedOne)
     retype(Name, u"شعبه دوم"_s);
     press(Qt::Key_F5);
     EXPECT_EQ(messages.takeTexts(), QStringList{Saved});
-    EXPECT_EQ(workshops(), (QStringList{u"1|0000000123|نساجي البرز"_s, u"2|0000004567|صنايع پارس"_s,
-                                        u"3|0000000999|شعبه دوم"_s}));
+    EXPECT_EQ(workshops(),
+              (QStringList{u"1|0000000123|نساجي البرز"_s, u"2|0000004567|صنايع پارس"_s, u"3|0000000999|شعبه دوم"_s}));
 }
 
 TEST_F(RecordFrame, EditorWithoutGridComparesWithTheRowItLoadedAndDeletesIt)
@@ -178,7 +177,7 @@ TEST_F(RecordFrame, ComputedBoxFollowsTheProgramsWritesWithoutTurningSaveOn)
     EXPECT_FALSE(form->button(Role::Save)->isEnabled());
     retype(Rate, u"4"_s);
     EXPECT_EQ(box(Twice), u"8"_s);
-    press(Qt::Key_F2);  // New is off while editing
+    press(Qt::Key_F2); // New is off while editing
     form->ClearInputs();
     EXPECT_EQ(box(Twice), u"0"_s);
     messages.answer(Answer::Yes);

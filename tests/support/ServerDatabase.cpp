@@ -1,6 +1,7 @@
 #include "tests/support/ServerDatabase.h"
 
 #include "core/ServerSchema.h"
+#include "core/SqlDialect.h"
 #include "core/SqlExecutor.h"
 #include "core/clsConnection.h"
 #include "platform/DataProtection.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QUuid>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -143,6 +145,28 @@ void Configure(clsConnection& connection, Settings& settings, DataProtection& pr
     settings.setText(u"Server"_s, u"ServerPassword"_s, protection.protect(QString()).value_or(QString()));
     connection.setProvider(clsConnection::SqlServer);
     connection.setDatabaseName(database);
+}
+
+QStringList ReadFresh(const std::function<QStringList(QSqlDatabase)>& read)
+{
+    QString error;
+    const QString name = Create(&error);
+    EXPECT_FALSE(name.isEmpty()) << error.toStdString();
+    QStringList result;
+    {
+        Admin fresh(name);
+        EXPECT_TRUE(fresh.open()) << fresh.error().toStdString();
+        result = read(fresh.db());
+    }
+    Drop(name);
+    return result;
+}
+
+void KeysFollowInsert(const QSqlDatabase& db, const QString& sql)
+{
+    if (SqlDialect::IsServer(db) && sql.trimmed().startsWith(u"INSERT"_s, Qt::CaseInsensitive)) {
+        EXPECT_TRUE(ServerSchema::ContinueNumberedKeys(db).ok);
+    }
 }
 
 } // namespace ServerDatabase

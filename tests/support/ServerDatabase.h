@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
 #include <QString>
 
 class clsConnection;
@@ -11,9 +14,9 @@ class Settings;
 // its own, built from one template of the schema command's making.
 namespace ServerDatabase {
 
-bool Selected();            // this run's tests are on the server
-bool ClusterGiven();        // the cluster's variables are set
-QString ClusterAddress();   // the "ServerName" that reaches it
+bool Selected();          // this run's tests are on the server
+bool ClusterGiven();      // the cluster's variables are set
+QString ClusterAddress(); // the "ServerName" that reaches it
 QString ClusterUser();
 
 // A fresh database from the template; empty when the cluster cannot make one (the reason in *error).
@@ -22,5 +25,11 @@ void Drop(const QString& name);
 // Points a connection object at a server database as a clerk's settings do.
 void Configure(clsConnection& connection, Settings& settings, DataProtection& protection, const QString& database,
                const QString& user = ClusterUser());
+
+// What the reader makes of a fresh database of the template, on a connection of its own.
+QStringList ReadFresh(const std::function<QStringList(QSqlDatabase)>& read);
+
+// A fixture writes rows with their own keys; on the server the numbered keys then go on after them, as on the file.
+void KeysFollowInsert(const QSqlDatabase& db, const QString& sql);
 
 } // namespace ServerDatabase

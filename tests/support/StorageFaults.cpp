@@ -1,5 +1,7 @@
 #include "tests/support/StorageFaults.h"
 
+#include "core/SqlDialect.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -45,6 +47,24 @@ LockHolder::~LockHolder()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+QStringList RefusingTrigger(const QSqlDatabase& db, const QString& name, const QString& event, const QString& message,
+                            const QString& condition)
+{
+    if (!SqlDialect::IsServer(db)) {
+        const QString when = condition.isEmpty() ? QString() : u" WHEN "_s + condition;
+        return {u"CREATE TRIGGER %1 %2%3 BEGIN SELECT RAISE(ABORT, '%4'); END"_s.arg(name, event, when, message)};
+    }
+    const QString when = condition.isEmpty() ? QString() : u" WHEN ("_s + condition + u')';
+    return {u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '%2'; END$$"_s.arg(
+                name, message),
+            u"CREATE TRIGGER %1 %2 FOR EACH ROW%3 EXECUTE FUNCTION %1()"_s.arg(name, event, when)};
+}
+
+QString DroppingTrigger(const QSqlDatabase& db, const QString& name, const QString& table)
+{
+    return SqlDialect::IsServer(db) ? u"DROP TRIGGER %1 ON %2"_s.arg(name, table) : u"DROP TRIGGER %1"_s.arg(name);
+}
+
 bool MountSmallDisk(const QString& folder, qint64 bytes)
 {
     // Only this process sees the disk, and it goes with the process whatever happens to the test.
@@ -80,8 +100,8 @@ QMap<QString, QByteArray> FolderBytes(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        files.insert(QDir(folder).relativeFilePath(file.fileName()), file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                                                    : "unreadable");
+        files.insert(QDir(folder).relativeFilePath(file.fileName()),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable");
     }
     return files;
 }

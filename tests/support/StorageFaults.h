@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Faults of the storage under a database, made with SQLite's own means or a small disk of the test's own.
 
@@ -29,6 +30,12 @@ void UnmountSmallDisk(const QString& folder);
 // Fills the disk under the folder with a file of its own, leaving about this many bytes free; its path, or nothing
 // when it could not be made.
 QString FillDisk(const QString& folder, qint64 leaveFree = 0);
+
+// A trigger that refuses the event ("BEFORE UPDATE OF Photo ON Support") with the message, where the condition holds
+// (none: always): the statements that make it, in the engine's own form, and the one that removes it.
+QStringList RefusingTrigger(const QSqlDatabase& db, const QString& name, const QString& event, const QString& message,
+                            const QString& condition = {});
+QString DroppingTrigger(const QSqlDatabase& db, const QString& name, const QString& table);
 
 // Files are checked byte for byte: each file of the folder by name.
 QMap<QString, QByteArray> FolderBytes(const QString& folder);

@@ -3,6 +3,8 @@
 #include "core/ClsRunSql.h"
 #include "core/clsConnection.h"
 #include "core/mdlMain.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/StorageFaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,4 +114,11 @@ void WindowTest::exec(const QString& sql, const QVariantList& params)
     ClsRunSql runner;
     runner.setCnn(&GlobalConnection());
     ASSERT_TRUE(runner.IDU(sql, params));
+    ServerDatabase::KeysFollowInsert(GlobalConnection().cnn(), sql);
+}
+
+void WindowTest::refuse(const QString& name, const QString& event, const QString& message, const QString& condition)
+{
+    for (const QString& statement : RefusingTrigger(GlobalConnection().cnn(), name, event, message, condition))
+        exec(statement);
 }

@@ -20,6 +20,8 @@ protected:
     // The rows a query gives, each as its columns' texts joined by "|".
     QStringList rows(const QString& sql, const QVariantList& params = {});
     void exec(const QString& sql, const QVariantList& params = {});
+    // The database refuses the event with the message (see RefusingTrigger), on either engine.
+    void refuse(const QString& name, const QString& event, const QString& message, const QString& condition = {});
 };
 
 bool WaitUntilActive(QWidget* window);
