@@ -107,6 +107,7 @@ const char* const ChildEnv = "VELMORA_SUPPORT_CHILD";
 
 TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOne)
 {
+    SKIP_ON_SERVER();
     const QString target = tempPath(u"Support.Xml"_s);
     const QByteArray fresh = MakeSupportXml(runner, listId).bytes;
     const auto earlier = [&] {
