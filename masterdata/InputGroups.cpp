@@ -89,7 +89,10 @@ void InputGroups::applyTabOrder()
 {
     std::stable_sort(m_tabOrder.begin(), m_tabOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A compound input such as a lookup box takes no focus itself: the chain runs through the box it hands the
+    // focus to, or Qt leaves the input out of the chain.
+    const auto focused = [](QWidget* widget) { return widget->focusProxy() ? widget->focusProxy() : widget; };
     for (qsizetype i = 1; i < m_tabOrder.size(); ++i)
-        QWidget::setTabOrder(m_tabOrder[i - 1].second, m_tabOrder[i].second);
+        QWidget::setTabOrder(focused(m_tabOrder[i - 1].second), focused(m_tabOrder[i].second));
     m_tabOrder.clear();
 }

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QApplication>
 
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
@@ -845,4 +846,28 @@ TEST_F(EmployeeForm, EarlierEditionKeepsNoIdentityRowAndSavesWithoutChecks)
     press(Qt::Key_F4);
     EXPECT_EQ(shown(), (QStringList{DeleteQuestion, deletedNotice(u"قديمي"_s)}));
     EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec WHERE Per_ID = 5"_s), QStringList{u"0"_s});
+}
+
+TEST_F(EmployeeForm, TabAndEnterWalkEveryInputInReadingOrder)
+{
+    open();
+    press(Qt::Key_F2);
+    const QList<QWidget*> order = {
+        form->txt(Bim), form->txt(Pers), form->txt(FName), form->txt(LName), form->txt(DName), form->txt(IdNo),
+        form->txt(Serial1), form->txt(Serial2), form->cmbCity->textBox(), form->txt(IdPlc),
+        form->cmbBirth->textBox(), form->txt(NatCod), form->txt(BDate), form->scboPer->textBox(), form->chkSex[0],
+        form->chkSex[1], form->chkNat[0], form->chkNat[1], form->cmbEducation->textBox(),
+        form->cmbField->textBox(), form->txt(Post), form->txt(Email), form->cmbCountry->textBox(),
+        form->txt(HomeTel), form->txt(TelCode), form->txt(Cell), form->txt(Adrs)};
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        order.first()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            press(key);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), order[i]) << "after input " << i - 1;
+        }
+    }
+    cancelEntry();
 }
