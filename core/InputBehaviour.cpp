@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,7 @@ namespace {
 const QString MsgPasteTooLong = u"متن چسبانده شده در «%1» جا نمي گيرد"_s;
 const QString MsgPasteRefused = u"متن چسبانده شده در «%1» نويسه نادرست دارد"_s;
 const QString ThisBox = u"اين خانه"_s;
+const QString MsgFull = u"«%1» بيش از %2 نويسه نمي گيرد"_s;
 
 // Thousands are grouped with the Latin or the Arabic separator, or the Persian comma in its place.
 const QString ThousandsSeparators = u",\u066C\u060C"_s;
@@ -276,6 +278,10 @@ bool InputBehaviour::keyPressed(QKeyEvent& key)
     if (code == 0)
         return false;
     const int kept = filteredChar(code);
+    if (code != 8 && kept != 0 && full()) {
+        refuseFull();
+        return true;
+    }
     if (kept == code)
         return false;
     if (kept != 0) {
@@ -286,4 +292,18 @@ bool InputBehaviour::keyPressed(QKeyEvent& key)
         QCoreApplication::sendEvent(&m_input, &retyped);
     }
     return true;
+}
+
+bool InputBehaviour::full() const
+{
+    return !m_input.isReadOnly() && !m_input.hasSelectedText() && m_input.text().size() >= m_input.maxLength();
+}
+
+// The clerk typing on past the box's length sees why the key did nothing, without a box to answer.
+void InputBehaviour::refuseFull()
+{
+    QString hint = MsgFull.arg(boxName(m_input)).arg(m_input.maxLength());
+    if (!m_input.toolTip().trimmed().isEmpty())
+        hint += u'\n' + m_input.toolTip().trimmed();
+    QToolTip::showText(m_input.mapToGlobal(QPoint(0, m_input.height())), hint, &m_input);
 }

@@ -46,6 +46,8 @@ protected:
 private:
     explicit InputBehaviour(QLineEdit& input);
     bool keyPressed(QKeyEvent& key);
+    bool full() const;
+    void refuseFull();
     int filteredChar(int code) const;
     // Judges the text and says why it is refused; true when it may go in as the judged text says.
     bool admit(const QString& pasted, Paste& judged) const;

@@ -65,7 +65,7 @@ inline QVector<InputDeclaration> currentInputs()
         box(LName, LblLName, 3, 40, false, G::Identity, 1, 1),
         box(DName, LblDName, 5, 40, false, G::Identity, 2, 0),
         box(IdNo, LblIdNo, 6, 15, true, G::Identity, 2, 1),
-        box(Serial1, LblSerial, 23, SupportWidth(u"risuSerial1"_s), false, G::Identity, 3, 0),
+        box(Serial1, LblSerial, 23, SupportWidth(u"risuSerial1"_s), false, G::Identity, 3, 0).fitToLength(),
         box(Serial2, {}, 24, SupportWidth(u"risuSerial2"_s), true, G::Identity, 3, 0),
         box(IdPlc, LblIdPlc, 26, SupportWidth(u"risuIDplc"_s), false, G::Identity, 4, 1),
         box(NatCod, LblNatCod, 13, 10, true, G::Identity, 5, 1),

@@ -80,6 +80,7 @@ struct InputDeclaration
     int row = -1;         // -1: the row after the input declared before it
     int slot = 0;
     bool span = false;    // the input runs to the end of its row
+    bool fitted = false;  // a box of any characters as wide as its length of them; a box of digits always is
     LookupTable lookup;
     QString first;        // a pair's two captions; the first stands for the stored "1"
     QString second;
@@ -96,6 +97,11 @@ struct InputDeclaration
     InputDeclaration& wholeRow()
     {
         span = true;
+        return *this;
+    }
+    InputDeclaration& fitToLength()
+    {
+        fitted = true;
         return *this;
     }
     InputDeclaration& wide(int twips)

@@ -27,14 +27,18 @@ const QString Unchecked = u"0"_s;
 const QString NotFound = u" يافت نشد"_s;
 constexpr qint32 NotFoundIcon = 32;
 
-// Room for `count` of the widest digit in the face the window's font resolves to, inside the margins the style
-// gives the box's contents.
-int digitsWidth(const QLineEdit& box, int count)
+const QString Digits = u"0123456789"_s;
+// What a box of any characters holds at its widest: a letter of the alphabet its values are written in, or a digit.
+const QString Letters = Digits + u"ابپتثجچحخدذرزژسشصضطظعغفقكگلمنوهي"_s;
+
+// Room for `count` of the widest of `characters` in the face the window's font resolves to, inside the margins the
+// style gives the box's contents.
+int charactersWidth(const QLineEdit& box, int count, const QString& characters = Digits)
 {
     // Advances are fractional: six digits of 8.4 pixels need 51, not six times 8.
     const QFontMetricsF metrics(FormFontFor(box));
     qreal digit = 0;
-    for (const QChar c : u"0123456789"_s)
+    for (const QChar c : characters)
         digit = qMax(digit, metrics.horizontalAdvance(c));
     QStyleOptionFrame frame;
     frame.initFrom(&box);
@@ -97,6 +101,7 @@ FormInputs::FormInputs(RecordForm& form, QWidget& area, const QStringList& group
     static_cast<QGridLayout*>(area.layout())->setContentsMargins(0, 0, 0, 0);
     int row = -1;
     int slot = 0;
+    QString caption;
     for (InputDeclaration& decl : m_declarations) {
         // An input without a row follows the one before it: on the next row, or beside it when it has no caption.
         if (decl.row < 0) {
@@ -114,6 +119,10 @@ FormInputs::FormInputs(RecordForm& form, QWidget& area, const QStringList& group
             m_groups.grid(decl.group)->addWidget(input, decl.row, decl.slot * 2, 1, 2);
         } else if (QLabel* label = m_groups.place(decl.group, decl.row, decl.slot, decl.label, input, decl.span)) {
             m_labels.insert(decl.index, label);
+            caption = decl.label.trimmed();
+        } else {
+            // A box without a caption of its own is the second part of the one before it, and named by it.
+            input->setAccessibleName(caption);
         }
         if (QLabel* description = m_descriptions.value(decl.index))
             m_groups.beside(decl.group, decl.row, decl.slot, description, true);
@@ -153,8 +162,10 @@ QLineEdit* FormInputs::buildText(const InputDeclaration& decl, QWidget* parent)
     box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     box->setToolTip(decl.hint);
     const bool digits = decl.rule.keys != KeyFilter::Any;
-    if (decl.widthTwips > 0 || digits)
-        box->setFixedWidth(qMax(Px(decl.widthTwips), digits ? digitsWidth(*box, decl.maxLength) : 0));
+    const int fitted = digits ? charactersWidth(*box, decl.maxLength)
+                       : decl.fitted ? charactersWidth(*box, decl.maxLength, Letters) : 0;
+    if (decl.widthTwips > 0 || fitted > 0)
+        box->setFixedWidth(qMax(Px(decl.widthTwips), fitted));
     // Filters installed later see an event first: the box's own behaviour (zero-filling a code it leaves) comes
     // before the window's work on leaving it.
     box->installEventFilter(this);
@@ -184,7 +195,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
     box->ZeroFill = table.zeroFill;
     // The code the box shows fits it whole, beside the picture that opens the list; a box whose code has no
     // length of its own is as wide as its window gives it.
-    const int codeWidth = digitsWidth(*box->textBox(), table.maxLength) + box->picture(0)->width();
+    const int codeWidth = charactersWidth(*box->textBox(), table.maxLength) + box->picture(0)->width();
     box->setFixedWidth(qMax(Px(decl.widthTwips), codeWidth));
     box->setConnectionName(&GlobalConnection());
     box->setToolTip(decl.hint);

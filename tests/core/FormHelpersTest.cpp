@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -194,6 +195,25 @@ TEST_F(InputWindow, PasteIsJudgedAsAWhole)
     inputs[0]->paste();
     EXPECT_EQ(inputs[0]->text(), u"956"_s);
     EXPECT_EQ(inputs[0]->cursorPosition(), 3);
+}
+
+// A key past the box's length is not dropped without a word: the box says why, and a selection is typed over.
+TEST_F(InputWindow, KeyPastTheLengthIsRefusedWithAHint)
+{
+    InputBehaviour::setRule(*inputs[0], {KeyFilter::DigitsOnly, 0});
+    inputs[0]->setMaxLength(4);
+    inputs[0]->setToolTip(u"  كد 4 رقمي  "_s);
+    inputs[0]->clear();
+    TypeText(inputs[0], u"12345"_s);
+    EXPECT_EQ(inputs[0]->text(), u"1234"_s);
+    EXPECT_EQ(QToolTip::text(), u"«دستمزد روزانه» بيش از 4 نويسه نمي گيرد\nكد 4 رقمي"_s);
+    QToolTip::hideText();
+    TypeText(inputs[0], u"\b۹"_s);
+    EXPECT_EQ(inputs[0]->text(), u"1239"_s);
+    inputs[0]->setSelection(0, 1);
+    TypeText(inputs[0], u"8"_s);
+    EXPECT_EQ(inputs[0]->text(), u"8239"_s);
+    EXPECT_EQ(messages.takeTexts(), QStringList{});
 }
 
 TEST_F(InputWindow, EnterAndDownMoveOnAndUpMovesBack)

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolTip>
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
@@ -869,5 +870,23 @@ TEST_F(EmployeeForm, TabAndEnterWalkEveryInputInReadingOrder)
             ASSERT_EQ(QApplication::focusWidget(), order[i]) << "after input " << i - 1;
         }
     }
+    cancelEntry();
+}
+
+// The serial's letters go in the first part and its six digits in the second; neither cuts a serial silently.
+TEST_F(EmployeeForm, IdentitySerialBoxesFitWhatTheyTakeAndSayWhenFull)
+{
+    open();
+    press(Qt::Key_F2);
+    const QFontMetrics metrics = form->txt(Serial1)->fontMetrics();
+    EXPECT_GE(form->txt(Serial1)->width(), metrics.horizontalAdvance(u"ششش"_s) + 8);
+    EXPECT_GE(form->txt(Serial2)->width(), metrics.horizontalAdvance(u"888888"_s) + 8);
+    EXPECT_LT(form->txt(Serial1)->width(), form->txt(Serial2)->width() * 2);
+    into(Serial1, u"123456"_s);
+    EXPECT_EQ(text(Serial1), u"1234"_s);
+    EXPECT_EQ(QToolTip::text(), u"«مسلسل شناسنامه» بيش از 4 نويسه نمي گيرد"_s);
+    into(Serial2, u"1234567"_s);
+    EXPECT_EQ(text(Serial2), u"123456"_s);
+    EXPECT_EQ(QToolTip::text(), u"«مسلسل شناسنامه» بيش از 6 نويسه نمي گيرد"_s);
     cancelEntry();
 }
