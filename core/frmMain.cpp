@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,6 +59,25 @@ frmMain::frmMain(const Edition& edition, QWidget* parent)
     setCentralWidget(m_area);
     buildMenus();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { scrollIntoView(now); });
+    m_area->viewport()->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
+        // A window taller than the area brings up its scroll bar, which narrows the area: the windows standing
+        // against its right edge, where a right-to-left window starts, move with the edge.
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const int lost = resize->oldSize().width() - resize->size().width();
+        if (resize->oldSize().isValid() && lost > 0) {
+            for (QMdiSubWindow* sub : m_area->subWindowList()) {
+                const int over = sub->geometry().right() - (resize->size().width() - 1);
+                if (over > 0)
+                    sub->move(sub->x() - qMin(over, qMax(0, sub->x())), sub->y());
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 frmMain::~frmMain()

@@ -492,3 +492,30 @@ TEST_F(Layout, ToolkitTextsReadInPersian)
     EXPECT_TRUE(lookIn.contains(QRegularExpression(u"\\p{Arabic}"_s))) << lookIn.toStdString();
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
 }
+
+// A window opens whole across the area, also the one taller than the area that brings up its scroll bar.
+TEST_F(Layout, ChildOpensWithBothEdgesInSightOnEitherScreen)
+{
+    for (const QString& screen : {u"laptop"_s, u"wide"_s})
+    for (const bool employeeFirst : {true, false}) {
+        SCOPED_TRACE(screen.toStdString() + (employeeFirst ? " employee first" : " workshop first"));
+        frmMain* main = openMain(screen);
+        QWidget* employee = nullptr;
+        QWidget* workshop = nullptr;
+        for (const bool openEmployee : {employeeFirst, !employeeFirst}) {
+            if (openEmployee)
+                employee = openFromMenu<frmBim_Spec>(EmployeeMenu);
+            else
+                workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
+            QCoreApplication::processEvents();
+        }
+        QWidget* viewport = main->mdiArea()->viewport();
+        for (QWidget* window : {employee, workshop}) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            const QRect frame(window->parentWidget()->mapTo(viewport, QPoint(0, 0)), window->parentWidget()->size());
+            EXPECT_GE(frame.left(), 0);
+            EXPECT_LE(frame.right(), viewport->rect().right());
+        }
+        delete m_main.data();
+    }
+}
