@@ -186,6 +186,21 @@ void frmKar_Work::clearPersonLabels()
         m_lblDsc[label]->clear();
 }
 
+// A person refused for this list takes with him what his choice brought into a new row: his job and wages.
+void frmKar_Work::forgetPersonValues()
+{
+    if (SaveType != ModeNew)
+        return;
+    if (SearchCombo* job = scbojOB()) {
+        job->setText(QString());
+        job->CodeValue.clear();
+        job->DescValue.clear();
+        m_lblDsc[18]->clear();
+    }
+    write(PC::Wage, QString());
+    write(PC::Benefits, QString());
+}
+
 void frmKar_Work::clearExtras()
 {
     const QScopedValueRollback binding(m_binding, true);
@@ -299,6 +314,7 @@ void frmKar_Work::personLeft()
         if (ColumnText(rs.Fields(0)) == m_lblDsc[5]->text()) {
             refuse(OnThisList);
             person->setText(QString());
+            forgetPersonValues();
             person->textBox()->setFocus();
             return;
         }

@@ -66,6 +66,7 @@ private:
     void personLeft();
     void boxLeft(int index);
     void write(int box, const QString& text);
+    void forgetPersonValues();
     void showModel();
     void clearPersonLabels();
     QVariantList amounts() const;

@@ -122,6 +122,7 @@ TEST_F(RowEditor, LeavingThePersonBoxLooksAtTheMonthsOtherLists)
     person(2, u"0010000002"_s, u"رضايي"_s, u"مريم"_s, u"000123"_s);
     row(ListB, 1, 1, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0});
     row(ListA, 2, 1, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0});
+    exec(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES (2, '00', '01', 500, 40)"_s);
     openRows(ListA);
     openEditor(Qt::Key_F2);
     SearchCombo* person = editorWindow->scboWork();
@@ -136,11 +137,18 @@ TEST_F(RowEditor, LeavingThePersonBoxLooksAtTheMonthsOtherLists)
 
     person->textBox()->selectAll();
     type(u"0010000002"_s);
+    EXPECT_EQ(box(P::Wage), u"500"_s);
+    EXPECT_EQ(editorWindow->scbojOB()->Text(), u"000123"_s);
     editorWindow->txt(P::Days)->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.takeTexts(), QStringList{OnThisList});
     EXPECT_EQ(person->Text(), QString());
-    EXPECT_EQ(editorWindow->lblDsc(8)->text(), QString());
+    // Nothing the refused person brought stays for the next one.
+    for (const QLabel* label : {editorWindow->lblDsc(8), editorWindow->lblDsc(18)})
+        EXPECT_EQ(label->text(), QString());
+    EXPECT_EQ(box(P::Wage), QString());
+    EXPECT_EQ(box(P::Benefits), QString());
+    EXPECT_EQ(editorWindow->scbojOB()->Text(), QString());
 }
 
 TEST_F(RowEditor, ANumberTypedWithoutItsZerosFindsThePersonAndAMissIsSaidAndKept)
