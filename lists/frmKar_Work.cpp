@@ -27,7 +27,8 @@ QString sexWord(const QString& code)
         return Male;
     if (Current())
         return Female;
-    return code == u"2"_s ? Female : QString();
+    // The earlier edition's employee window stores 0 for a woman where its older rows hold 2.
+    return code == u"2"_s || code == u"0"_s ? Female : QString();
 }
 
 QLabel* valueLabel(QWidget* parent, int minimumWidth)

@@ -385,7 +385,8 @@ TEST_F(RowEditor, TheEarlierEditionKeepsItsOwnTenBoxesAndLeavesTheHeaderAlone)
     exec(
         u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq, Mon_TMash) VALUES (10, 1, '03', '02', '01', 5)"_s);
     exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex) VALUES "
-         u"(1, '0010000001', 'احمدي', 'علي', 2), (2, '0010000002', 'رضايي', 'مريم', 3)"_s);
+         u"(1, '0010000001', 'احمدي', 'علي', 2), (2, '0010000002', 'رضايي', 'مريم', 3), "
+         u"(3, '0010000003', 'كريمي', 'زهرا', 0)"_s);
     openRows(ListA);
     EXPECT_EQ(browser->lblKarName, nullptr);
     EXPECT_EQ(browser->grid()->Cols(), 9);
@@ -416,6 +417,9 @@ TEST_F(RowEditor, TheEarlierEditionKeepsItsOwnTenBoxesAndLeavesTheHeaderAlone)
     openEditor(Qt::Key_F3);
     EXPECT_TRUE(editorWindow->scboWork()->isEnabled());
     editorWindow->scboWork()->textBox()->setFocus();
+    editorWindow->scboWork()->textBox()->selectAll();
+    type(u"0010000003"_s);
+    EXPECT_EQ(editorWindow->lblDsc(10)->text(), u"زن"_s);
     editorWindow->scboWork()->textBox()->selectAll();
     type(u"0010000002"_s);
     EXPECT_EQ(editorWindow->lblDsc(10)->text(), QString());
