@@ -3,6 +3,7 @@
 #include "core/FormFont.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
@@ -132,4 +133,15 @@ void DigitsStrictKeyPress(int& KeyAscii)
     FoldTypedChar(KeyAscii);
     if (!isAsciiDigit(KeyAscii))
         KeyAscii = 0;
+}
+
+QLabel* StoredValueLabel(QWidget* parent, int minimumWidth)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(minimumWidth);
+    // A label aligns by its text's direction, which puts a number at the left.
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return label;
 }

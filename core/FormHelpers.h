@@ -5,6 +5,7 @@
 #include <QString>
 #include <Qt>
 
+class QLabel;
 class QWidget;
 
 // The form helpers of the main module that windows of every subsystem call.
@@ -14,6 +15,9 @@ void SetFormFont(QWidget& window);
 
 // The interface font of FormFont.h as a control gets it; its own font where FormFont.h leaves something unset.
 QFont FormFontFor(const QWidget& control);
+
+// A sunken label that shows a stored value, numbers at its right as in every Persian form.
+QLabel* StoredValueLabel(QWidget* parent, int minimumWidth);
 
 // A window of fixed size keeps its design size unless what it holds needs more at the font it now has.
 void FitFixedSize(QWidget& window, QSize design);

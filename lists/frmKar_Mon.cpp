@@ -1,6 +1,7 @@
 #include "lists/frmKar_Mon.h"
 
 #include "controls/SearchCombo.h"
+#include "core/FormHelpers.h"
 #include "core/AppContext.h"
 #include "core/ColumnSize.h"
 #include "core/NumberText.h"
@@ -194,11 +195,8 @@ void frmKar_Mon::buildExtras()
     const QString captions[] = {LblName, LblMang, LblAdrs};
     const int places[][2] = {{1, 0}, {1, 1}, {2, 0}};
     for (int i = 0; i < 3; ++i) {
-        lblDsc[i] = new QLabel(groups.group(WorkshopArea));
+        lblDsc[i] = StoredValueLabel(groups.group(WorkshopArea), i == 2 ? 300 : 150);
         lblDsc[i]->setObjectName(u"lblDsc%1"_s.arg(i));
-        lblDsc[i]->setFrameShape(QFrame::Panel);
-        lblDsc[i]->setFrameShadow(QFrame::Sunken);
-        lblDsc[i]->setMinimumWidth(i == 2 ? 300 : 150);
         groups.place(WorkshopArea, places[i][0], places[i][1], captions[i], lblDsc[i]);
     }
     groups.grid(WorkshopArea)->addWidget(lblDsc[2], 2, 1, 1, 4);

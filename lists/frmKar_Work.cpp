@@ -1,6 +1,7 @@
 #include "lists/frmKar_Work.h"
 
 #include "controls/SearchCombo.h"
+#include "core/FormHelpers.h"
 #include "core/AppContext.h"
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
@@ -31,14 +32,6 @@ QString sexWord(const QString& code)
     return code == u"2"_s || code == u"0"_s ? Female : QString();
 }
 
-QLabel* valueLabel(QWidget* parent, int minimumWidth)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(minimumWidth);
-    return label;
-}
 } // namespace
 
 frmKar_Work::frmKar_Work(QWidget* parent)
@@ -55,7 +48,7 @@ void frmKar_Work::buildLabels()
     InputGroups& groups = inputs().layout();
     const auto place = [&](int index, int group, int row, int slot) {
         // Names and addresses take room; the amounts' labels hold numbers.
-        QLabel* label = valueLabel(groups.group(group), group == AmountGroup ? 90 : 160);
+        QLabel* label = StoredValueLabel(groups.group(group), group == AmountGroup ? 90 : 160);
         m_lblDsc[index] = label;
         return std::pair{groups.place(group, row, slot, LabelCaptions[index], label), label};
     };

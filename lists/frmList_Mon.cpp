@@ -1,6 +1,7 @@
 #include "lists/frmList_Mon.h"
 
 #include "controls/VGrid.h"
+#include "core/FormHelpers.h"
 #include "core/AppContext.h"
 #include "core/ListPeriod.h"
 #include "core/PubMessageClass.h"
@@ -180,11 +181,8 @@ void frmList_Mon::buildDetail()
     fraDetail = new QGroupBox(this);
     auto* grid = new QGridLayout(fraDetail);
     const auto label = [this](const QString& name) {
-        auto* value = new QLabel(fraDetail);
+        QLabel* value = StoredValueLabel(fraDetail, 60);
         value->setObjectName(name);
-        value->setFrameShape(QFrame::Panel);
-        value->setFrameShadow(QFrame::Sunken);
-        value->setMinimumWidth(60);
         return value;
     };
     const auto caption = [this](const QString& text) { return new QLabel(text, fraDetail); };

@@ -159,7 +159,8 @@ QLineEdit* FormInputs::buildText(const InputDeclaration& decl, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setMaxLength(decl.maxLength > 0 ? decl.maxLength : 32767);
-    box->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Digits and letters alike stand at the right, as in every Persian form; Qt would put digits at the left.
+    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box->setToolTip(decl.hint);
     const bool digits = decl.rule.keys != KeyFilter::Any;
     const int fitted = digits ? charactersWidth(*box, decl.maxLength)

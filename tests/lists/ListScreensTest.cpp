@@ -64,6 +64,7 @@ protected:
             main.grab().save(shotsFolder() + u"/list-"_s + name + u'-' + suffix + u".png"_s);
             SCOPED_TRACE(name.toStdString());
             ExpectAllInSight(window);
+            EXPECT_EQ(NumbersStandingLeft(window), QStringList{});
         };
         const auto active = [&main] { return main.mdiArea()->activeSubWindow()->widget(); };
 

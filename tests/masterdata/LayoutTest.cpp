@@ -318,6 +318,7 @@ TEST_F(Layout, EveryWindowShowsItsWidestValuesAndWholeLabels)
                             static_cast<QWidget*>(wage)}) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_EQ(layoutFaults(window), QStringList{});
+        EXPECT_EQ(NumbersStandingLeft(window), QStringList{});
     }
     workshop->MyGridSearch->Show();
     QCoreApplication::processEvents();

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +50,33 @@ void ExpectEveryControlWhole(QWidget* window, QWidget* area)
             EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text())) << edit->text().toStdString();
         }
     }
+}
+
+QStringList NumbersStandingLeft(QWidget* window)
+{
+    static const QRegularExpression number(u"^[0-9][0-9/.]*$"_s);
+    QStringList faults;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        const QString text = box->text();
+        // Only a box with room to spare shows on which side its text stands.
+        if (!box->isVisibleTo(window) || !number.match(text).hasMatch()
+            || box->fontMetrics().horizontalAdvance(text) > box->width() / 2)
+            continue;
+        const int cursor = box->cursorPosition();
+        box->setCursorPosition(int(text.size()));
+        const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        box->setCursorPosition(cursor);
+        if (end < box->width() / 2)
+            faults << u"box "_s + box->objectName() + u": "_s + text;
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        // A label lays a number out left to right, and aligns it by that direction.
+        const Qt::Alignment shown = QStyle::visualAlignment(Qt::LeftToRight, label->alignment());
+        if (label->isVisibleTo(window) && number.match(label->text()).hasMatch()
+            && !(shown & (Qt::AlignRight | Qt::AlignHCenter)))
+            faults << u"label "_s + label->objectName() + u": "_s + label->text();
+    }
+    return faults;
 }
 
 void WindowTest::SetUp()

@@ -28,3 +28,6 @@ bool WaitUntilActive(QWidget* window);
 // A child window of the main window as the clerk sees it on a small screen: its frame inside the main window's
 // working area, and every visible control of it inside it and wide enough for its text.
 void ExpectEveryControlWhole(QWidget* window, QWidget* area);
+// The boxes and labels of a window whose number (or date) stands at the left, where a Persian form has it at the
+// right.
+QStringList NumbersStandingLeft(QWidget* window);
