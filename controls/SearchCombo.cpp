@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -373,7 +374,10 @@ void SearchCombo::openPopup()
         ActiveSearchCombo->unloadPopup();
     m_textBeforePopup = txtSearch->text();
     ActiveSearchCombo = this;
-    txtSearch->clear();
+    {
+        const QScopedValueRollback byList(m_changedByList, true);
+        txtSearch->clear();
+    }
     PopupOpening = true;
     MyfrmComboSearch->Load();
     PlacePopup();
@@ -391,10 +395,19 @@ void SearchCombo::popupClosed()
     // Closed by the clerk's choice or Esc, the list hands the focus back; closed by going elsewhere, it does not.
     const bool handBack = MyfrmComboSearch->isActiveWindow();
     unloadPopup();
+    // Left without a choice, however it closed, the list leaves the box as it found it.
+    if (txtSearch->text().isEmpty())
+        giveBackText();
     if (handBack) {
         window()->activateWindow();
         txtSearch->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void SearchCombo::giveBackText()
+{
+    const QScopedValueRollback byList(m_changedByList, true);
+    setText(m_textBeforePopup);
 }
 
 void SearchCombo::textBoxLeft()

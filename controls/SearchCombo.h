@@ -74,6 +74,8 @@ public:
     int ZeroFill = 0;
 
     QLineEdit* textBox() const { return txtSearch; }
+    // The text changes because the list opened, or closed without a choice, and not by the clerk's hand.
+    bool changedByList() const { return m_changedByList; }
     QLabel* picture(int index) const { return imgSearch[index]; }
     frmComboSearch* popup() const { return MyfrmComboSearch; }
 
@@ -125,6 +127,7 @@ private:
     void openPopup();
     void unloadPopup();
     void popupClosed();
+    void giveBackText();
     void textBoxLeft();
     void showEnabled();
 
@@ -139,4 +142,5 @@ private:
     int m_maxLength = 0;
     int m_sortValue = 0;
     QString m_textBeforePopup;
+    bool m_changedByList = false;
 };

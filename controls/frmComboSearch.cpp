@@ -239,6 +239,6 @@ void frmComboSearch::cancel()
 {
     // Esc gives the box back the text it had before the list opened.
     if (SearchCombo* box = ActiveSearchCombo)
-        box->setText(box->m_textBeforePopup);
+        box->giveBackText();
     Q_EMIT DoClose();
 }

@@ -890,3 +890,28 @@ TEST_F(EmployeeForm, IdentitySerialBoxesFitWhatTheyTakeAndSayWhenFull)
     EXPECT_EQ(QToolTip::text(), u"«مسلسل شناسنامه» بيش از 6 نويسه نمي گيرد"_s);
     cancelEntry();
 }
+
+// The arrow empties the box for the list's search; left without a choice, the list changes nothing.
+TEST_F(EmployeeForm, JobListLeftWithoutAChoiceKeepsTheJobAndSaveOff)
+{
+    open();
+    press(Qt::Key_F3);
+    SearchCombo* job = form->scboPer;
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "clicked elsewhere");
+        QTest::mouseClick(job->picture(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(job->popup()->isVisible());
+        EXPECT_FALSE(form->button(Role::Save)->isEnabled());
+        if (escape)
+            QTest::keyClick(job->popup()->txtSearch, Qt::Key_Escape);
+        else
+            activate(form);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(job->popup()->isVisible());
+        EXPECT_EQ(job->Text(), u"000001"_s);
+        EXPECT_FALSE(form->button(Role::Save)->isEnabled());
+    }
+    press(Qt::Key_F12);
+    EXPECT_EQ(shown(), QStringList{});
+}
