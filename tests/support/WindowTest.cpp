@@ -50,6 +50,7 @@ void ExpectEveryControlWhole(QWidget* window, QWidget* area)
             EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text())) << edit->text().toStdString();
         }
     }
+    EXPECT_EQ(NumbersStandingLeft(window), QStringList{});
 }
 
 QStringList NumbersStandingLeft(QWidget* window)

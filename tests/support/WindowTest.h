@@ -26,7 +26,7 @@ protected:
 
 bool WaitUntilActive(QWidget* window);
 // A child window of the main window as the clerk sees it on a small screen: its frame inside the main window's
-// working area, and every visible control of it inside it and wide enough for its text.
+// working area, and every visible control of it inside it, wide enough for its text, numbers at the right.
 void ExpectEveryControlWhole(QWidget* window, QWidget* area);
 // The boxes and labels of a window whose number (or date) stands at the left, where a Persian form has it at the
 // right.
