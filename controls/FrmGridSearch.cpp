@@ -31,6 +31,7 @@ const QString Caption = u"جستجو"_s;
 const QString FieldLabel = u" فيلد جستجو"_s;
 const QString ValueLabel = u" مقدار جستجو"_s;
 const QString MsgNothingFound = u".مقدار جستجو در فهرست يافت نشد"_s;
+const QString MsgNoMore = u".مقدار جستجو بيش از اين در فهرست يافت نشد"_s;
 const QString DirectionFrame = u"جهت جستجو"_s;
 const QString WholeGrid = u" كلي"_s;
 const QString Downwards = u" به سمت پايين"_s;
@@ -172,6 +173,7 @@ void FrmGridSearch::search()
         return;
     VGrid& grid = *m_grid;
     int start = grid.Row();
+    const bool afterMatch = !RestartFromTop;
     if (Direction1[Whole]->isChecked()) {
         if (RestartFromTop)
             start = 0;
@@ -193,11 +195,14 @@ void FrmGridSearch::search()
             return;
         }
     }
-    Pb1->setValue(0);
     RestartFromTop = true;
-    // A search over the whole grid that matched nowhere is said; the end of a run of matches is not.
-    if (Direction1[Whole]->isChecked() && start == 0)
-        GlobalMessage().FarMsgBox(MsgNothingFound, PubMessageClass::BtnNotice);
+    // A search that ends without a match says so, in every direction; after a run of matches it says that no
+    // further one follows. The box takes the activation for a while: that is no leaving of the dialog.
+    m_telling = true;
+    GlobalMessage().FarMsgBox(afterMatch ? MsgNoMore : MsgNothingFound, PubMessageClass::BtnNotice);
+    m_telling = false;
+    if (isVisible())
+        activateWindow();
 }
 
 void FrmGridSearch::found(int row)
@@ -206,7 +211,8 @@ void FrmGridSearch::found(int row)
     const bool employeeWindow = Features().searchSelectionStopsAtJob && hostName() == EmployeeWindow;
     grid.setTopRow(row);
     grid.selectRowCells(row, employeeWindow ? EmployeeLastColumn : grid.Cols() - 1);
-    Pb1->setValue(row);
+    // The bar shows a running search; a finished one leaves it empty rather than full.
+    Pb1->setValue(0);
     RestartFromTop = false;
     if (!hostEditing())
         Q_EMIT AfterFound();
@@ -217,7 +223,7 @@ bool FrmGridSearch::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate) {
         if (!m_grid || m_grid->Rows() <= 2)
             QTimer::singleShot(0, this, &QDialog::close);
-    } else if (event->type() == QEvent::WindowDeactivate && isVisible()) {
+    } else if (event->type() == QEvent::WindowDeactivate && isVisible() && !m_telling) {
         SearchAllowed = false;
         QTimer::singleShot(0, this, &QDialog::close);
     }

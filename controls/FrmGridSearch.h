@@ -67,4 +67,5 @@ private:
     bool RestartFromTop = true;
     int SearchStep = 1;
     int SearchColumn = 0;
+    bool m_telling = false; // a box of the search's own is up
 };

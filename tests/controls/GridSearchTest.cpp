@@ -1,16 +1,19 @@
 #include "controls/FrmGridSearch.h"
 #include "controls/GridSearchHost.h"
 #include "controls/VGrid.h"
+#include "platform/WidgetMessageService.h"
 #include "tests/controls/ControlsFixture.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,9 @@ public:
     FrmGridSearch* search;
     bool editing = false;
 };
+
+const QString NothingFound = u".مقدار جستجو در فهرست يافت نشد"_s;
+const QString NoMore = u".مقدار جستجو بيش از اين در فهرست يافت نشد"_s;
 
 Recordset cities(int columns = 3)
 {
@@ -102,6 +108,7 @@ TEST_F(GridSearch, WholeGridSearchContinuesAfterEachMatchAndStartsOverAfterTheLa
         EXPECT_EQ(window->grid->Row(), expected);
     }
     EXPECT_EQ(found.count(), 3);
+    EXPECT_EQ(messages.takeTexts(), QStringList{NoMore});
 }
 
 TEST_F(GridSearch, OpensReadyForTheTextAndSaysWhenNothingMatches)
@@ -113,8 +120,38 @@ TEST_F(GridSearch, OpensReadyForTheTextAndSaysWhenNothingMatches)
     TypeText(dialog->Text1, u"ژژژ"_s);
     EXPECT_EQ(dialog->Text1->text(), u"ژژژ"_s);
     click(dialog->CmdSer);
-    EXPECT_EQ(messages.takeTexts(), QStringList{u".مقدار جستجو در فهرست يافت نشد"_s});
+    EXPECT_EQ(messages.takeTexts(), QStringList{NothingFound});
     EXPECT_EQ(dialog->Pb1->value(), 0);
+
+    // A match on the last row leaves the bar empty, not full.
+    typeSearchText(dialog, u"Karaj"_s);
+    click(dialog->CmdSer);
+    EXPECT_EQ(window->grid->Row(), 4);
+    EXPECT_EQ(dialog->Pb1->value(), 0);
+}
+
+TEST_F(GridSearch, TheDialogStaysOpenUnderItsOwnBoxAndSearchesOn)
+{
+    WidgetMessageService real;
+    m_context.messages = &real;
+    FrmGridSearch* dialog = openSearch(*window);
+    dialog->Combo1->setCurrentIndex(1);
+    typeSearchText(dialog, u"ژژژ"_s);
+    QString said;
+    QTimer::singleShot(100, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+        }
+    });
+    click(dialog->CmdSer);
+    m_context.messages = &messages;
+    EXPECT_TRUE(said.contains(NothingFound)) << said.toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog->isVisible());
+    typeSearchText(dialog, u"تهران"_s);
+    click(dialog->CmdSer);
+    EXPECT_EQ(window->grid->Row(), 2);
 }
 
 TEST_F(GridSearch, MatchKindsFoldKafAndBlanksAsTheyShould)
@@ -165,14 +202,18 @@ TEST_F(GridSearch, DownwardsAndUpwardsStartFromTheCurrentRow)
         int direction;
         int from;
         int row;
+        QStringList said;
     };
-    for (const Case& c : {Case{"down", 1, 2, 3}, Case{"up", 2, 3, 1}, Case{"up from the first row", 2, 1, 1},
-                          Case{"down from the last row", 1, 4, 4}}) {
+    // A search that ends without a match says so, and after a match that no further one follows.
+    for (const Case& c : {Case{"down", 1, 2, 3, {}}, Case{"up", 2, 3, 1, {}},
+                          Case{"up from the first row", 2, 1, 1, {NoMore}},
+                          Case{"down from the last row", 1, 4, 4, {NothingFound}}}) {
         SCOPED_TRACE(c.name);
         window->grid->setRow(c.from);
         click(dialog->Direction1[c.direction]);
         click(dialog->CmdSer);
         EXPECT_EQ(window->grid->Row(), c.row);
+        EXPECT_EQ(messages.takeTexts(), c.said);
     }
 }
 
