@@ -58,7 +58,12 @@ frmMain::frmMain(const Edition& edition, QWidget* parent)
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     buildMenus();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { scrollIntoView(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // A click leaves the area where the clerk has it: what he clicked is in sight, and a window that hands
+        // its focus back to a box out of sight must not pull its toolbar away from under his hand.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            scrollIntoView(now);
+    });
     m_area->viewport()->installEventFilter(this);
 }
 

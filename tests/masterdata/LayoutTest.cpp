@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
@@ -519,4 +520,53 @@ TEST_F(Layout, ChildOpensWithBothEdgesInSightOnEitherScreen)
         }
         delete m_main.data();
     }
+}
+
+// A click leaves the area where the clerk scrolled it, also when the window hands its focus back to a box out of
+// sight; moving the focus by keys still brings the box into sight.
+TEST_F(Layout, ClickingAWindowLeavesTheAreaWhereTheClerkScrolledIt)
+{
+    frmMain* main = openMain();
+    auto* workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
+    auto* employee = openFromMenu<frmBim_Spec>(EmployeeMenu);
+    ASSERT_TRUE(workshop && employee);
+    QScrollBar* bar = main->mdiArea()->verticalScrollBar();
+    QWidget* viewport = main->mdiArea()->viewport();
+    auto* tools = employee->findChild<QToolBar*>();
+    ASSERT_NE(tools, nullptr);
+    press(Qt::Key_F3);
+    employee->txt(Box::CFAdrs2)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->value(), 0);
+
+    const auto clickOn = [](QWidget* widget, QPoint at) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> click;
+    };
+    const Case cases[] = {
+        {"its body", [&] { clickOn(employee, QPoint(employee->width() / 2, tools->height() + 5)); }},
+        {"its title", [&] { clickOn(employee->parentWidget(), QPoint(employee->width() / 2, 10)); }},
+        {"another window, then its title",
+         [&] {
+             clickOn(workshop, QPoint(20, workshop->height() - 10));
+             clickOn(employee->parentWidget(), QPoint(employee->width() / 2, 10));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(0);
+        c.click();
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(viewport->rect().contains(QRect(tools->mapTo(viewport, QPoint(0, 0)), tools->size())));
+        EXPECT_EQ(QApplication::focusWidget(), employee->txt(Box::CFAdrs2));
+    }
+    saveShot(u"employee-after-click"_s, screenImage(screenNamed(u"laptop"_s)));
+    messages.answer(Answer::Yes);
+    employee->CancelEdit();
+    shown();
 }
