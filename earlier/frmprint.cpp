@@ -3,11 +3,11 @@
 #include "core/AppContext.h"
 #include "core/ClsRunSql.h"
 #include "core/FormHelpers.h"
+#include "core/ReportPdf.h"
 #include "core/WaitCursor.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "earlier/dsrList.h"
-#include "platform/FileChooser.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
@@ -30,7 +30,6 @@ const QString PrintCaption = u"چاپ"_s;
 const QString PdfCaption = u"PDF"_s;
 const QString ZoomInCaption = u"بزرگ نمايي"_s;
 const QString ZoomOutCaption = u"کوچک نمايي"_s;
-const QString PdfFilter = u"PDF (*.pdf)"_s;
 
 PrintService* printing()
 {
@@ -102,14 +101,7 @@ void frmprint::PrintReport()
 
 void frmprint::SavePdf()
 {
-    FileChooser* files = AppContext::current().files;
-    PrintService* service = printing();
-    if (!files || !service)
-        return;
-    const QString title = document().title;
-    const QString path = files->saveFile(this, {title, PdfFilter, title + u".pdf"_s});
-    if (!path.isEmpty())
-        service->pdf(path, document());
+    SaveReportAsPdf(this, document());
 }
 
 frmprint* frmprint::PrintList(QWidget* opener, const QString& listId)

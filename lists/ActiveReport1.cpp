@@ -3,10 +3,10 @@
 #include "core/AppContext.h"
 #include "core/ClsRunSql.h"
 #include "core/PersianInterface.h"
+#include "core/ReportPdf.h"
 #include "core/clsTime.h"
 #include "core/mdlMain.h"
 #include "lists/ListReportLayout.h"
-#include "platform/FileChooser.h"
 #include "platform/MessageService.h"
 
 #include <QFontMetricsF>
@@ -22,7 +22,6 @@ namespace {
 
 const QString Title = u"گزارش ماهانه"_s;
 const QString NoPremiums = u"ريز کارکرد وارد نشده"_s;
-const QString PdfFilter = u"PDF (*.pdf)"_s;
 const QString FontFamily = u"Tahoma"_s;
 constexpr double BodyPoints = 8.5;
 constexpr double NamePoints = 14.5;
@@ -98,7 +97,7 @@ QFont ActiveReport1::Font(double points, bool bold)
     return font;
 }
 
-PrintService::Report ActiveReport1::document(std::function<QString(QWidget*)> askPdf) const
+PrintService::Report ActiveReport1::document() const
 {
     auto self = std::make_shared<ActiveReport1>(*this);
     PrintService::Report document;
@@ -107,7 +106,7 @@ PrintService::Report ActiveReport1::document(std::function<QString(QWidget*)> as
     document.orientation = QPageLayout::Landscape;
     document.drawPage = [self](QPainter& painter, int page) { self->drawPage(painter, page); };
     document.pdfCaption = u"PDF"_s;
-    document.askPdfPath = std::move(askPdf);
+    document.savePdf = [drawn = document](QWidget* parent) { SaveReportAsPdf(parent, drawn); };
     return document;
 }
 
@@ -207,10 +206,6 @@ void PrintList(QWidget* opener, double listId)
     const ActiveReport1 report(LoadListReport(run, listId, QDate::currentDate(), QTime::currentTime()));
     if (report.report().premiumsMissing)
         Messages().plain(NoPremiums);
-    const auto askPdf = [](QWidget* parent) {
-        FileChooser* files = AppContext::current().files;
-        return files ? files->saveFile(parent, {Title, PdfFilter, Title + u".pdf"_s}) : QString();
-    };
     if (PrintService* printing = AppContext::current().printing)
-        printing->preview(opener, report.document(askPdf));
+        printing->preview(opener, report.document());
 }

@@ -15,8 +15,8 @@ public:
     explicit ActiveReport1(ListReport report);
 
     const ListReport& report() const { return m_report; }
-    // The report as the print service takes it; `askPdf` names the file a PDF goes to (empty: none).
-    PrintService::Report document(std::function<QString(QWidget*)> askPdf = {}) const;
+    // The report as the print service takes it, saved as a PDF where the clerk chooses.
+    PrintService::Report document() const;
     void drawPage(QPainter& painter, int page) const;
 
     // The report's face at a size in points: Tahoma's place taken by an installed face with Persian glyphs.

@@ -19,17 +19,18 @@ public:
         int pages = 1;
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
         std::function<void(QPainter& painter, int page)> drawPage;  // pages counted from 0
-        // Where set, the preview also saves the report as a PDF: the action's caption, and the file asked for
-        // (empty when the clerk cancels).
+        // Where set, the preview also saves the report as a PDF: the action's caption, and the saving itself
+        // (asking where, writing, telling the clerk).
         QString pdfCaption;
-        std::function<QString(QWidget* parent)> askPdfPath;
+        std::function<void(QWidget* parent)> savePdf;
     };
 
     // What came of printing: a clerk without any printer hears it, one who cancelled does not.
     enum class PrintOutcome { Done, Cancelled, NoPrinter, Failed };
 
     virtual ~PrintService() = default;
-    // Shown in a preview from which the clerk may print; false when nothing was shown.
+    // Shown in a preview over the parent's whole window, from which the clerk may print; false when nothing was
+    // shown.
     virtual bool preview(QWidget* parent, const Report& report) = 0;
     // A preview that holds nothing else up, for the caller to place; the report is drawn whenever it is shown.
     virtual QWidget* previewPane(QWidget* parent, const Report& report) = 0;

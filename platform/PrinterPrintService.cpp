@@ -58,16 +58,15 @@ bool PrinterPrintService::preview(QWidget* parent, const Report& report)
     prepare(printer, report);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(report.title);
+    // A page is read at the size of the window the clerk works in, not at the dialog's own small one.
+    if (parent)
+        dialog.setGeometry(parent->window()->geometry());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* target) { render(*target, report); });
     auto* tools = dialog.findChild<QToolBar*>();
-    if (report.askPdfPath && tools) {
+    if (report.savePdf && tools) {
         QAction* save = tools->addAction(report.pdfCaption);
-        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &report] {
-            const QString path = report.askPdfPath(&dialog);
-            if (!path.isEmpty())
-                PrinterPrintService().pdf(path, report);
-        });
+        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &report] { report.savePdf(&dialog); });
     }
     dialog.exec();
     return true;

@@ -189,6 +189,7 @@ TEST_F(EarlierPrint, ThePreviewWritesAPdfWithoutAPrinter)
     const QString path = tempPath(u"list.pdf"_s);
     files.answer(path);
     press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".گزارش در اين فايل نوشته شد\r\n"_s + path});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString pdf = QString::fromLatin1(file.readAll());

@@ -1,9 +1,15 @@
 #include "platform/PrinterPrintService.h"
 #include "tests/support/ScriptedPrinting.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -62,4 +68,41 @@ TEST(PrintService, WithoutAPrinterTheDoubleSaysSoInsteadOfCancelled)
     EXPECT_TRUE(printing.printed.isEmpty());
     printing.printers = true;
     EXPECT_EQ(printing.print(nullptr, numberedPages(drawn)), PrintService::PrintOutcome::Done);
+}
+
+// The preview covers the window the clerk works in, and its PDF action hands the saving to the report.
+TEST(PrintService, PreviewFillsTheClerksWindowAndItsPdfActionSaves)
+{
+    QWidget main;
+    main.setGeometry(0, 0, 1366, 768);
+    main.show();
+    QList<int> drawn;
+    PrintService::Report report = numberedPages(drawn);
+    report.pdfCaption = u"PDF"_s;
+    int savedFromPreview = 0;
+    report.savePdf = [&savedFromPreview](QWidget* parent) {
+        savedFromPreview += qobject_cast<QPrintPreviewDialog*>(parent) != nullptr;
+    };
+
+    QRect shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        shown = dialog->geometry();
+        for (QAction* action : dialog->findChild<QToolBar*>()->actions()) {
+            if (action->text() == u"PDF"_s)
+                action->trigger();
+        }
+        const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
+        QDir().mkpath(folder);
+        dialog->grab().save(folder + u"/preview-1366x768.png"_s);
+        dialog->reject();
+    });
+    poll.start(20);
+    EXPECT_TRUE(PrinterPrintService().preview(&main, report));
+    EXPECT_EQ(shown, main.geometry());
+    EXPECT_EQ(savedFromPreview, 1);
 }
