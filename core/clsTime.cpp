@@ -329,6 +329,13 @@ QString ShamsiYMD(QDate d)
     return persianText(d, QString());
 }
 
+QString SlashedDate(const QString& text)
+{
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return text;
+    return text.left(4) + u'/' + text.mid(4, 2) + u'/' + text.mid(6, 2);
+}
+
 QDate ReadDateText(const QString& text)
 {
     static const QRegularExpression pattern(u"^\\s*(\\d{1,4})[/-](\\d{1,2})[/-](\\d{1,2})\\s*$"_s);

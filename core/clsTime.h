@@ -70,5 +70,9 @@ clsTime& GlobalTime();
 // 20 March anchor, so the value does not change the result.
 QString ShamsiYMD(QDate d);
 
+// Eight digits "YYYYMMDD", as dates are stored, written "YYYY/MM/DD" as a reader reads them; any other text as it
+// stands.
+QString SlashedDate(const QString& text);
+
 // The reading of a date text that ConvertMToSh accepts: year, month and day separated by "/" or "-".
 QDate ReadDateText(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "core/ClsRunSql.h"
 #include "core/NumberText.h"
+#include "core/clsTime.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,10 +86,13 @@ ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now)
         const auto field = [&rows, row](int f) { return rows.value(row, f); };
         if (field(FPerId).isNull())
             continue;
-        const QString name = (ColumnText(field(FLName)) + u' ' + ColumnText(field(FFName))).trimmed();
+        // The name as a reader says it, first name first.
+        const QString name = (ColumnText(field(FFName)) + u' ' + ColumnText(field(FLName))).trimmed();
         const QVariant values[ColumnCount] = {field(FRadif),   field(FWorBim), name,
                                               field(FJobName), field(FIdNo),   field(FDName),
-                                              field(FSDate),   field(FEDate),  field(FDays),
+                                              SlashedDate(ColumnText(field(FSDate))),
+                                              SlashedDate(ColumnText(field(FEDate))),
+                                              field(FDays),
                                               field(FWage),    field(FTotW),   LineBenefits(field(FRMaz), field(FTotE)),
                                               field(FTotM),    field(FTotH),   field(FBimK)};
         QStringList line;

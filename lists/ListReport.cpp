@@ -22,17 +22,19 @@ const QString HeaderSql =
     u"SELECT Kar_Spec.Kar_Code, Kar_Spec.Kar_Name, Kar_Spec.Kar_Mang, Kar_Spec.Kar_Adrs, Kar_Mon.Mon_YY, "
     u"Kar_Mon.Mon_MM, Kar_Mon.Mon_Seq, Kar_Mon.MonPym, Kar_Mon.Mon_BimK, Kar_Mon.Mon_BimF, Kar_Mon.Mon_BimB "
     u"FROM Kar_Mon INNER JOIN Kar_Spec ON Kar_Spec.Kar_ID = Kar_Mon.Mon_Kar_ID WHERE Kar_Mon.ID = ?"_s;
-// A person without a first name still prints his last name.
+// The name as a reader says it, first name first; the lines go by last name, then first name. A person without a
+// first name still prints his last name.
 const QString LinesSql =
-    u"SELECT Bim_Spec.Per_Bim, trim(COALESCE(Bim_Spec.Per_LName, '') || ' ' || COALESCE(Bim_Spec.Per_FName, '')) "
+    u"SELECT Bim_Spec.Per_Bim, trim(COALESCE(Bim_Spec.Per_FName, '') || ' ' || COALESCE(Bim_Spec.Per_LName, '')) "
     u"AS per_Name, Kar_Work.wor_JobName, Bim_Spec.Per_NatCod, Bim_Spec.Per_IdNo, Bim_Spec.Per_DName, "
     u"Kar_Work.Wor_SDate, Kar_Work.Wor_EDate, Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_INC_DD, "
     u"Kar_Work.Wor_TotW, Kar_Work.Wor_RMaz, Kar_Work.Wor_TotE, Kar_Work.Wor_SPOUSE, Kar_Work.Wor_TotM, "
-    u"Kar_Work.Wor_TotH, Kar_Work.Wor_BimK "
+    u"Kar_Work.Wor_TotH, Kar_Work.Wor_BimK, "
+    u"trim(COALESCE(Bim_Spec.Per_LName, '') || ' ' || COALESCE(Bim_Spec.Per_FName, '')) AS per_SortName "
     u"FROM Kar_Work INNER JOIN Bim_Spec ON Kar_Work.Per_ID = Bim_Spec.Per_ID WHERE Kar_Work.ID = ?"_s;
 
 enum LineField { FBim, FName, FJob, FNat, FIdNo, FDName, FSDate, FEDate, FDays, FWage, FIncDD, FTotW, FRMaz, FTotE,
-                 FSpouse, FTotM, FTotH, FBimK };
+                 FSpouse, FTotM, FTotH, FBimK, FSortName };
 
 } // namespace
 
@@ -54,8 +56,7 @@ void ListReport::readTitle(const Recordset& rs, int first)
 
 void ListReport::stamp(QDate today, QTime now)
 {
-    const QString ymd = ShamsiYMD(today);
-    date = ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2);
+    date = SlashedDate(ShamsiYMD(today));
     time = now.toString(u"HH:mm:ss"_s);
 }
 
@@ -94,14 +95,15 @@ ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now)
     QCollator persian(QLocale(QLocale::Persian, QLocale::Iran));
     QVector<QCollatorSortKey> keys;
     for (int row = 0; row < rows.RecordCount(); ++row)
-        keys << persian.sortKey(rows.value(row, FName).toString());
+        keys << persian.sortKey(rows.value(row, FSortName).toString());
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
 
     QVector<double> sums(ListReport::ColumnCount, 0);
     for (int row : std::as_const(order)) {
         const auto field = [&rows, row](int f) { return rows.value(row, f); };
         const QVariant values[] = {int(report.lines.size()) + 1, field(FBim), field(FName), field(FJob), field(FNat),
-                                   field(FIdNo), field(FDName), field(FSDate), field(FEDate), field(FDays),
+                                   field(FIdNo), field(FDName), SlashedDate(ColumnText(field(FSDate))),
+                                   SlashedDate(ColumnText(field(FEDate))), field(FDays),
                                    field(FWage), field(FIncDD), field(FTotW), LineBenefits(field(FRMaz), field(FTotE)),
                                    field(FSpouse), field(FTotM), field(FTotH), field(FBimK)};
         QStringList line;

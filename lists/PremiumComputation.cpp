@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/PersianCalendar.h"
+#include "core/clsTime.h"
 #include "lists/ListTotals.h"
 
 #include <QRegularExpression>
@@ -277,7 +278,7 @@ PremiumComputation::DateCheck PremiumComputation::checkDate(const QString& text)
             check.problem = DateProblem::Day;
             return check;
         }
-        check.shown = digits.left(4) + u'/' + digits.mid(4, 2) + u'/' + digits.mid(6, 2);
+        check.shown = SlashedDate(digits);
     }
     return check;
 }

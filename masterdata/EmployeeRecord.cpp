@@ -4,6 +4,7 @@
 #include "core/ColumnSize.h"
 #include "core/clsConnection.h"
 #include "core/PersianCalendar.h"
+#include "core/clsTime.h"
 #include "core/clsNumber.h"
 #include "core/Transaction.h"
 #include "masterdata/EmployeePhoto.h"
@@ -169,8 +170,7 @@ EmployeeRecord::DateTyping EmployeeRecord::birthDateTyped(const QString& date)
         // Only the eight typed digits are a date to lay out; a shown date cut short by Backspace is not.
         if (digitsOf(date) != date)
             break;
-        return {date.mid(6, 2) > u"31"_s ? DayMessage : QString(), false,
-                date.left(4) + u'/' + date.mid(4, 2) + u'/' + date.mid(6, 2)};
+        return {date.mid(6, 2) > u"31"_s ? DayMessage : QString(), false, SlashedDate(date)};
     default:
         break;
     }

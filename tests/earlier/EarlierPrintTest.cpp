@@ -42,7 +42,7 @@ protected:
         person(2, named(u"0022222222"_s, u"احمدي"_s, u"رضا"_s));
         person(3, named(u"0033333333"_s, u"كريمي"_s, u"حسن"_s));
         row(10, 1, 3, {30, 100, 3000, 10, 5, 3015, 3015, 211});
-        row(10, 2, 1, {20, 200, 4000, 0, QVariant(), 4000, 4100, 280});
+        row(10, 2, 1, {20, 200, 4000, 0, QVariant(), 4000, 4100, 280}, u"13830701"_s);
         row(10, 3, 2, {10, 300, 3000, QVariant(), QVariant(), 3000, 3000, 210});
     }
 
@@ -86,7 +86,8 @@ TEST_F(EarlierPrint, TheReportHoldsTheRowsInRowOrderWithTheInsuranceNumberAndTot
     EXPECT_EQ(report.columns.size(), dsrList::ColumnCount);
     EXPECT_EQ(column(report, dsrList::Radif), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     EXPECT_EQ(column(report, dsrList::WorBim), (QStringList{u"0022222222"_s, u"0033333333"_s, u"0011111111"_s}));
-    EXPECT_EQ(column(report, dsrList::Name), (QStringList{u"احمدي رضا"_s, u"كريمي حسن"_s, u"يزدي علي"_s}));
+    EXPECT_EQ(column(report, dsrList::Name), (QStringList{u"رضا احمدي"_s, u"حسن كريمي"_s, u"علي يزدي"_s}));
+    EXPECT_EQ(column(report, dsrList::SDate), (QStringList{u"1383/07/01"_s, QString(), QString()}));
     // Benefits are the continuing and the further ones together, empty where neither was typed.
     EXPECT_EQ(column(report, dsrList::Benefits), (QStringList{u"0"_s, QString(), u"15"_s}));
     EXPECT_EQ(report.totals.mid(dsrList::Days),

@@ -55,12 +55,18 @@ TEST_F(ListReportModel, LinesGoByPersianNameNumberedWithTotalsPremiumsAndDate)
     for (const QString& name : names)
         named(listId, radif++, name, u"علي"_s, {30, 100, 3000, 10, QVariant(), 3010, 3020, 211, 2, 4, 60});
     exec(u"UPDATE Kar_Work SET Wor_TotE = 5 WHERE Wor_Radif = 1"_s);
+    // Dates are stored as eight digits; one kept with its slashes, or not a date at all, prints as it stands.
+    exec(u"UPDATE Kar_Work SET Wor_SDate = '14030701', Wor_EDate = '1403/07/30' WHERE Wor_Radif = 7"_s);
+    exec(u"UPDATE Kar_Work SET Wor_SDate = '140307' WHERE Wor_Radif = 6"_s);
 
     const ListReport report = LoadListReport(*run, listId, Mehr15, QTime(9, 5, 7));
     ASSERT_TRUE(report.ok);
+    // The name as a reader says it, the lines in the order of the last names.
     EXPECT_EQ(columnOf(report, ListReport::PerName),
-              (QStringList{u"آذري علي"_s, u"احمدي علي"_s, u"پارسا علي"_s, u"چمني علي"_s, u"كريمي علي"_s,
-                           u"گودرزي علي"_s, u"يزدي علي"_s}));
+              (QStringList{u"علي آذري"_s, u"علي احمدي"_s, u"علي پارسا"_s, u"علي چمني"_s, u"علي كريمي"_s,
+                           u"علي گودرزي"_s, u"علي يزدي"_s}));
+    EXPECT_EQ(columnOf(report, ListReport::SDate).mid(0, 2), (QStringList{u"1403/07/01"_s, u"140307"_s}));
+    EXPECT_EQ(columnOf(report, ListReport::EDate).constFirst(), u"1403/07/30"_s);
     EXPECT_EQ(columnOf(report, ListReport::Number),
               (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
     // Benefits are continuing pay and further pay together; the one further pay is on the last line.
@@ -141,6 +147,7 @@ TEST_F(ListReportModel, APdfHoldsEveryPageInAFontWithPersianGlyphs)
     const qlonglong listId = printedList(u"03"_s);
     for (int radif = 1; radif <= 13; ++radif)
         named(listId, radif, u"كارگر%1"_s.arg(radif), u"علي"_s, {30, 100, 3000, 10, 0, 3010, 3020, 211, 2, 4, 60});
+    exec(u"UPDATE Kar_Work SET Wor_SDate = '14030701', Wor_EDate = '14030730'"_s);
     const ActiveReport1 report(LoadListReport(*run, listId, Mehr15, QTime(10, 0)));
     EXPECT_TRUE(QRawFont::fromFont(ActiveReport1::Font(8.5)).supportsCharacter(QChar(u'ب')));
     const QString path = tempPath(u"list.pdf"_s);
