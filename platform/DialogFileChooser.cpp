@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +90,11 @@ QString ask(QWidget* parent, const FileChooser::Request& request, QFileDialog::F
     // The toolkit's own dialog, whose columns speak Persian; a desktop's dialog would speak the desktop's language.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new PersianFileColumns(&dialog));
+    // The toolkit sizes the columns for its own words; ours take what their texts need, so no date is cut.
+    if (auto* view = dialog.findChild<QTreeView*>(u"treeView"_s)) {
+        for (int column = 1; column < 4; ++column)
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)

@@ -1,3 +1,4 @@
+#include "core/PersianInterface.h"
 #include "platform/DialogFileChooser.h"
 
 #include <QApplication>
@@ -65,4 +66,46 @@ TEST(DialogFileChooser, DetailColumnsReadInPersianWithThePersianCalendar)
     const QString dbf = shown[1].startsWith(u"archive"_s) ? shown[2] : shown[1];
     EXPECT_TRUE(folder.startsWith(u"archive||پوشه|"_s)) << folder.toStdString();
     EXPECT_EQ(dbf, u"DSKKAR00.DBF|3 كيلوبايت|فايل DBF|1403/01/01 10:05"_s);
+}
+
+// Every size, kind and date stands whole in its column, in the Persian dialog a clerk gets.
+TEST(DialogFileChooser, ColumnsHoldTheirWholeTexts)
+{
+    UsePersianInterface();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"archive"_s));
+    QFile file(dir.filePath(u"DSKKAR00.DBF"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2050, 'x'));
+    file.close();
+    QStringList cut;
+    bool seen = false;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || (detailRows(*dialog).isEmpty() && ++tries < 200))
+            return;
+        poll.stop();
+        // As small as a clerk may make it: the name gives up its room first.
+        dialog->resize(700, 450);
+        QCoreApplication::processEvents();
+        auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
+        // A column needs its widest text and the style's margins around it, as its delegate measures them.
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+            seen = seen || !view->model()->index(row, 3, view->rootIndex()).data().toString().isEmpty();
+        for (int column = 1; view && column < 4; ++column) {
+            if (view->header()->sectionSize(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                cut << view->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
+        QDir().mkpath(folder);
+        dialog->grab().save(folder + u"/file-chooser.png"_s);
+        dialog->reject();
+    });
+    poll.start(20);
+    DialogFileChooser().saveFile(nullptr, {u"مسير و نام فايل مورد نظر را انتخاب نماييد"_s,
+                                           u"Text (*.txt);;DataBase (*.dbf)"_s, dir.filePath(u"DSKKAR00.DBF"_s)});
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(cut, QStringList{});
 }
