@@ -29,10 +29,10 @@ BASE64::BASE64()
 QString BASE64::EncodeString(const QString& text) const
 {
     QStringEncoder toAnsi(AnsiCodePage);
-    return EncodeByteArray(toAnsi(text));
+    return EncodeByteArray(QByteArray(toAnsi(text)));
 }
 
-QString BASE64::EncodeByteArray(const QByteArray& data) const
+QString BASE64::EncodeByteArray(QByteArrayView data) const
 {
     const qsizetype n = data.size();
     qsizetype length = 4 * (n / 3) + (n % 3 > 0 ? 4 : 0);

@@ -12,7 +12,7 @@ public:
     BASE64();
 
     QString EncodeString(const QString& text) const;
-    QString EncodeByteArray(const QByteArray& data) const;
+    QString EncodeByteArray(QByteArrayView data) const;
     // Line breaks, blanks and "=" are skipped; any other character outside the alphabet fails the whole text.
     std::optional<QString> DecodeToString(const QString& text) const;
     std::optional<QByteArray> DecodeToByteArray(const QString& text) const;

@@ -6,6 +6,7 @@
 #include "masterdata/PhotoStore.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -92,26 +93,30 @@ void writeSchema(QXmlStreamWriter& xml)
     xml.writeEndElement();
 }
 
-} // namespace
-
-SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
+struct SupportXmlSource
 {
-    SupportXmlFile file;
-    Recordset rs;
-    if (!run.RunMySql(rs, rowsQuery(), {listId})) {
-        file.outcome = SupportXmlFile::Outcome::SourceFailed;
-        return file;
-    }
-    auto photos = PhotoStore(run).listPhotos(listId);
-    if (!photos) {
-        file.outcome = SupportXmlFile::Outcome::SourceFailed;
-        return file;
-    }
+    Recordset rows;
+    ListPhotos photos;
+};
 
+std::optional<SupportXmlSource> readSource(ClsRunSql& run, double listId)
+{
+    SupportXmlSource source;
+    if (!run.RunMySql(source.rows, rowsQuery(), {listId}))
+        return std::nullopt;
+    auto photos = PhotoStore(run).listPhotos(listId);
+    if (!photos)
+        return std::nullopt;
+    source.photos = std::move(*photos);
+    return source;
+}
+
+// Streams the file into `device`: a list's photos as text are several times their bytes, so none of it is held
+// whole. False when the writer failed (the device refused a write, say).
+bool writeFile(const SupportXmlSource& source, QIODevice& device, int& rows, int& blanked)
+{
     const auto columns = SupportColumns();
-    QBuffer buffer(&file.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
@@ -123,25 +128,37 @@ SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
     writeSchema(xml);
     xml.writeStartElement(RowsetNs, u"data"_s);
     const BASE64 base64;
-    for (int row = 0; row < rs.RecordCount(); ++row) {
+    const Recordset& rs = source.rows;
+    for (int row = 0; row < rs.RecordCount() && !xml.hasError(); ++row) {
         xml.writeEmptyElement(RowNs, u"row"_s);
         for (int c = 0; c < int(columns.size()); ++c) {
             const QVariant value = rs.value(row, c);
             if (!value.isNull())
-                xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), file.blanked));
+                xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), blanked));
         }
-        // Each photo is encoded once and then let go: a list's photos together are large.
-        const auto photo = photos->constFind(rs.value(row, 0).toString());
         QString text;
-        if (photo != photos->constEnd()) {
+        if (const auto photo = source.photos.find(rs.value(row, 0).toString()))
             text = photo->isEmpty() ? NoPhoto : base64.EncodeByteArray(*photo);
-            photos->erase(photo);
-        }
         xml.writeAttribute(PhotoColumn, text);
-        ++file.rows;
+        ++rows;
     }
     xml.writeEndDocument();
-    if (xml.hasError())
+    return !xml.hasError();
+}
+
+} // namespace
+
+SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
+{
+    SupportXmlFile file;
+    const auto source = readSource(run, listId);
+    if (!source) {
+        file.outcome = SupportXmlFile::Outcome::SourceFailed;
+        return file;
+    }
+    QBuffer buffer(&file.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeFile(*source, buffer, file.rows, file.blanked))
         file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0};
     return file;
 }
@@ -161,12 +178,26 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, double listId, const QString& t
     };
     if (const WholeFile::Result checked = WholeFile::check({target}, guard); !checked.written())
         return refused(checked);
-    const SupportXmlFile file = MakeSupportXml(run, listId);
-    if (file.outcome == SupportXmlFile::Outcome::SourceFailed)
+    const auto source = readSource(run, listId);
+    if (!source)
         return {Outcome::SourceFailed, {}, 0, 0};
-    if (file.outcome == SupportXmlFile::Outcome::WriterFailed)
-        return {Outcome::WriteFailed, {}, 0, 0};
-    if (const WholeFile::Result written = WholeFile::write({{target, file.bytes}}, guard, hook); !written.written())
+    int rows = 0;
+    int blanked = 0;
+    QString failure;
+    const auto stream = [&](const QString& temporary) {
+        QFile file(temporary);
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             writeFile(*source, file, rows, blanked) && file.flush();
+        file.close();
+        if (written && file.error() == QFileDevice::NoError)
+            return true;
+        failure = file.errorString();
+        return false;
+    };
+    if (WholeFile::Result written = WholeFile::write({{target, {}, stream}}, guard, hook); !written.written()) {
+        if (!failure.isEmpty())
+            written.reason = failure;
         return refused(written);
-    return {Outcome::Written, {}, file.rows, file.blanked};
+    }
+    return {Outcome::Written, {}, rows, blanked};
 }

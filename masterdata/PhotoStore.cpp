@@ -20,16 +20,24 @@ std::optional<QByteArray> PhotoStore::photo(const QString& bim) const
     return rs.RecordCount() == 0 ? QByteArray() : rs.value(0, 0).toByteArray();
 }
 
-std::optional<QHash<QString, QByteArray>> PhotoStore::listPhotos(double listId) const
+std::optional<ListPhotos> PhotoStore::listPhotos(double listId) const
 {
-    Recordset rs;
-    if (!m_runner.RunMySql(rs, ReadListPhotos, {listId}))
+    ListPhotos photos;
+    if (!m_runner.RunMySql(photos.m_rows, ReadListPhotos, {listId}))
         return std::nullopt;
-    QHash<QString, QByteArray> photos;
-    photos.reserve(rs.RecordCount());
-    for (int row = 0; row < rs.RecordCount(); ++row)
-        photos.insert(rs.value(row, 0).toString(), rs.value(row, 1).toByteArray());
+    const int count = photos.m_rows.RecordCount();
+    photos.m_rowOf.reserve(count);
+    for (int row = 0; row < count; ++row)
+        photos.m_rowOf.insert(photos.m_rows.value(row, 0).toString(), row);
     return photos;
+}
+
+std::optional<QByteArrayView> ListPhotos::find(const QString& bim) const
+{
+    const auto row = m_rowOf.constFind(bim);
+    if (row == m_rowOf.constEnd())
+        return std::nullopt;
+    return m_rows.bytes(*row, 1);
 }
 
 PhotoStore::Stored PhotoStore::store(const QString& personnelNumber, const QByteArray& bytes) const

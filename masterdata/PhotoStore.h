@@ -1,11 +1,26 @@
 #pragma once
 
+#include "core/Recordset.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <optional>
 
 class ClsRunSql;
+
+// The photos of a list's persons, read in one query and lent out in place: a list's photos together are large.
+class ListPhotos
+{
+public:
+    // Nothing when the person has no photo; the stored bytes, possibly none, when there is one.
+    std::optional<QByteArrayView> find(const QString& bim) const;
+
+private:
+    friend class PhotoStore;
+    Recordset m_rows;
+    QHash<QString, int> m_rowOf;
+};
 
 // A person's photo as the identity row keeps it: the picture file's own bytes, read and written without a window
 // or a scratch file. The stored count beside them is written but never trusted when reading: a count that is
@@ -22,7 +37,7 @@ public:
     // said why).
     std::optional<QByteArray> photo(const QString& bim) const;
     // The photos of the persons of a list who have one, by insurance number.
-    std::optional<QHash<QString, QByteArray>> listPhotos(double listId) const;
+    std::optional<ListPhotos> listPhotos(double listId) const;
 
     enum class Stored { Done, NoRow, Failed };
     // Replaces the photo in the identity row of this personnel number. Failed: the data layer has said why.
