@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -34,16 +36,19 @@ QString BASE64::EncodeString(const QString& text) const
 
 QString BASE64::EncodeByteArray(QByteArrayView data) const
 {
+    return QString::fromLatin1(EncodeLines(data, "\r\n"));
+}
+
+QByteArray BASE64::EncodeLines(QByteArrayView data, QByteArrayView lineBreak) const
+{
     const qsizetype n = data.size();
-    qsizetype length = 4 * (n / 3) + (n % 3 > 0 ? 4 : 0);
-    length += 2 * (length / LineLength);
-    if (length > 0 && length % (LineLength + 2) == 0)
-        length -= 2;
+    const qsizetype characters = 4 * (n / 3) + (n % 3 > 0 ? 4 : 0);
+    const qsizetype breaks = characters > 0 ? (characters - 1) / LineLength : 0;
 
     // Sized once and filled in place: a whole photo is one pass.
-    QString out(length, Qt::Uninitialized);
-    QChar* write = out.data();
-    auto put = [&](int index) { *write++ = QLatin1Char(m_encode[index]); };
+    QByteArray out(characters + breaks * lineBreak.size(), Qt::Uninitialized);
+    char* write = out.data();
+    auto put = [&](int index) { *write++ = m_encode[index]; };
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     int onLine = 0;
     qsizetype i = 0;
@@ -54,9 +59,8 @@ QString BASE64::EncodeByteArray(QByteArrayView data) const
         put(((b1 & 15) << 2) | (b2 >> 6));
         put(b2 & 63);
         onLine += 4;
-        if (onLine == LineLength && write - out.data() < length) {
-            *write++ = u'\r';
-            *write++ = u'\n';
+        if (onLine == LineLength && i + 3 < n) {
+            write = std::copy(lineBreak.begin(), lineBreak.end(), write);
             onLine = 0;
         }
     }
@@ -64,14 +68,14 @@ QString BASE64::EncodeByteArray(QByteArrayView data) const
         const unsigned b0 = bytes[i];
         put(b0 >> 2);
         put((b0 & 3) << 4);
-        *write++ = u'=';
-        *write++ = u'=';
+        *write++ = '=';
+        *write++ = '=';
     } else if (n - i == 2) {
         const unsigned b0 = bytes[i], b1 = bytes[i + 1];
         put(b0 >> 2);
         put(((b0 & 3) << 4) | (b1 >> 4));
         put((b1 & 15) << 2);
-        *write++ = u'=';
+        *write++ = '=';
     }
     return out;
 }

@@ -13,6 +13,8 @@ public:
 
     QString EncodeString(const QString& text) const;
     QString EncodeByteArray(QByteArrayView data) const;
+    // The same text as bytes, with lineBreak between the lines (an escaped CR LF, say).
+    QByteArray EncodeLines(QByteArrayView data, QByteArrayView lineBreak) const;
     // Line breaks, blanks and "=" are skipped; any other character outside the alphabet fails the whole text.
     std::optional<QString> DecodeToString(const QString& text) const;
     std::optional<QByteArray> DecodeToByteArray(const QString& text) const;

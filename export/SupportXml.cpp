@@ -129,21 +129,30 @@ bool writeFile(const SupportXmlSource& source, QIODevice& device, int& rows, int
     xml.writeStartElement(RowsetNs, u"data"_s);
     const BASE64 base64;
     const Recordset& rs = source.rows;
-    for (int row = 0; row < rs.RecordCount() && !xml.hasError(); ++row) {
+    const QByteArray photoStart = (u' ' + PhotoColumn + u"=\""_s).toLatin1();
+    bool photoWritten = true;
+    for (int row = 0; row < rs.RecordCount() && !xml.hasError() && photoWritten; ++row) {
         xml.writeEmptyElement(RowNs, u"row"_s);
         for (int c = 0; c < int(columns.size()); ++c) {
             const QVariant value = rs.value(row, c);
             if (!value.isNull())
                 xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), blanked));
         }
-        QString text;
-        if (const auto photo = source.photos.find(rs.value(row, 0).toString()))
-            text = photo->isEmpty() ? NoPhoto : base64.EncodeByteArray(*photo);
-        xml.writeAttribute(PhotoColumn, text);
+        const auto photo = source.photos.find(rs.value(row, 0).toString());
+        if (!photo || photo->isEmpty()) {
+            xml.writeAttribute(PhotoColumn, photo ? NoPhoto : QString());
+        } else {
+            // The writer escapes a text a character at a time, which costs more than all else for a list's
+            // photos; the photo's text is made escaped (only its line breaks need it) and goes straight to the
+            // device, which the writer fills directly, just as writeAttribute would.
+            const QByteArray text = base64.EncodeLines(*photo, "&#13;&#10;");
+            photoWritten = device.write(photoStart) == photoStart.size() && device.write(text) == text.size() &&
+                           device.write("\"") == 1;
+        }
         ++rows;
     }
     xml.writeEndDocument();
-    return !xml.hasError();
+    return !xml.hasError() && photoWritten;
 }
 
 } // namespace

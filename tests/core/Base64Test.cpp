@@ -41,6 +41,8 @@ TEST(Base64, EncodesLikeAStandardEncoderWithLinesOf76)
         EXPECT_EQ(encoded, reference(bytes(c.count)));
         EXPECT_EQ(encoded.size(), c.length);
         EXPECT_FALSE(encoded.endsWith(u'\n'));
+        EXPECT_EQ(base64.EncodeLines(bytes(c.count), "&#13;&#10;"),
+                  reference(bytes(c.count)).replace(u"\r\n"_s, u"&#13;&#10;"_s).toLatin1());
     }
     EXPECT_EQ(base64.EncodeByteArray(bytes(1)).right(2), u"=="_s);
     EXPECT_EQ(base64.EncodeByteArray(bytes(2)).right(2).count(u'='), 1);
