@@ -3,6 +3,7 @@
 // read, Base64 of the same photo bytes, and a plain write of the file's bytes with the same flush. Goal: at most 2x.
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
+#include "core/ColumnSize.h"
 #include "core/DataFolder.h"
 #include "core/clsConnection.h"
 #include "export/SupportXml.h"
@@ -23,9 +24,22 @@ namespace {
 
 constexpr int Persons = 2000;
 
-const char* const RowsSql =
-    "SELECT Support.*, QKar_Work.Wor_Radif FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim "
-    "WHERE QKar_Work.ID = ? ORDER BY QKar_Work.Wor_Radif";
+// The least way to the same values: the identity rows in row order without the photos, which a sort would carry
+// along, and the photos read once as stored.
+QByteArray rowsSql()
+{
+    QStringList columns;
+    for (const ColumnWidth& column : SupportColumns())
+        columns << u"Support."_s + QString::fromUtf16(column.name);
+    return (u"SELECT "_s + columns.join(u", "_s) +
+            u" FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim WHERE QKar_Work.ID = ? "
+            u"ORDER BY QKar_Work.Wor_Radif"_s)
+        .toUtf8();
+}
+
+const char* const PhotosSql =
+    "SELECT Support.risuID, Support.Photo FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim "
+    "WHERE Support.Photo IS NOT NULL AND QKar_Work.ID = ?";
 
 QByteArray bitmap()
 {
@@ -79,26 +93,31 @@ double fillList(QSqlDatabase db)
 // The floor: what any writer of this file must do at least.
 void floor(sqlite3* db, double id, const QByteArray& file, const QString& path)
 {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, RowsSql, -1, &statement, nullptr);
-    sqlite3_bind_double(statement, 1, id);
-    const int columns = sqlite3_column_count(statement);
+    static const QByteArray RowsSql = rowsSql();
+    qsizetype read = 0;
     qsizetype encoded = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        QStringList row;
-        for (int i = 0; i < columns; ++i) {
-            if (sqlite3_column_type(statement, i) == SQLITE_BLOB) {
-                const QByteArray photo(static_cast<const char*>(sqlite3_column_blob(statement, i)),
-                                       sqlite3_column_bytes(statement, i));
-                encoded += photo.toBase64().size();
-            } else {
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                                         sqlite3_column_bytes(statement, i));
+    for (const char* sql : {RowsSql.constData(), PhotosSql}) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        sqlite3_bind_double(statement, 1, id);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < columns; ++i) {
+                if (sqlite3_column_type(statement, i) == SQLITE_BLOB) {
+                    const QByteArray photo(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                           sqlite3_column_bytes(statement, i));
+                    encoded += photo.toBase64().size();
+                } else {
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                             sqlite3_column_bytes(statement, i));
+                }
             }
+            read += row.size();
         }
+        sqlite3_finalize(statement);
     }
-    sqlite3_finalize(statement);
-    if (encoded == 0 || !RawWrite(path, file))
+    if (read == 0 || encoded == 0 || !RawWrite(path, file))
         std::fputs("floor failed\n", stderr);
 }
 
