@@ -142,12 +142,14 @@ void GridSortModel::sort(int column, Qt::SortOrder order)
 // stable sort keeps their order as before, in either direction.
 void GridSortModel::rankRows(int rows)
 {
+    // Every key is made by now, so the keys are compared as they stand.
+    const auto less = [this](int a, int b) { return keyLess(a, m_keys[size_t(a)], b, m_keys[size_t(b)]); };
     std::vector<int> byKey(static_cast<size_t>(rows));
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(), [this](int a, int b) { return rowLess(a, b); });
+    std::sort(byKey.begin(), byKey.end(), less);
     m_ranks.assign(static_cast<size_t>(rows), 0);
     for (size_t i = 1; i < byKey.size(); ++i) {
-        m_ranks[size_t(byKey[i])] = rowLess(byKey[i - 1], byKey[i]) ? int(i) : m_ranks[size_t(byKey[i - 1])];
+        m_ranks[size_t(byKey[i])] = less(byKey[i - 1], byKey[i]) ? int(i) : m_ranks[size_t(byKey[i - 1])];
     }
 }
 
@@ -178,7 +180,7 @@ void GridSortModel::makeKey(int row, Key& key) const
             key.number = rs.real(row, m_keyColumn);
             return;
         case Recordset::Kind::Text:
-        case Recordset::Kind::Blob: text = rs.bytes(row, m_keyColumn).toByteArray(); break;
+        case Recordset::Kind::Blob: makeTextKey(rs.bytes(row, m_keyColumn), key); return;
         }
     } else {
         const QVariant value = sourceModel()->index(row, m_keyColumn).data(Qt::EditRole);
@@ -193,10 +195,15 @@ void GridSortModel::makeKey(int row, Key& key) const
         }
         text = value.toString().toUtf8();
     }
+    makeTextKey(text, key);
+}
+
+void GridSortModel::makeTextKey(QByteArrayView text, Key& key) const
+{
     key.kind = Key::Kind::Text;
     const bool digits = std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits && !m_collatedColumn) {
-        key.digits = text;
+        key.digits = text.toByteArray();
         return;
     }
     if (!m_collatedColumn) {
@@ -234,16 +241,21 @@ bool GridSortModel::rowLess(int left, int right) const
     // Making the right key may have turned the column to collation and dropped the left one.
     if (a->kind == Key::Kind::Unmade)
         a = &keyOf(left);
-    if (a->kind == Key::Kind::Null || b->kind == Key::Kind::Null)
-        return a->kind == Key::Kind::Null && b->kind != Key::Kind::Null;
-    if (a->kind == Key::Kind::Number && b->kind == Key::Kind::Number)
-        return a->number < b->number;
-    if (a->kind != b->kind) {
+    return keyLess(left, *a, right, *b);
+}
+
+bool GridSortModel::keyLess(int left, const Key& a, int right, const Key& b) const
+{
+    if (a.kind == Key::Kind::Null || b.kind == Key::Kind::Null)
+        return a.kind == Key::Kind::Null && b.kind != Key::Kind::Null;
+    if (a.kind == Key::Kind::Number && b.kind == Key::Kind::Number)
+        return a.number < b.number;
+    if (a.kind != b.kind) {
         const QVariant l = sourceModel()->index(left, m_keyColumn).data(Qt::EditRole);
         const QVariant r = sourceModel()->index(right, m_keyColumn).data(Qt::EditRole);
         return m_collator.compare(l.toString(), r.toString()) < 0;
     }
     if (m_collatedColumn)
-        return a->collated->compare(*b->collated) < 0;
-    return a->digits < b->digits;
+        return a.collated->compare(*b.collated) < 0;
+    return a.digits < b.digits;
 }

@@ -41,8 +41,10 @@ private:
     };
     const Key& keyOf(int row) const;
     bool rowLess(int left, int right) const;
+    bool keyLess(int left, const Key& a, int right, const Key& b) const;
     void rankRows(int rows);
     void makeKey(int row, Key& key) const;
+    void makeTextKey(QByteArrayView text, Key& key) const;
     void forgetKeys();
     void forgetRows(int first, int last);
 
