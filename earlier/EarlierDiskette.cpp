@@ -267,33 +267,44 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
         return {Outcome::NoRows, {}, {}};
 
     const Record headerValues = headerRecord(header);
-    std::vector<Record> rowValues;
-    rowValues.reserve(rows.RecordCount());
-    for (int row = 0; row < rows.RecordCount(); ++row)
-        rowValues.push_back(rowRecord(rows, row));
+    const Record rowShape = rowRecord(rows, 0);
 
     // The template is read only to find its fields; the copy written is made from its bytes.
     clsDbfRecordset karTable, worTable;
     Placement karPlaces, worPlaces;
     for (auto [table, places, path, layout, shape] :
          {std::tuple{&karTable, &karPlaces, &karTemplate, &EarlierFileLayout::DskKarFields(), &headerValues},
-          {&worTable, &worPlaces, &worTemplate, &EarlierFileLayout::DskWorFields(), &rowValues.front()}}) {
+          {&worTable, &worPlaces, &worTemplate, &EarlierFileLayout::DskWorFields(), &rowShape}}) {
         if (isDbf && !table->OpenDbf(*path, true))
             return {Outcome::BadTemplate, *path, {}};
         if (const auto missing = place(*shape, *table, *layout, *places))
             return {Outcome::BadTemplate, *path, ListFileFailure{Reason::NoField, *missing, {}}};
     }
 
-    std::vector<std::vector<QVariant>> karValues(1), worValues(rowValues.size());
+    // Each row is made, checked and, for the text form, put in its line at once: the rows' values are never all
+    // held as values.
+    std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
+    std::vector<std::vector<QVariant>> karValues(1), worValues;
     if (const auto failure = prepare(headerValues, karPlaces, isDbf, karValues[0]))
         return {Outcome::ValueRefused, {}, failure};
-    for (int row = 0; row < int(rowValues.size()); ++row)
-        if (auto failure = prepare(rowValues[row], worPlaces, isDbf, worValues[row])) {
+    if (isDbf)
+        worValues.reserve(size_t(rows.RecordCount()));
+    else
+        pieces[1].bytes.reserve(rows.dataSize() + rows.RecordCount() * qsizetype(rowShape.size() + 2));
+    std::vector<QVariant> values;
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const Record record = row == 0 ? rowShape : rowRecord(rows, row);
+        values.clear();
+        if (auto failure = prepare(record, worPlaces, isDbf, values)) {
             failure->person = personOf(rows, row);
             return {Outcome::ValueRefused, {}, failure};
         }
+        if (isDbf)
+            worValues.push_back(std::move(values));
+        else
+            pieces[1].bytes += textLine(record, values, false);
+    }
 
-    std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
     if (isDbf) {
         bool read = false;
         pieces[0].bytes = readAll(karTemplate, &read);
@@ -305,8 +316,6 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
         pieces[1].finish = [&](const QString& path) { return fillTable(path, worValues, worPlaces); };
     } else {
         pieces[0].bytes = textLine(headerValues, karValues[0], true);
-        for (int row = 0; row < int(rowValues.size()); ++row)
-            pieces[1].bytes += textLine(rowValues[row], worValues[row], false);
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
 }
