@@ -58,8 +58,6 @@ Edition Edition::Dursen()
     edition.title = u"Dursen"_s;
     // The earlier edition's working database is the file the current one migrates from.
     edition.workingDatabase = DataFolder::oldDatabase;
-    edition.withOldDatabase = false;
-    edition.loadChecks = false;
     edition.features = EditionFeatures::Earlier();
     edition.menus = baseMenus();
     edition.menus += WindowList;

@@ -38,8 +38,6 @@ struct Edition
     QString programName;      // the executable's name, which also names its settings
     QString title;
     QString (*workingDatabase)(const QString& dataFolder) = nullptr;
-    bool withOldDatabase = true;   // a second connection object on the old-structure database
-    bool loadChecks = true;        // the main window checks the language setting and the 1403 columns
     EditionFeatures features;
     QList<MenuEntry> menus;
     QHash<QString, WindowFactory> windows;  // by menu name

@@ -4,6 +4,8 @@
 // windows ask a switch, never which program runs. The defaults are the current edition's.
 struct EditionFeatures
 {
+    bool withOldDatabase = true;      // a second connection object on the old-structure database
+    bool loadChecks = true;           // the main window checks the language setting and the 1403 columns
     bool contractRow = true;          // a workshop has a contract row beside its code
     bool identityRow = true;          // an employee has an identity row: photo, national code, languages, code lookups
     bool checksBeforeSaving = true;   // the workshop and employee windows check their input before a save
@@ -13,10 +15,10 @@ struct EditionFeatures
     bool listDetail = true;           // the list browser shows contract rows and the current list's details, and
                                       // turns off what needs a list while there is none
     bool twoDigitListYears = true;    // lists keep two-digit years; earlier lists are this year's and last year's
-    bool listChecks = true;           // the list header editor computes its boxes, filters keys and checks
-                                      // before saving; the earlier edition's computes nothing and checks nothing
+    bool listChecks = true;           // the list header and row editors compute their boxes, filter keys and check
+                                      // before saving; the earlier edition's compute nothing and check nothing
     bool columns1403 = true;          // lists carry the seniority base and the marriage allowance (its row sums
-                                      // are ordered as this edition's)
+                                      // are ordered as this edition's), and a row its job
     bool listTotalsFromRows = true;   // a change of a list's rows rewrites its header's totals and shares
     bool disketteCheck = true;        // the totals check before export has nine pairs, benefits with the
                                       // non-continuing ones, and says so of a list without rows
@@ -27,9 +29,31 @@ struct EditionFeatures
                                       // edition's export window is the one its program plugs in as "frmDiskette"
     bool identityExport = true;       // the export window also writes the list's identity file
 
-    static EditionFeatures Earlier()
+    // The earlier edition names every switch it turns off.
+    static constexpr EditionFeatures Earlier()
     {
-        return {false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-                false, false};
+        return {
+            .withOldDatabase = false,
+            .loadChecks = false,
+            .contractRow = false,
+            .identityRow = false,
+            .checksBeforeSaving = false,
+            .monthCheckedOnLeaving = false,
+            .exactJobCodeLookup = false,
+            .searchSelectionStopsAtJob = false,
+            .listDetail = false,
+            .twoDigitListYears = false,
+            .listChecks = false,
+            .columns1403 = false,
+            .listTotalsFromRows = false,
+            .disketteCheck = false,
+            .disketteWindow = false,
+            .wageReport = false,
+            .listFileWriter = false,
+            .identityExport = false,
+        };
     }
 };
+
+// A switch added changes the size: this sends its author to Earlier() to say whether the earlier edition has it.
+static_assert(sizeof(EditionFeatures) == 18 * sizeof(bool), "name the new switch in EditionFeatures::Earlier()");

@@ -255,7 +255,7 @@ QWidget* frmMain::showOwnWindow(const QString& key, const WindowFactory& make)
 void frmMain::Load()
 {
     setLayoutDirection(Qt::RightToLeft);
-    if (!m_edition.loadChecks)
+    if (!m_edition.features.loadChecks)
         return;
     CheckNonUnicodeLanguage(*this);
     CheckForUpdated();

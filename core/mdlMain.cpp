@@ -259,7 +259,8 @@ StartupRun Main(const Edition& edition)
         run.outcome = StartupRun::Outcome::DataFolderUnusable;
         return run;
     }
-    if (!connect(g_global, edition.withOldDatabase, edition.workingDatabase(context.dataFolder), SystemTables)) {
+    const bool withOld = edition.features.withOldDatabase;
+    if (!connect(g_global, withOld, edition.workingDatabase(context.dataFolder), SystemTables)) {
         run.outcome = StartupRun::Outcome::ConnectionFailed;
         return run;
     }
@@ -270,7 +271,7 @@ StartupRun Main(const Edition& edition)
 
     TodayShamsi = GlobalTime().ConvertMToSh(QDate::currentDate());
 
-    if (edition.withOldDatabase && !connect(g_oldGlobal, true, DataFolder::oldDatabase(context.dataFolder)))
+    if (withOld && !connect(g_oldGlobal, true, DataFolder::oldDatabase(context.dataFolder)))
         run.outcome = StartupRun::Outcome::ConnectionFailed;
     return run;
 }

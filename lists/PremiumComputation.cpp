@@ -60,7 +60,7 @@ QString monthLines()
 
 } // namespace
 
-PremiumComputation::PremiumComputation(ListRules rules) : m_rules(rules) {}
+PremiumComputation::PremiumComputation(const EditionFeatures& features) : m_computes(features.listChecks) {}
 
 double PremiumComputation::value(int box) const
 {
@@ -79,7 +79,7 @@ void PremiumComputation::writeNumber(int box, double number)
 
 void PremiumComputation::runRule(int box)
 {
-    if (m_rules == ListRules::Earlier) {
+    if (!m_computes) {
         switch (box) {
         case Days:
         case Wage:
@@ -141,7 +141,7 @@ void PremiumComputation::clear()
 void PremiumComputation::load(const StoredRow& row)
 {
     clear();
-    const bool earlier = m_rules == ListRules::Earlier;
+    const bool earlier = !m_computes;
     m_text[Days] = ColumnText(row.days);
     m_text[Wage] = ColumnText(row.wage);
     m_text[MonthlyWage] = ColumnText(row.totW);
@@ -186,7 +186,7 @@ bool PremiumComputation::differsFromLoaded() const
 
 QStringList PremiumComputation::validate(const Lookups& lookups)
 {
-    if (m_rules == ListRules::Earlier)
+    if (!m_computes)
         return {};
     QStringList lines;
     if (lookups.personText.trimmed().isEmpty() || !lookups.personFound)
@@ -228,7 +228,7 @@ double PremiumComputation::seniorityPay() const
 
 QString PremiumComputation::storedDate(int box) const
 {
-    return m_rules == ListRules::Earlier ? text(box) : withoutSlashes(text(box));
+    return !m_computes ? text(box) : withoutSlashes(text(box));
 }
 
 bool PremiumComputation::daysAreValid(const QString& text)

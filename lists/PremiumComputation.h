@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/BoxCascade.h"
-#include "lists/ListRules.h"
+#include "core/AppContext.h"
 
 #include <QList>
 #include <QString>
@@ -40,7 +40,8 @@ public:
         bool jobFound = false;
     };
 
-    explicit PremiumComputation(ListRules rules = ListRules::Current);
+    // The earlier edition's rules (no listChecks) recompute nothing, check nothing and keep shares unrounded.
+    explicit PremiumComputation(const EditionFeatures& features = Features());
 
     double value(int box) const;
 
@@ -87,7 +88,7 @@ private:
     void runRule(int box) override;
     void writeNumber(int box, double number);
 
-    ListRules m_rules;
+    bool m_computes;
     std::array<QString, 20> m_loaded;
     DateProblem m_dateProblem = DateProblem::None;
 };

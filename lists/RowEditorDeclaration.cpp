@@ -31,14 +31,10 @@ const BoxPlace Boxes[] = {
 };
 } // namespace
 
-bool Current()
-{
-    return Features().listChecks;
-}
-
 FormDeclaration Declaration()
 {
-    const bool rules = Current();
+    const bool checks = Features().listChecks;
+    const bool columns1403 = Features().columns1403;
     FormDeclaration d;
     d.name = u"frmKar_Work"_s;
     d.caption = Caption;
@@ -52,12 +48,13 @@ FormDeclaration Declaration()
     people.describe = false;
     people.zeroFill = DefinedSize(u"Bim_Spec"_s, u"Per_Bim"_s);
     InputDeclaration person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);
-    if (rules)
+    // The earlier edition's change of a row writes its person too.
+    if (columns1403)
         person.locked();
     d.inputs = {person};
-    const KeyFilter digits = rules ? KeyFilter::DigitsOnly : KeyFilter::Any;
+    const KeyFilter digits = checks ? KeyFilter::DigitsOnly : KeyFilter::Any;
     for (const BoxPlace& place : Boxes) {
-        if (place.current && !rules)
+        if (place.current && !columns1403)
             continue;
         const bool anyKey = place.box == PC::SeniorityBase || place.box == PC::Marriage;
         InputDeclaration box = TextBox(place.box, place.caption, -1, place.maxLength)
@@ -68,14 +65,14 @@ FormDeclaration Declaration()
             box.beside(DateHint);
         d.inputs += box;
     }
-    if (rules) {
+    if (columns1403) {
         LookupTable jobs{u"Tab_Job"_s, u"Job_Code"_s, u"Job_Desc"_s, {}, 2, 6, 800, 3800};
         d.inputs += LookupBox(Job, LblJob, -1, jobs).at(AmountGroup, 7, 0).wide(1200).tip(TipJob);
     }
     d.firstMode = u"V"_s;
     d.duplicateCheckIn = ModeNew;
-    d.newNotice = rules ? NewNotice : EarlierNewNotice;
-    d.deleteQuestion = rules ? DeleteQuestion : EarlierDeleteQuestion;
+    d.newNotice = checks ? NewNotice : EarlierNewNotice;
+    d.deleteQuestion = checks ? DeleteQuestion : EarlierDeleteQuestion;
     return d;
 }
 } // namespace RowEditor

@@ -69,7 +69,5 @@ inline const QString EarlierUpdateSql =
     u"Wor_TotH = ?, Wor_BimK = ?, Wor_SDate = ?, Wor_EDate = ?, Per_ID = ? WHERE ID = ? AND Per_ID = ? "
     u"AND Wor_Radif = ?"_s;
 
-// The edition's rows carry the seniority base, the marriage allowance and a job, and are checked before a save.
-bool Current();
 FormDeclaration Declaration();
 } // namespace RowEditor

@@ -26,7 +26,8 @@ QString sexWord(const QString& code)
 {
     if (code == u"1"_s)
         return Male;
-    if (Current())
+    // An employee with an identity row is male or female; the earlier edition names only the codes it knows.
+    if (Features().identityRow)
         return Female;
     // The earlier edition's employee window stores 0 for a woman where its older rows hold 2.
     return code == u"2"_s || code == u"0"_s ? Female : QString();
@@ -36,7 +37,6 @@ QString sexWord(const QString& code)
 
 frmKar_Work::frmKar_Work(QWidget* parent)
     : RecordForm(Declaration(), parent)
-    , m_model(EditionListRules())
 {
     buildLabels();
 }
@@ -66,7 +66,7 @@ void frmKar_Work::buildLabels()
         }
     }
     place(16, AmountGroup, 0, 0);
-    if (Current()) {
+    if (Features().columns1403) {
         place(19, AmountGroup, 3, 1);
         m_lblDsc[18] = inputs().description(Job);
     }
@@ -296,7 +296,7 @@ void frmKar_Work::personLeft()
     // A stored row keeps the number it was loaded with.
     if (SaveType == ModeNew)
         m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), ID)));
-    if (!Current())
+    if (!Features().listChecks)
         return;
     Recordset rs;
     if (!runner().RunMySql(rs, OtherListsSql,
@@ -324,7 +324,7 @@ void frmKar_Work::boxLeft(int index)
     const QScopedValueRollback checking(m_checking, true);
     if (index == PC::Total && m_model.value(PC::Subject) > m_model.value(PC::Total))
         GlobalMessage().FarMsgBox(PC::totalMessage(), PubMessageClass::BtnOk);
-    if (Current() && !PC::daysAreValid(text(PC::Days))) {
+    if (Features().listChecks && !PC::daysAreValid(text(PC::Days))) {
         refuse(PC::daysMessage());
         txt(PC::Days)->clear();
         txt(PC::Days)->setFocus();
@@ -341,7 +341,7 @@ void frmKar_Work::runChecks(QStringList& reasons)
 
 bool frmKar_Work::checkDuplicate()
 {
-    if (!Current())
+    if (!Features().listChecks)
         return true;
     Recordset rs;
     if (!runner().RunMySql(rs, OnListSql, {ID, scboWork()->VirtualDescValue}))
@@ -357,7 +357,7 @@ QVariantList frmKar_Work::amounts() const
     QVariantList values;
     for (int box : {PC::Days, PC::Wage, PC::MonthlyWage})
         values << m_model.value(box);
-    values << (Current() ? m_model.subjectBenefits() : m_model.value(PC::Benefits));
+    values << (Features().columns1403 ? m_model.subjectBenefits() : m_model.value(PC::Benefits));
     for (int box : {PC::OtherBenefits, PC::Subject, PC::Total, PC::InsuredShare})
         values << m_model.value(box);
     values << m_model.storedDate(PC::StartDate) << m_model.storedDate(PC::LeaveDate);
@@ -376,7 +376,7 @@ bool frmKar_Work::insertRecord()
     const QString perId = scboWork()->VirtualDescValue;
     const QVariant person = perId.isEmpty() ? QVariant() : QVariant(perId.toDouble());
     const QVariantList values = amounts();
-    if (Current()) {
+    if (Features().columns1403) {
         const QVariantList row = QVariantList{ID, person, m_lblDsc[4]->text()} + values
                                  + QVariantList{radif, scbojOB()->CodeValue, scbojOB()->DescValue,
                                                 m_model.value(PC::SeniorityBase), m_model.value(PC::Marriage),
@@ -398,7 +398,7 @@ bool frmKar_Work::updateRecord()
         return false;
     const QVariantList key = {ID, Row.perId, Row.radif};
     QVariantList row = amounts();
-    if (Current()) {
+    if (Features().columns1403) {
         row << m_model.value(PC::SeniorityBase) << m_model.value(PC::Marriage) << m_model.seniorityPay()
             << scbojOB()->CodeValue << scbojOB()->DescValue;
         if (!runner().IDUOneRow(UpdateSql, row + key))
@@ -420,7 +420,7 @@ bool frmKar_Work::deleteRecord()
 
 QString frmKar_Work::deleteNotice() const
 {
-    return (Current() ? DeleteNotice1 : EarlierDeleteNotice1) + m_lblDsc[9]->text() + u' ' + m_lblDsc[8]->text()
+    return (Features().listChecks ? DeleteNotice1 : EarlierDeleteNotice1) + m_lblDsc[9]->text() + u' ' + m_lblDsc[8]->text()
            + DeleteNotice2;
 }
 

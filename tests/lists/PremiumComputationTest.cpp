@@ -276,7 +276,7 @@ TEST(PremiumComputation, LoadingKeepsStoredValuesAndRecomputesOnlyARowThatBreaks
 
 TEST(PremiumComputation, TheEarlierEditionHasItsOwnRulesAndChecksNothing)
 {
-    P model(ListRules::Earlier);
+    P model(EditionFeatures::Earlier());
     type(model, {{P::Days, u"10"_s},
                  {P::Wage, u"100"_s},
                  {P::Benefits, u"50"_s},
@@ -294,7 +294,7 @@ TEST(PremiumComputation, TheEarlierEditionHasItsOwnRulesAndChecksNothing)
     EXPECT_EQ(model.storedDate(P::StartDate), u"1103/1/5"_s);
     EXPECT_TRUE(model.validate({}).isEmpty());
 
-    P loaded(ListRules::Earlier);
+    P loaded(EditionFeatures::Earlier());
     loaded.load({30, 100, 2500, 250, 0, 9999, 9999, 700, u"1403/1/5"_s, QVariant(), QVariant(), QVariant()});
     EXPECT_EQ(loaded.text(P::Benefits), u"250"_s);
     EXPECT_EQ(loaded.text(P::Subject), u"9999"_s);
