@@ -2,6 +2,7 @@
 // totals, each against the least the same work costs in SQLite alone.
 #include "bench/BenchContext.h"
 #include "controls/VGrid.h"
+#include "core/ShowHanded.h"
 #include "lists/frmList_Work.h"
 
 #include <QApplication>
@@ -63,8 +64,7 @@ void ListRowsBench(BenchContext& bench)
 {
     if (!fillList(bench.bare))
         return;
-    QPointer<frmList_Work> own;
-    frmList_Work* window = frmList_Work::ShowFor(nullptr, own, ListId);
+    frmList_Work* window = ShowHanded<frmList_Work>(nullptr, {double(ListId)});
     QApplication::processEvents();
     if (window->recordCount() != Rows) {
         std::fprintf(stderr, "list rows: the window shows %d rows, not %d\n", window->recordCount(), Rows);

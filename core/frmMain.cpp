@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 #include "core/CloseGuard.h"
-#include "core/HandedWindow.h"
 #include "core/ListSchema.h"
 #include "core/clsConnection.h"
 #include "core/mdlMain.h"
@@ -165,8 +164,6 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
                 sub->showNormal();
             m_area->setActiveSubWindow(sub);
         }
-        if (auto* handed = dynamic_cast<HandedWindow*>(open))
-            handed->applyOpener();
         return open;
     }
     QWidget* window = make();
@@ -240,8 +237,6 @@ QWidget* frmMain::showOwnWindow(const QString& key, const WindowFactory& make)
         open->showNormal();
         open->raise();
         open->activateWindow();
-        if (auto* handed = dynamic_cast<HandedWindow*>(open))
-            handed->applyOpener();
         return open;
     }
     QWidget* window = make();

@@ -25,7 +25,8 @@ public:
 
     // The window of a menu item: made on the first choice, brought to the front on every later one.
     QWidget* showMenuWindow(const QString& menuName);
-    // A child window kept once under its key; shown again, it applies what its opener handed it.
+    // A child window kept once under its key, brought to the front when shown again (a window handed a subject is
+    // shown through ShowHanded, which then applies it).
     QWidget* showChild(const QString& key, const WindowFactory& make);
     QWidget* openWindow(const QString& key) const { return m_open.value(key); }
 

@@ -1,5 +1,6 @@
 #include "earlier/EarlierEdition.h"
 
+#include "core/ShowHanded.h"
 #include "earlier/EarlierDiskette.h"
 #include "earlier/frmprint.h"
 #include "export/frmDiskette.h"
@@ -19,7 +20,8 @@ Edition EarlierEdition()
                            [](QWidget* opener, const QString& listId) { frmprint::PrintList(opener, listId); });
     // Every export window of the edition writes the edition's own files.
     edition.registerHanded(u"frmDiskette"_s, [](QWidget* opener, const QString& listId) {
-        frmDiskette::ShowFor(opener, listId.toDouble())->setWriter(&Earlier::WriteDisketteFiles);
+        if (frmDiskette* window = ShowHanded<frmDiskette>(opener, {listId, {}, {}}))
+            window->setWriter(&Earlier::WriteDisketteFiles);
     });
     return edition;
 }

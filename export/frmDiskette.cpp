@@ -5,6 +5,7 @@
 #include "core/FormHelpers.h"
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
+#include "core/ShowHanded.h"
 #include "core/frmHelp.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
@@ -134,7 +135,7 @@ frmDiskette::frmDiskette(QWidget* parent)
     : QWidget(parent), m_run(new ClsRunSql(this)),
       m_writer(&WriteDisketteFiles)
 {
-    setObjectName(u"frmDiskette"_s);
+    setObjectName(WindowName);
     setWindowTitle(Caption);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -262,39 +263,9 @@ frmDiskette::frmDiskette(QWidget* parent)
 
 frmDiskette::~frmDiskette() = default;
 
-frmDiskette* frmDiskette::ShowFor(QWidget* opener, double listId)
-{
-    const QString name = u"frmDiskette"_s;
-    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
-    frmDiskette* window = nullptr;
-    if (main)
-        window = qobject_cast<frmDiskette*>(main->openWindow(name));
-    else if (opener)
-        window = opener->findChild<frmDiskette*>(name, Qt::FindDirectChildrenOnly);
-    else
-        for (QWidget* top : QApplication::topLevelWidgets())
-            window = window ? window : qobject_cast<frmDiskette*>(top);
-    const bool isNew = !window;
-    if (isNew)
-        window = new frmDiskette(main ? nullptr : opener);
-    if (!main && isNew && opener)
-        window->setWindowFlag(Qt::Window);
-    window->ID = listId;
-    if (main) {
-        main->showChild(name, [window] { return window; });
-    } else {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-    if (isNew || !main)
-        window->applyOpener();
-    return window;
-}
-
 void frmDiskette::Install()
 {
-    SetDisketteOpener([](QWidget* opener, const QString& listId) { ShowFor(opener, listId.toDouble()); });
+    SetDisketteOpener([](QWidget* opener, const QString& key) { ShowHanded<frmDiskette>(opener, {key, {}, {}}); });
 }
 
 void frmDiskette::applyOpener()
@@ -306,7 +277,7 @@ void frmDiskette::applyOpener()
 void frmDiskette::ShowListHeader()
 {
     Recordset rs;
-    if (!m_run->RunMySql(rs, HeaderSql, {ID}) || rs.RecordCount() == 0)
+    if (!m_run->RunMySql(rs, HeaderSql, {listId()}) || rs.RecordCount() == 0)
         return;
     for (int i = 0; i < 8; ++i)
         lblDsc[i]->setText(ColumnText(rs.Fields(QString::fromLatin1(HeaderColumns[i]))));
@@ -511,7 +482,7 @@ void frmDiskette::cmdOK_Click()
         GlobalMessage().FarMsgBox(current ? MsgNoRowsPath : EarlierNoRowsPath, CodeWarning);
         return;
     }
-    if (!CheckListTotals(*m_run, ID))
+    if (!CheckListTotals(*m_run, listId()))
         return;
 
     tellInterrupted({targets.header, targets.rows});
@@ -521,7 +492,7 @@ void frmDiskette::cmdOK_Click()
     m_counterRaised = false;
     // The counter goes up before the renames: new files beside a counter not raised would let the next export
     // hand in a second pair under the same number.
-    const DisketteResult result = m_writer(*m_run, ID, chkFormat[0]->isChecked(), targets,
+    const DisketteResult result = m_writer(*m_run, listId(), chkFormat[0]->isChecked(), targets,
                                            AppContext::current().dataFolder, [this](DisketteStep step) {
                                                if (step != DisketteStep::BeforeRenames)
                                                    return true;
@@ -532,7 +503,7 @@ void frmDiskette::cmdOK_Click()
     cmdCancel->setEnabled(true);
     // Nothing was replaced: the counter stays as the files are.
     if (m_counterRaised && result.outcome == Outcome::WriteFailed)
-        m_run->IDU(CounterBackSql, {ID});
+        m_run->IDU(CounterBackSql, {listId()});
     if (result.outcome != Outcome::Written) {
         reportFailure(result);
         return;
@@ -548,7 +519,7 @@ void frmDiskette::cmdOK_Click()
 
 bool frmDiskette::raiseCounter()
 {
-    return m_run->IDU(CounterSql, {ID}) && m_run->RecordsAffected() == 1;
+    return m_run->IDU(CounterSql, {listId()}) && m_run->RecordsAffected() == 1;
 }
 
 void frmDiskette::reportFailure(const DisketteResult& result)

@@ -2,6 +2,7 @@
 
 #include "core/HandedWindow.h"
 #include "export/DisketteFiles.h"
+#include "lists/ListWindows.h"
 
 #include <QWidget>
 #include <array>
@@ -15,22 +16,20 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-// The export window: one monthly list, chosen by its opener, written as its pair of list files. It stays open
-// after an export, so the clerk can write the list again.
-class frmDiskette : public QWidget, public HandedWindow
+// The export window: one monthly list, handed by its opener (Kar_Mon.ID), written as its pair of list files. It
+// stays open after an export, so the clerk can write the list again.
+class frmDiskette : public QWidget, public HandedView<ListHandOver>
 {
     Q_OBJECT
 
 public:
+    static inline const QString WindowName = QStringLiteral("frmDiskette");
+
     explicit frmDiskette(QWidget* parent = nullptr);
     ~frmDiskette() override;
 
-    // Kar_Mon.ID of the list, handed over by the opener before it shows the window.
-    double ID = 0;
     void applyOpener() override;
 
-    // Shows the window for the list inside the opener's main window (or beside the opener), once.
-    static frmDiskette* ShowFor(QWidget* opener, double listId);
     // From then on the list browser opens this window for its list.
     static void Install();
 
@@ -74,6 +73,7 @@ private:
     void chooseXmlPath();
     void cmdOKxml_Click();
     QString startFolder() const;
+    double listId() const { return subject().ID.toDouble(); }
 
     ClsRunSql* m_run;
     Writer m_writer;

@@ -1,13 +1,13 @@
 #include "lists/ListWindows.h"
 
 #include "core/AppContext.h"
+#include "core/ShowHanded.h"
 #include "core/frmMain.h"
 #include "lists/ActiveReport1.h"
 #include "lists/frmListKar_Mon.h"
 #include "lists/frmList_Work.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +35,7 @@ HandedOpener pluggedIn(QWidget* opener, const QString& name)
 } // namespace
 
 ListPlaceholder::ListPlaceholder(const QString& name, const QString& caption, QWidget* parent)
-    : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags())
+    : QWidget(parent)
     , m_handed(new QLabel(this))
 {
     setObjectName(name);
@@ -55,6 +55,7 @@ QString ListPlaceholder::shownText() const
 
 void ListPlaceholder::applyOpener()
 {
+    const ListHandOver& handed = subject();
     QStringList lines{HandedList + handed.ID};
     if (!handed.strFormType.isEmpty())
         lines << HandedKind + handed.strFormType << HandedWorkshop + handed.Mon_Kar_ID;
@@ -64,36 +65,17 @@ void ListPlaceholder::applyOpener()
 ListPlaceholder* ListPlaceholder::ShowFor(QWidget* opener, const QString& name, const QString& caption,
                                           const ListHandOver& handOver)
 {
-    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
-    ListPlaceholder* window = nullptr;
-    if (main)
-        window = qobject_cast<ListPlaceholder*>(main->openWindow(name));
-    else if (opener)
-        window = opener->findChild<ListPlaceholder*>(name, Qt::FindDirectChildrenOnly);
-    if (!window)
-        window = new ListPlaceholder(name, caption, main ? nullptr : opener);
-    window->handed = handOver;
-    window->applyOpener();
-    if (main) {
-        main->showChild(name, [window] { return window; });
-    } else {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-    return window;
+    return ShowHanded<ListPlaceholder>(opener, name, [&] { return new ListPlaceholder(name, caption); }, handOver);
 }
 
 void ShowListRows(QWidget* opener, const QString& listId)
 {
-    // The one rows browser of the program; inside the main window it is found there instead.
-    static QPointer<frmList_Work> own;
-    frmList_Work::ShowFor(opener, own, listId.toDouble());
+    ShowHanded<frmList_Work>(opener, {listId.toDouble()});
 }
 
 void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
 {
-    frmListKar_Mon::ShowFor(opener, handOver);
+    ShowHanded<frmListKar_Mon>(opener, handOver);
 }
 
 void ShowListPrint(QWidget* opener, const QString& listId)

@@ -29,16 +29,15 @@ void ShowDiskette(QWidget* opener, const QString& listId);
 using ListWindowOpener = void (*)(QWidget* opener, const QString& listId);
 void SetDisketteOpener(ListWindowOpener open);
 
-// The empty stand-in: one per window name, inside the main window where the opener stands in one, else on its
-// own beside the opener. Shown again, it takes what it was handed last.
-class ListPlaceholder : public QWidget, public HandedWindow
+// The empty stand-in: one per window name, shown through ShowHanded. Shown again, it takes what it was handed
+// last.
+class ListPlaceholder : public QWidget, public HandedView<ListHandOver>
 {
     Q_OBJECT
 
 public:
     ListPlaceholder(const QString& name, const QString& caption, QWidget* parent = nullptr);
 
-    ListHandOver handed;
     void applyOpener() override;
     QString shownText() const;
 

@@ -10,7 +10,6 @@ namespace RowEditor {
 using namespace Qt::StringLiterals;
 
 inline const QString Caption = u"ريز كاركرد"_s;
-inline const QString WindowKey = u"frmKar_Work"_s;
 inline const QString NewNotice = u".ريزكاركرد جديد ثبت شد "_s;
 inline const QString EarlierNewNotice = u".ريزکارکرد جديد ثبت شد "_s;
 inline const QString DeleteQuestion = u"آيا ريز كاركرد بيمه شده مذكور حذف شود؟"_s;

@@ -47,7 +47,6 @@ const QString NewNotice = u".ليست ماهانه جديد ثبت شد "_s;
 const QString DeleteQuestion = u"آيا ليست ماهانه مذكور حذف شود؟"_s;
 const QString DeleteNotice1 = u". ليست ماهانه كارگاه "_s;
 const QString DeleteNotice2 = u" حذف شد"_s;
-const QString WindowName = u"frmKar_Mon"_s;
 const QString ModeNew = u"N"_s;
 const QString ModeEdit = u"E"_s;
 const QString ModeView = u"V"_s;
@@ -112,7 +111,7 @@ FormDeclaration headerDeclaration()
 {
     const EditionFeatures& f = Features();
     FormDeclaration d;
-    d.name = WindowName;
+    d.name = frmKar_Mon::WindowName;
     d.caption = Caption;
     d.widthTwips = 10500;
     d.heightTwips = f.columns1403 ? 7800 : 7300;
@@ -180,7 +179,7 @@ QString twoDigits(const QString& text)
 } // namespace
 
 frmKar_Mon::frmKar_Mon(QWidget* parent)
-    : RecordForm(headerDeclaration(), parent)
+    : HandedForm(headerDeclaration(), parent)
 {
     buildExtras();
     for (const InputDeclaration& decl : inputs().declarations()) {
@@ -224,18 +223,11 @@ SearchCombo* frmKar_Mon::SCpym() const
     return lookup(Pym);
 }
 
-frmKar_Mon* frmKar_Mon::ShowFor(QWidget* opener, QPointer<frmKar_Mon>& own, const QString& id, const QString& mode)
-{
-    return showFor(opener, WindowName, own, [&](frmKar_Mon& window) {
-        window.ID = id;
-        window.OpenMode = mode;
-    });
-}
-
 // The list this editor works on: the one it was handed to edit or view, until a new list or a delete drops it.
 QString frmKar_Mon::ownList() const
 {
-    return !m_listDropped && (OpenMode == ModeEdit || OpenMode == ModeView) ? ID : QString();
+    const ListHeaderSubject& handed = subject();
+    return !m_listDropped && (handed.OpenMode == ModeEdit || handed.OpenMode == ModeView) ? handed.ID : QString();
 }
 
 QWidget* frmKar_Mon::firstEditable() const
@@ -249,38 +241,27 @@ QVariantList frmKar_Mon::queryParams() const
     return {key.isEmpty() ? QVariant() : QVariant(key)};
 }
 
-void frmKar_Mon::restoreHandedArgs(const QStringList& args)
+void frmKar_Mon::startHanded()
 {
-    ID = args.value(0);
-    OpenMode = args.value(1);
-    m_listDropped = false;
-}
-
-void frmKar_Mon::applyOpener()
-{
-    const QStringList handed = handedArgs();
-    RecordForm::applyOpener();
-    // The clerk kept the list on show (Cancel to the save question), or typing for this very list goes on.
-    if (handedArgs() != handed || (handed == m_started && isEntryState()))
-        return;
     start();
 }
 
 void frmKar_Mon::start()
 {
-    m_started = handedArgs();
+    const ListHeaderSubject& handed = subject();
     m_listDropped = false;
     m_template = Recordset();
-    if (OpenMode == ModeCopy && !runner().RunMySql(m_template, LoadSql, {ID}))
+    if (handed.OpenMode == ModeCopy && !runner().RunMySql(m_template, LoadSql, {handed.ID}))
         m_template = Recordset();
     // Mode "N" has no list and so no hints; "I" hints from the list it starts from.
-    m_sums = OpenMode == ModeNew || ID.isEmpty() ? ListRowSums{} : LoadListRowSums(runner(), ID.toDouble());
+    m_sums = handed.OpenMode == ModeNew || handed.ID.isEmpty() ? ListRowSums{}
+                                                               : LoadListRowSums(runner(), handed.ID.toDouble());
     m_boxes.setRowsInsuredShare(!ownList().isEmpty() && m_sums.hasRows ? std::optional(m_sums.bimK) : std::nullopt);
     lblFromRows->setVisible(!ownList().isEmpty() && m_sums.hasRows);
     LoadGrid();
-    SaveType = OpenMode;
-    startIn(OpenMode);
-    if (OpenMode == ModeView)
+    SaveType = handed.OpenMode;
+    startIn(handed.OpenMode);
+    if (handed.OpenMode == ModeView)
         setFocus();
 }
 

@@ -4,8 +4,6 @@
 #include "lists/ListTotals.h"
 #include "masterdata/RecordForm.h"
 
-#include <QPointer>
-
 class QLabel;
 
 // One monthly list header: its workshop row, period and list number, its totals and premium shares. Opened for a
@@ -13,21 +11,26 @@ class QLabel;
 //
 // The editor's own list is the one it was handed in "E" or "V"; it never keeps another. A new list, and a list
 // deleted here, leave it without one, so Edit and Delete have nothing to act on until it is handed a list again.
-class frmKar_Mon : public RecordForm
+//
+// It is handed Kar_Mon.ID (the list edited or viewed in "E" and "V", or the earlier list a new one starts from in
+// "I") and the SaveType the opener asks for; the window's own SaveType follows the clerk from there.
+struct ListHeaderSubject
+{
+    QString ID;
+    QString OpenMode;
+
+    bool operator==(const ListHeaderSubject&) const = default;
+};
+
+class frmKar_Mon : public HandedForm<ListHeaderSubject>
 {
     Q_OBJECT
 
 public:
+    static inline const QString WindowName = QStringLiteral("frmKar_Mon");
+
     explicit frmKar_Mon(QWidget* parent = nullptr);
 
-    // Kar_Mon.ID: the list edited or viewed ("E", "V"), or the earlier list a new one starts from ("I").
-    QString ID;
-    // The SaveType the opener asks for; the window's own SaveType follows the clerk from there.
-    QString OpenMode;
-
-    static frmKar_Mon* ShowFor(QWidget* opener, QPointer<frmKar_Mon>& own, const QString& id, const QString& mode);
-
-    void applyOpener() override;
     QString NextListSeq();
     void ShowRowSumHint(int index);
 
@@ -41,8 +44,7 @@ public:
 protected:
     QVariantList queryParams() const override;
     QWidget* firstEditable() const override;
-    QStringList handedArgs() const override { return {ID, OpenMode}; }
-    void restoreHandedArgs(const QStringList& args) override;
+    void startHanded() override;
     bool acceptRow() override;
     void clearExtras() override;
     void inputChanged(int index) override;
@@ -75,7 +77,6 @@ private:
     ListHeaderComputation m_boxes;
     ListRowSums m_sums;
     Recordset m_template;
-    QStringList m_started;
     bool m_listDropped = false;
     bool m_checkingTotal = false;  // the total's message took the focus: no box was left
 };

@@ -36,7 +36,7 @@ QString sexWord(const QString& code)
 } // namespace
 
 frmKar_Work::frmKar_Work(QWidget* parent)
-    : RecordForm(Declaration(), parent)
+    : HandedForm(Declaration(), parent)
 {
     buildLabels();
 }
@@ -82,42 +82,15 @@ SearchCombo* frmKar_Work::scbojOB() const
     return lookup(Job);
 }
 
-frmKar_Work* frmKar_Work::ShowFor(QWidget* opener, QPointer<frmKar_Work>& own, double listId, RowKey row,
-                                  const QString& mode)
+void frmKar_Work::startHanded()
 {
-    const auto hand = [&](frmKar_Work& window) {
-        window.ID = listId;
-        window.Row = row;
-        window.m_mode = mode;
-    };
-    // The same request while its input is being typed goes on with that input.
-    const bool typing = own && own->isEntryState() && own->ID == listId && own->Row.perId == row.perId
-                        && own->Row.radif == row.radif && own->m_mode == mode;
-    frmKar_Work* window = showFor(opener, WindowKey, own, hand);
-    // A window that kept its subject at the save question goes on as it was.
-    if (!typing && window->ID == listId && window->Row.perId == row.perId && window->Row.radif == row.radif
-        && window->m_mode == mode)
-        window->startIn(mode);
-    return window;
-}
-
-QStringList frmKar_Work::handedArgs() const
-{
-    return {QString::number(ID, 'f', 0), QString::number(Row.perId, 'f', 0), QString::number(Row.radif, 'f', 0),
-            m_mode};
-}
-
-void frmKar_Work::restoreHandedArgs(const QStringList& args)
-{
-    ID = args.value(0).toDouble();
-    Row = {args.value(1).toDouble(), args.value(2).toDouble()};
-    m_mode = args.value(3);
+    startIn(subject().mode);
 }
 
 void frmKar_Work::LoadListHeader()
 {
     Recordset rs;
-    if (!runner().RunMySql(rs, HeaderSql, {ID}) || rs.RecordCount() == 0)
+    if (!runner().RunMySql(rs, HeaderSql, {subject().ID}) || rs.RecordCount() == 0)
         return;
     for (int label = 0; label < 8; ++label)
         m_lblDsc[label]->setText(ColumnText(rs.Fields(label)));
@@ -295,7 +268,7 @@ void frmKar_Work::personLeft()
     const QScopedValueRollback checking(m_checking, true);
     // A stored row keeps the number it was loaded with.
     if (SaveType == ModeNew)
-        m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), ID)));
+        m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), subject().ID)));
     if (!Features().listChecks)
         return;
     Recordset rs;
@@ -344,7 +317,7 @@ bool frmKar_Work::checkDuplicate()
     if (!Features().listChecks)
         return true;
     Recordset rs;
-    if (!runner().RunMySql(rs, OnListSql, {ID, scboWork()->VirtualDescValue}))
+    if (!runner().RunMySql(rs, OnListSql, {subject().ID, scboWork()->VirtualDescValue}))
         return false;
     if (rs.Fields(0).toInt() == 0)
         return true;
@@ -370,25 +343,26 @@ bool frmKar_Work::insertRecord()
     if (!transaction.began())
         return false;
     // The number is taken where no other save can take it first.
-    const double radif = NextRowNumber(runner(), ID);
+    const double radif = NextRowNumber(runner(), subject().ID);
     if (radif <= 0)
         return false;
     const QString perId = scboWork()->VirtualDescValue;
     const QVariant person = perId.isEmpty() ? QVariant() : QVariant(perId.toDouble());
     const QVariantList values = amounts();
     if (Features().columns1403) {
-        const QVariantList row = QVariantList{ID, person, m_lblDsc[4]->text()} + values
+        const QVariantList row = QVariantList{subject().ID, person, m_lblDsc[4]->text()} + values
                                  + QVariantList{radif, scbojOB()->CodeValue, scbojOB()->DescValue,
                                                 m_model.value(PC::SeniorityBase), m_model.value(PC::Marriage),
                                                 m_model.seniorityPay()};
-        if (!runner().IDU(InsertSql, row) || !runner().IDU(HeaderUpdateSql, {m_model.seniorityPay(), ID}))
+        if (!runner().IDU(InsertSql, row)
+            || !runner().IDU(HeaderUpdateSql, {m_model.seniorityPay(), subject().ID}))
             return false;
-    } else if (!runner().IDU(EarlierInsertSql, QVariantList{ID, person} + values + QVariantList{radif})
-               || !runner().IDU(EarlierHeaderUpdateSql, {ID})) {
+    } else if (!runner().IDU(EarlierInsertSql, QVariantList{subject().ID, person} + values + QVariantList{radif})
+               || !runner().IDU(EarlierHeaderUpdateSql, {subject().ID})) {
         return false;
     }
     // The header follows the list's rows in the same transaction.
-    return RewriteListHeader(runner(), ID) && transaction.commit();
+    return RewriteListHeader(runner(), subject().ID) && transaction.commit();
 }
 
 bool frmKar_Work::updateRecord()
@@ -396,7 +370,7 @@ bool frmKar_Work::updateRecord()
     Transaction transaction(runner().cnn());
     if (!transaction.began())
         return false;
-    const QVariantList key = {ID, Row.perId, Row.radif};
+    const QVariantList key = {subject().ID, subject().Row.perId, subject().Row.radif};
     QVariantList row = amounts();
     if (Features().columns1403) {
         row << m_model.value(PC::SeniorityBase) << m_model.value(PC::Marriage) << m_model.seniorityPay()
@@ -410,12 +384,12 @@ bool frmKar_Work::updateRecord()
             return false;
     }
     // The header follows the list's rows in the same transaction.
-    return RewriteListHeader(runner(), ID) && transaction.commit();
+    return RewriteListHeader(runner(), subject().ID) && transaction.commit();
 }
 
 bool frmKar_Work::deleteRecord()
 {
-    return RemoveListRow(runner(), ID, Row.perId, Row.radif);
+    return RemoveListRow(runner(), subject().ID, subject().Row.perId, subject().Row.radif);
 }
 
 QString frmKar_Work::deleteNotice() const

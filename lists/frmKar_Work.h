@@ -3,8 +3,6 @@
 #include "lists/PremiumComputation.h"
 #include "masterdata/RecordForm.h"
 
-#include <QPointer>
-
 #include <array>
 
 class QLabel;
@@ -12,27 +10,35 @@ class QLabel;
 // One insured person's row of a monthly list: "N" enters new rows one after another, "E" changes the row the
 // opener handed, "V" shows it. The amounts follow one another as the clerk types (PremiumComputation); a save or
 // delete and the rewrite of the list header's totals stand or fall together.
-class frmKar_Work : public RecordForm
+// What the row editor is handed: the list (Kar_Mon.ID), in modes "E" and "V" the row, and the mode. A row is
+// addressed by its list, its person and the row number it was loaded with. Shown again for another request, the
+// editor takes it up; for the same one while its input is typed, the typing goes on.
+struct RowEditorSubject
 {
-    Q_OBJECT
-
-public:
-    // A row is addressed by its list, its person and the row number it was loaded with.
     struct RowKey
     {
         double perId = 0;
         double radif = 0;
+
+        bool operator==(const RowKey&) const = default;
     };
 
-    explicit frmKar_Work(QWidget* parent = nullptr);
-
-    // The list (Kar_Mon.ID) and, in modes "E" and "V", the row; the opener hands them through ShowFor.
     double ID = 0;
     RowKey Row;
+    QString mode;
 
-    // The one row editor, shown for this list and row in this mode; shown again, it takes up the new request.
-    static frmKar_Work* ShowFor(QWidget* opener, QPointer<frmKar_Work>& own, double listId, RowKey row,
-                                const QString& mode);
+    bool operator==(const RowEditorSubject&) const = default;
+};
+
+class frmKar_Work : public HandedForm<RowEditorSubject>
+{
+    Q_OBJECT
+
+public:
+    using RowKey = RowEditorSubject::RowKey;
+    static inline const QString WindowName = QStringLiteral("frmKar_Work");
+
+    explicit frmKar_Work(QWidget* parent = nullptr);
 
     QLabel* lblDsc(int index) const { return m_lblDsc.at(index); }
     SearchCombo* scboWork() const;
@@ -40,9 +46,8 @@ public:
     const PremiumComputation& computation() const { return m_model; }
 
 protected:
-    QVariantList queryParams() const override { return {ID, Row.perId, Row.radif}; }
-    QStringList handedArgs() const override;
-    void restoreHandedArgs(const QStringList& args) override;
+    QVariantList queryParams() const override { return {subject().ID, subject().Row.perId, subject().Row.radif}; }
+    void startHanded() override;
     void showExtras() override;
     void clearExtras() override;
     bool extrasDiffer() const override;
@@ -73,7 +78,6 @@ private:
 
     PremiumComputation m_model;
     std::array<QLabel*, 20> m_lblDsc{};
-    QString m_mode;
     bool m_binding = false;
     bool m_checking = false;
     bool m_jobFound = false;

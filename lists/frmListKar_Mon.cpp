@@ -6,8 +6,8 @@
 #include "core/ListPeriod.h"
 #include "core/PubMessageClass.h"
 #include "core/RecordsetModel.h"
+#include "core/ShowHanded.h"
 #include "core/Twips.h"
-#include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "lists/ListCopy.h"
 #include "lists/frmKar_Mon.h"
@@ -21,7 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString WindowName = u"frmListKar_Mon"_s;
 const QString Caption = u"ليست هاي ماهانه کارگاه"_s;
 const QString CapOK = u"انتخاب"_s;
 const QString CapCancel = u"انصراف"_s;
@@ -89,38 +88,6 @@ frmListKar_Mon::frmListKar_Mon(QWidget* parent)
     FitFixedSize(*this, QSize(Px(5700), Px(4500)));
 }
 
-frmListKar_Mon* frmListKar_Mon::ShowFor(QWidget* opener, const ListHandOver& handOver)
-{
-    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
-    frmListKar_Mon* window = nullptr;
-    if (main)
-        window = qobject_cast<frmListKar_Mon*>(main->openWindow(WindowName));
-    else if (opener)
-        window = opener->findChild<frmListKar_Mon*>(WindowName, Qt::FindDirectChildrenOnly);
-    const bool isNew = !window;
-    if (isNew) {
-        window = new frmListKar_Mon(main ? nullptr : opener);
-        if (!main && opener)
-            window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
-    }
-    window->m_opener = opener;
-    window->strFormType = handOver.strFormType;
-    window->TargetID = handOver.ID;
-    window->TargetKarID = handOver.Mon_Kar_ID;
-    if (main) {
-        // The main window applies what was handed to a picker already open; loading here too would read twice.
-        if (isNew)
-            window->applyOpener();
-        main->showChild(WindowName, [window] { return window; });
-    } else {
-        window->applyOpener();
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-    return window;
-}
-
 void frmListKar_Mon::applyOpener()
 {
     LoadGrid();
@@ -129,8 +96,8 @@ void frmListKar_Mon::applyOpener()
 void frmListKar_Mon::LoadGrid()
 {
     const bool current = Features().twoDigitListYears;
-    const bool copyRows = strFormType != FormMon;
-    const QVariant karId = TargetKarID.isEmpty() ? QVariant(0) : QVariant(TargetKarID);
+    const bool copyRows = subject().strFormType != FormMon;
+    const QVariant karId = subject().Mon_Kar_ID.isEmpty() ? QVariant(0) : QVariant(subject().Mon_Kar_ID);
     Recordset rs;
     bool loaded = false;
     if (current) {
@@ -190,23 +157,20 @@ void frmListKar_Mon::followSelection()
     cmdOK->setEnabled(!chosenList().isEmpty());
 }
 
-QWidget* frmListKar_Mon::nextOpener()
-{
-    return m_opener ? m_opener.data() : parentWidget();
-}
-
 void frmListKar_Mon::cmdOK_Click()
 {
     const QString chosen = chosenList();
     if (chosen.isEmpty())
         return;
-    QWidget* opener = nextOpener();
-    if (strFormType == FormMon) {
-        frmKar_Mon::ShowFor(opener, m_header, chosen, ModeCopy);
+    // The next window opens where the picker was opened: in the main window, else beside the picker's opener.
+    QWidget* opener = parentWidget();
+    if (subject().strFormType == FormMon) {
+        ShowHanded<frmKar_Mon>(opener, {chosen, ModeCopy});
     } else {
-        if (CopyListRows(m_runner, TargetID.toDouble(), chosen.toDouble()) == CopyOutcome::TargetHasRows)
+        const QString target = subject().ID;
+        if (CopyListRows(m_runner, target.toDouble(), chosen.toDouble()) == CopyOutcome::TargetHasRows)
             GlobalMessage().FarMsgBox(TargetHasRows, PubMessageClass::BtnOk);
-        ShowListRows(opener, TargetID);
+        ShowListRows(opener, target);
     }
     close();
 }

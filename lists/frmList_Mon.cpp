@@ -6,6 +6,7 @@
 #include "core/ListPeriod.h"
 #include "core/PubMessageClass.h"
 #include "core/RecordsetModel.h"
+#include "core/ShowHanded.h"
 #include "core/mdlMain.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
@@ -275,7 +276,7 @@ void frmList_Mon::ownButton(int index)
 
 void frmList_Mon::openHeader(const QString& id, const QString& mode)
 {
-    frmKar_Mon::ShowFor(this, m_header, id, mode);
+    ShowHanded<frmKar_Mon>(this, {id, mode});
 }
 
 // How many earlier lists of the current workshop row the query finds; a failed query finds none.

@@ -2,13 +2,10 @@
 
 #include "masterdata/RecordForm.h"
 
-#include <QPointer>
-
 #include <optional>
 
 class QGroupBox;
 class QLabel;
-class frmKar_Mon;
 
 // Every monthly list of every workshop, one row per list header; the current row is the current list, and every
 // window opened from here is handed that list's key. The current list is kept by its key across reloads and sorts.
@@ -63,6 +60,5 @@ private:
     void askCopyOr(const QString& formType, const std::function<void()>& otherwise);
 
     QGroupBox* fraDetail = nullptr;
-    QPointer<frmKar_Mon> m_header;
     std::optional<QString> m_sortedFrom;  // the current list when a header sort began
 };

@@ -3,6 +3,7 @@
 #include "controls/VGrid.h"
 #include "core/AppContext.h"
 #include "core/clsConnection.h"
+#include "core/ShowHanded.h"
 #include "core/mdlMain.h"
 #include "lists/ListRows.h"
 #include "lists/ListWindows.h"
@@ -18,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString Caption = u" ريز کارکرد ماهانه بيمه شدگان"_s;
-const QString WindowKey = u"frmList_Work"_s;
 const QString HdrRadif = u"رديف"_s;
 const QString HdrBim = u"ش.بيمه"_s;
 const QString HdrLName = u"نام خانوادگي"_s;
@@ -103,7 +103,7 @@ FormDeclaration rowsDeclaration()
 {
     const bool jobs = Features().columns1403;
     FormDeclaration d;
-    d.name = u"frmList_Work"_s;
+    d.name = frmList_Work::WindowName;
     d.caption = Caption;
     d.widthTwips = 14400;
     d.heightTwips = jobs ? 8400 : 7200;
@@ -139,7 +139,7 @@ QString frmList_Work::GridQuery()
 }
 
 frmList_Work::frmList_Work(QWidget* parent)
-    : RecordForm(rowsDeclaration(), parent)
+    : HandedForm(rowsDeclaration(), parent)
 {
     if (Features().columns1403)
         buildDetail();
@@ -175,21 +175,6 @@ void frmList_Work::buildDetail()
     layout()->addWidget(fraDetail);
 }
 
-frmList_Work* frmList_Work::ShowFor(QWidget* opener, QPointer<frmList_Work>& own, double listId)
-{
-    return showFor(opener, WindowKey, own, [listId](frmList_Work& window) { window.ID = listId; });
-}
-
-QStringList frmList_Work::handedArgs() const
-{
-    return {QString::number(ID, 'f', 0)};
-}
-
-void frmList_Work::restoreHandedArgs(const QStringList& args)
-{
-    ID = args.value(0).toDouble();
-}
-
 int frmList_Work::personColumn() const
 {
     return Features().columns1403 ? PersonColumn : EarlierPersonColumn;
@@ -201,7 +186,7 @@ void frmList_Work::ShowListHeader()
     if (!fraDetail)
         return;
     Recordset rs;
-    const bool found = runner().RunMySql(rs, HeaderSql, {ID}) && rs.RecordCount() > 0;
+    const bool found = runner().RunMySql(rs, HeaderSql, {subject().ID}) && rs.RecordCount() > 0;
     QLabel* const labels[] = {lblKarName, lblYY, lblMM, lblSeq, lblPym, txtADR, txtMng};
     for (int i = 0; i < int(std::size(labels)); ++i)
         labels[i]->setText(found ? rs.Fields(i).toString() : QString());
@@ -221,7 +206,7 @@ void frmList_Work::ownButton(int index)
     case 9:
         // The earlier edition's rows browser prints nothing.
         if (Features().listDetail)
-            ShowListPrint(this, QString::number(ID, 'f', 0));
+            ShowListPrint(this, QString::number(subject().ID, 'f', 0));
         break;
     default: break;
     }
@@ -255,12 +240,12 @@ void frmList_Work::openEditor(const QString& mode)
             return;
         row = {cell(personColumn()).toDouble(), cell(ColRadif).toDouble()};
     }
-    frmKar_Work::ShowFor(this, m_editor, ID, row, mode);
+    m_editor = ShowHanded<frmKar_Work>(this, {subject().ID, row, mode});
 }
 
 bool frmList_Work::deleteRecord()
 {
-    return RemoveListRow(runner(), ID, cell(personColumn()).toDouble(), cell(ColRadif).toDouble());
+    return RemoveListRow(runner(), subject().ID, cell(personColumn()).toDouble(), cell(ColRadif).toDouble());
 }
 
 QString frmList_Work::deleteNotice() const

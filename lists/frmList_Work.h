@@ -12,18 +12,23 @@ class frmKar_Work;
 // editor for this list (and the current row); Delete removes the current row, numbers the rest 1 to n again and
 // rewrites the header's totals, all in one transaction. Rows changed elsewhere show when the window is active
 // again, with the current row kept by its person.
-class frmList_Work : public RecordForm
+// The list the rows browser shows (Kar_Mon.ID).
+struct ListRowsSubject
+{
+    double ID = 0;
+
+    bool operator==(const ListRowsSubject&) const = default;
+};
+
+class frmList_Work : public HandedForm<ListRowsSubject>
 {
     Q_OBJECT
 
 public:
+    static inline const QString WindowName = QStringLiteral("frmList_Work");
+
     explicit frmList_Work(QWidget* parent = nullptr);
 
-    // The list shown (Kar_Mon.ID); the opener sets it before showing the window.
-    double ID = 0;
-
-    // The one rows browser, for this list: the main window's child where the opener stands in one, else `own`.
-    static frmList_Work* ShowFor(QWidget* opener, QPointer<frmList_Work>& own, double listId);
     // The edition's query of one list's rows, its key bound.
     static QString GridQuery();
 
@@ -41,9 +46,7 @@ public:
     QLabel* txtMng = nullptr;
 
 protected:
-    QVariantList queryParams() const override { return {ID}; }
-    QStringList handedArgs() const override;
-    void restoreHandedArgs(const QStringList& args) override;
+    QVariantList queryParams() const override { return {subject().ID}; }
     void showExtras() override;
     bool insertRecord() override { return false; }
     bool updateRecord() override { return false; }

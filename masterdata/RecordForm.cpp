@@ -8,7 +8,6 @@
 #include "core/RecordsetModel.h"
 #include "core/Twips.h"
 #include "core/clsConnection.h"
-#include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "platform/MessageService.h"
 
@@ -208,8 +207,10 @@ void RecordForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    ensureLoaded();
-    applyOpener();
+    if (m_loadedOnce)
+        applyOpener();
+    else
+        ensureLoaded();
 }
 
 // The load sequence runs when the window is first shown, once the window's own construction is complete.
@@ -231,7 +232,7 @@ void RecordForm::ensureLoaded()
         MyGridSearch->setThisGrid(m_grid);
     }
     initObjects();
-    m_applied = handedArgs();
+    takeHanded();
     loadHanded();
 }
 
@@ -249,16 +250,19 @@ void RecordForm::applyOpener()
 {
     if (!m_loadedOnce)
         return;
-    const QStringList handed = handedArgs();
-    if (handed == m_applied)
+    if (handedDiffers()) {
+        // Typing in progress belongs to the subject on show: it is saved for that one, or dropped, before the switch.
+        if (prepareClose() == Decision::Stay) {
+            keepShown();
+            return;
+        }
+        takeHanded();
+        loadHanded();
+    } else if (m_entry) {
+        // Typing for this very subject goes on.
         return;
-    // Typing in progress belongs to the subject on show: it is saved for that one, or dropped, before the switch.
-    restoreHandedArgs(m_applied);
-    if (prepareClose() == Decision::Stay)
-        return;
-    restoreHandedArgs(handed);
-    m_applied = handed;
-    loadHanded();
+    }
+    startHanded();
 }
 
 bool RecordForm::event(QEvent* event)
@@ -704,26 +708,4 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QWidget* RecordForm::openChild(QWidget* opener, const QString& key)
-{
-    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
-    return main ? main->openWindow(key) : nullptr;
-}
-
-bool RecordForm::inMainWindow(QWidget* opener)
-{
-    return opener && qobject_cast<frmMain*>(opener->window());
-}
-
-void RecordForm::showChild(QWidget* opener, const QString& key, RecordForm* window)
-{
-    if (auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr) {
-        main->showChild(key, [window] { return window; });
-        return;
-    }
-    window->show();
-    window->applyOpener();
-    window->activateWindow();
 }

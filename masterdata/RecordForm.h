@@ -61,7 +61,7 @@ public:
     // it without entry.
     void startIn(const QString& mode);
 
-    // Takes what the opener handed (see handedArgs) and loads for it; the main window calls this on every show.
+    // Takes up what the opener handed and loads for it; ShowHanded calls this on every showing.
     void applyOpener() override;
 
     QAction* button(int index) const { return m_buttons.value(index); }
@@ -81,11 +81,6 @@ public:
     bool isEditing() const override { return m_entry; }
 
     FrmGridSearch* MyGridSearch = nullptr;
-
-    // The one window of its kind, shown for what `hand` sets on it: inside the main window where the opener stands
-    // in one (under `key`), else on its own, kept in `own`. Shown again, it takes up what it was handed.
-    template <typename Window, typename Hand>
-    static Window* showFor(QWidget* opener, const QString& key, QPointer<Window>& own, Hand hand);
 
 protected:
     explicit RecordForm(FormDeclaration declaration, QWidget* parent = nullptr);
@@ -119,13 +114,15 @@ protected:
     // connection.
     virtual QVariant insertedKey();
     virtual QWidget* firstEditable() const;
-    // What the opener hands through the window's public members, as one comparable value, and its way back when
-    // the clerk keeps the subject on show.
-    virtual QStringList handedArgs() const { return {}; }
-    virtual void restoreHandedArgs(const QStringList& args) { Q_UNUSED(args); }
-    // Loads for what was handed, at the first show and whenever it changes; a window that is handed a mode starts
-    // in it here (reload, then startIn).
+    // Loads for the subject on show, at the first show and whenever it changes.
     virtual void loadHanded() { reload(); }
+    // On every showing after the load, unless typing for the same subject goes on: a window handed a mode starts
+    // in it here.
+    virtual void startHanded() {}
+    // The subject handed last against the one on show; HandedForm keeps both.
+    virtual bool handedDiffers() const { return false; }
+    virtual void takeHanded() {}
+    virtual void keepShown() {}
     // The load's last steps: the rows, the first of them shown, the browse state and the first mode.
     void reload();
 
@@ -159,9 +156,6 @@ private:
     void focusFirst(QWidget* widget);
     void focusBrowse();
     bool hasGrid() const { return !m_declaration.gridQuery.isEmpty(); }
-    static bool inMainWindow(QWidget* opener);
-    static QWidget* openChild(QWidget* opener, const QString& key);
-    static void showChild(QWidget* opener, const QString& key, RecordForm* window);
 
     FormDeclaration m_declaration;
     ClsRunSql m_runner;
@@ -171,7 +165,6 @@ private:
     QMap<int, Role> m_roles;
     Recordset m_row;          // an editor without a grid: the one row it loaded
     QStringList m_loaded;     // the row the inputs were loaded from
-    QStringList m_applied;    // what the opener had handed when the window last loaded
     bool m_loadedOnce = false;
     bool m_entry = false;
     bool m_discarded = false;
@@ -179,14 +172,23 @@ private:
     bool m_asking = false;    // the close question is running a save: the window is closing or switching anyway
 };
 
-template <typename Window, typename Hand>
-Window* RecordForm::showFor(QWidget* opener, const QString& key, QPointer<Window>& own, Hand hand)
+// A record window handed subjects of type S, a value with ==: the frame keeps the subject on show and the one
+// handed last, and compares them on every showing.
+template <typename S>
+class HandedForm : public RecordForm, public Handed<S>
 {
-    Window* window = inMainWindow(opener) ? qobject_cast<Window*>(openChild(opener, key)) : own.data();
-    if (!window)
-        window = new Window;
-    own = window;
-    hand(*window);
-    showChild(opener, key, window);
-    return window;
-}
+public:
+    void hand(const S& subject) override { m_handed = subject; }
+    const S& subject() const { return m_shown; }
+
+protected:
+    using RecordForm::RecordForm;
+
+private:
+    bool handedDiffers() const override { return !(m_handed == m_shown); }
+    void takeHanded() override { m_shown = m_handed; }
+    void keepShown() override { m_handed = m_shown; }
+
+    S m_handed{};
+    S m_shown{};
+};

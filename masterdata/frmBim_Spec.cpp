@@ -7,6 +7,7 @@
 #include "core/AppContext.h"
 #include "core/InputBehaviour.h"
 #include "core/PubMessageClass.h"
+#include "core/ShowHanded.h"
 #include "masterdata/EmployeeInputs.h"
 #include "masterdata/EmployeeRecord.h"
 #include "masterdata/frmPay.h"
@@ -372,5 +373,5 @@ void frmBim_Spec::ShowWageForm()
 {
     const QString id = cell(ColID);
     if (!id.isEmpty())
-        frmPay::ShowFor(this, m_pay, id);
+        ShowHanded<frmPay>(this, {id});
 }

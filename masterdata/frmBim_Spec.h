@@ -12,7 +12,6 @@ class QLabel;
 class QPushButton;
 class SearchCombo;
 class melli;
-class frmPay;
 
 // The insured employees: one Bim_Spec row per person with one Support row of identity data and photo, both
 // written and removed together. The earlier edition keeps no identity row, photo, national code or languages,
@@ -84,5 +83,4 @@ private:
 
     bool m_identity;
     EmployeePhoto m_photo{*this};
-    QPointer<frmPay> m_pay;
 };

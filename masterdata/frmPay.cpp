@@ -35,7 +35,6 @@ const QString CapSearch = u"جستجو"_s;
 const QString MissingYear = u".سال را وارد کنيد"_s;
 const QString MissingMonth = u".ماه را وارد کنيد"_s;
 const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اين سال و ماه قبلا ثبت شده است"_s;
-const QString WageWindow = u"mnuBim_Wage"_s;
 
 enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
 enum Column { ColYear = 2, ColMonth = 3, ColWage = 4, ColRMaz = 5 };
@@ -71,7 +70,7 @@ QVector<ToolbarButton> payToolbar()
 FormDeclaration payDeclaration()
 {
     FormDeclaration d;
-    d.name = u"frmPay"_s;
+    d.name = frmPay::WindowName;
     d.caption = Caption;
     d.widthTwips = 5010;
     d.heightTwips = 6060;
@@ -100,19 +99,14 @@ FormDeclaration payDeclaration()
 } // namespace
 
 frmPay::frmPay(QWidget* parent)
-    : RecordForm(payDeclaration(), parent)
+    : HandedForm(payDeclaration(), parent)
 {
-}
-
-void frmPay::ShowFor(QWidget* opener, QPointer<frmPay>& pay, const QString& perId)
-{
-    showFor(opener, WageWindow, pay, [&perId](frmPay& window) { window.Per_ID = perId; });
 }
 
 QVariant frmPay::shownId() const
 {
     bool ok = false;
-    const qlonglong id = Per_ID.trimmed().toLongLong(&ok);
+    const qlonglong id = subject().Per_ID.trimmed().toLongLong(&ok);
     return ok ? QVariant(id) : QVariant();
 }
 

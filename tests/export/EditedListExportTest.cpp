@@ -1,4 +1,5 @@
 #include "export/CheckListTotals.h"
+#include "core/ShowHanded.h"
 #include "export/frmDiskette.h"
 #include "lists/PremiumComputation.h"
 #include "tests/export/ListFileGolden.h"
@@ -67,7 +68,7 @@ TEST_F(EditedListExport, ARowEditorListPassesTheCheckAndItsHeaderCarriesItsRowsS
     // Written by the export window in the text form, into a folder the window keeps for the next time.
     const QString stick = tempPath(u"stick"_s);
     QDir().mkpath(stick);
-    diskette = frmDiskette::ShowFor(nullptr, ListA);
+    diskette = ShowHanded<frmDiskette>(nullptr, {QString::number(ListA), {}, {}});
     activate(diskette);
     diskette->txtDiskette[0]->setText(stick + u"/DSKKAR00"_s);
     diskette->txtDiskette[1]->setText(stick + u"/DSKWOR00"_s);

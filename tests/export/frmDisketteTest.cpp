@@ -1,4 +1,5 @@
 #include "export/frmDiskette.h"
+#include "core/ShowHanded.h"
 #include "export/clsDbfRecordset.h"
 #include "tests/export/ListFileGolden.h"
 #include "tests/export/SupportXmlFixture.h"
@@ -61,7 +62,7 @@ protected:
 
     frmDiskette* open()
     {
-        window = frmDiskette::ShowFor(nullptr, listId);
+        window = ShowHanded<frmDiskette>(nullptr, {QString::number(listId), {}, {}});
         activate(window);
         return window;
     }
@@ -354,7 +355,7 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
         main.resize(screen);
         main.show();
         ASSERT_TRUE(WaitUntilActive(&main));
-        window = frmDiskette::ShowFor(main.centralWidget(), listId);
+        window = ShowHanded<frmDiskette>(main.centralWidget(), {QString::number(listId), {}, {}});
         QCoreApplication::processEvents();
         const QString shot =
             shots + u"/frmDiskette-"_s + edition.programName + (screen.width() == 1280 ? u"-1280"_s : QString());

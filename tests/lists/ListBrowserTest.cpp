@@ -61,13 +61,13 @@ protected:
         auto* rows = qobject_cast<frmList_Work*>(shownWindow(u"frmList_Work"_s));
         if (!rows)
             return u"(not shown)"_s;
-        return QString::number(rows->ID) + u' ' + rows->lblYY->text() + u'/' + rows->lblMM->text();
+        return QString::number(rows->subject().ID) + u' ' + rows->lblYY->text() + u'/' + rows->lblMM->text();
     }
     // What the earlier-list picker was handed: the list, the kind of copy and the workshop row.
     QString picked() const
     {
         auto* picker = qobject_cast<frmListKar_Mon*>(shownWindow(u"frmListKar_Mon"_s));
-        return picker ? picker->TargetID + u'|' + picker->strFormType + u'|' + picker->TargetKarID : u"(not shown)"_s;
+        return picker ? picker->subject().ID + u'|' + picker->subject().strFormType + u'|' + picker->subject().Mon_Kar_ID : u"(not shown)"_s;
     }
 
     QPointer<frmList_Mon> browser;
@@ -88,7 +88,7 @@ TEST_F(ListBrowser, WithoutListsOnlyNewSearchAndExitAreOnAndNewAsksNothing)
     press(Qt::Key_F2);
     ASSERT_NE(header(), nullptr);
     EXPECT_EQ(header()->SaveType, u"N"_s);
-    EXPECT_EQ(header()->ID, QString());
+    EXPECT_EQ(header()->subject().ID, QString());
 }
 
 TEST_F(ListBrowser, ListsStandByWorkshopThenPeriodAcrossTheCentury)
@@ -193,7 +193,7 @@ TEST_F(ListBrowser, NewAsksToCopyOnlyWhenTheWorkshopRowHasListsOfThisOrLastYear)
         EXPECT_EQ(shown(), c.asks ? QStringList{CopyQuestion} : QStringList());
         ASSERT_NE(header(), nullptr);
         EXPECT_EQ(header()->SaveType, u"N"_s);
-        EXPECT_EQ(header()->ID, QString());
+        EXPECT_EQ(header()->subject().ID, QString());
         delete header();
         delete browser.data();
     }

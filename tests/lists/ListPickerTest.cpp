@@ -1,4 +1,5 @@
 #include "controls/VGrid.h"
+#include "core/ShowHanded.h"
 #include "core/mdlMain.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
@@ -41,7 +42,7 @@ protected:
 
     frmListKar_Mon* pick(const QString& target, const QString& karId, const QString& mode)
     {
-        picker = frmListKar_Mon::ShowFor(nullptr, {target, karId, mode});
+        picker = ShowHanded<frmListKar_Mon>(nullptr, {target, karId, mode});
         activate(picker);
         picker->grdPer->setFocus();
         return picker;
@@ -68,9 +69,9 @@ protected:
     {
         QWidget* window = shownWindow(u"frmList_Work"_s);
         if (auto* rows = qobject_cast<frmList_Work*>(window))
-            return QString::number(rows->ID, 'f', 0);
+            return QString::number(rows->subject().ID, 'f', 0);
         if (auto* placeholder = qobject_cast<ListPlaceholder*>(window))
-            return placeholder->handed.ID;
+            return placeholder->subject().ID;
         return {};
     }
     void people(int count)
@@ -240,7 +241,7 @@ TEST_F(ListPicker, MonOpensTheHeaderEditorForTheChosenListAndCancelDoesNothing)
     press(Qt::Key_Return);
     auto* header = qobject_cast<frmKar_Mon*>(shownWindow(u"frmKar_Mon"_s));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->ID, u"10"_s);
+    EXPECT_EQ(header->subject().ID, u"10"_s);
     EXPECT_EQ(header->SaveType, u"I"_s);
     EXPECT_EQ(picker, nullptr);
     EXPECT_EQ(rows(u"SELECT * FROM Kar_Mon ORDER BY ID"_s), before);
@@ -300,7 +301,7 @@ TEST_F(ListPicker, ShowsItsListsAndBothButtonsWholeOnASmallScreen)
         ASSERT_TRUE(WaitUntilActive(&main));
         auto* opener = new QWidget;
         main.mdiArea()->addSubWindow(opener)->show();
-        picker = frmListKar_Mon::ShowFor(opener, {u"21"_s, u"1"_s, u"Mon"_s});
+        picker = ShowHanded<frmListKar_Mon>(opener, {u"21"_s, u"1"_s, u"Mon"_s});
         QCoreApplication::processEvents();
         ASSERT_EQ(main.mdiArea()->activeSubWindow()->widget(), picker.data());
         const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);

@@ -1,4 +1,5 @@
 #include "lists/ActiveReport1.h"
+#include "core/ShowHanded.h"
 #include "lists/ListReport.h"
 #include "lists/frmList_Mon.h"
 #include "lists/frmList_Work.h"
@@ -183,7 +184,7 @@ TEST_F(ListPrinting, BothListWindowsPrintTheSameReportOnce)
         printing.printed.clear();
         activate(browser);
         press(Qt::Key_F7);
-        frmList_Work::ShowFor(nullptr, rowsWindow, 10);
+        rowsWindow = ShowHanded<frmList_Work>(nullptr, {10});
         activate(rowsWindow);
         press(Qt::Key_F7);
         ASSERT_EQ(printing.printed.size(), 2);

@@ -2,6 +2,7 @@
 
 #include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
+#include "core/ShowHanded.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ void ListWindows::row(int listId, int perId, int radif, const Amounts& a)
 
 frmList_Work* ListWindows::openRows(int listId)
 {
-    frmList_Work::ShowFor(nullptr, browser, listId);
+    browser = ShowHanded<frmList_Work>(nullptr, {double(listId)});
     EXPECT_TRUE(WaitUntilActive(browser));
     return browser;
 }

@@ -1,4 +1,5 @@
 #include "controls/VGrid.h"
+#include "core/ShowHanded.h"
 #include "tests/lists/ListWindowsFixture.h"
 
 #include <QAction>
@@ -55,7 +56,7 @@ TEST_F(RowsBrowser, ShowsTheRowsAndHeaderOfItsOwnListAndGoesOverToAnother)
     ASSERT_EQ(printing.printed.size(), 1);
     EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
 
-    frmList_Work::ShowFor(nullptr, browser, ListB);
+    browser = ShowHanded<frmList_Work>(nullptr, {ListB});
     EXPECT_EQ(browser->grid()->Rows(), 1);
     EXPECT_EQ(browser->lblSeq->text(), u"02"_s);
     EXPECT_EQ(browser->lblYY->text(), u"03"_s);

@@ -785,7 +785,7 @@ TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)
     form->button(11)->trigger();
     ASSERT_EQ(wageWindows().size(), 1);
     frmPay* pay = wageWindows().constFirst();
-    EXPECT_EQ(pay->Per_ID, u"2"_s);
+    EXPECT_EQ(pay->subject().Per_ID, u"2"_s);
 
     // Unsaved wage input is asked about before the window turns to another employee.
     pay->ButtonClick(1);
@@ -795,12 +795,12 @@ TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)
     messages.answer(Answer::Cancel);
     form->button(11)->trigger();
     EXPECT_EQ(shown(), QStringList{SaveQuestion});
-    EXPECT_EQ(pay->Per_ID, u"2"_s);
+    EXPECT_EQ(pay->subject().Per_ID, u"2"_s);
     messages.answer(Answer::No);
     form->button(11)->trigger();
     EXPECT_EQ(shown(), QStringList{SaveQuestion});
     EXPECT_EQ(wageWindows(), QList<frmPay*>{pay});
-    EXPECT_EQ(pay->Per_ID, u"1"_s);
+    EXPECT_EQ(pay->subject().Per_ID, u"1"_s);
     for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
         delete sub;
 }

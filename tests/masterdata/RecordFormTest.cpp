@@ -24,11 +24,19 @@ enum Column { ColID = 0, ColCode = 1, ColName = 2, ColRate = 3 };
 
 // An editor of one workshop row without a grid, opened for the Kar_ID its opener hands it, with a box computed
 // from the rate.
-class WorkshopEditor : public RecordForm
+struct EditorSubject
+{
+    QString ID;
+    QString Mode;
+
+    bool operator==(const EditorSubject&) const = default;
+};
+
+class WorkshopEditor : public HandedForm<EditorSubject>
 {
 public:
     explicit WorkshopEditor(FormDeclaration declaration)
-        : RecordForm(std::move(declaration))
+        : HandedForm(std::move(declaration))
     {}
     static FormDeclaration editor()
     {
@@ -60,25 +68,16 @@ public:
         return d;
     }
 
-    QString ID;
-    QString Mode;
-
 protected:
     QVariantList queryParams() const override
     {
-        return declaration().rowQuery.isEmpty() ? QVariantList() : QVariantList{ID};
-    }
-    QStringList handedArgs() const override { return {ID, Mode}; }
-    void restoreHandedArgs(const QStringList& args) override
-    {
-        ID = args.value(0);
-        Mode = args.value(1);
+        return declaration().rowQuery.isEmpty() ? QVariantList() : QVariantList{subject().ID};
     }
     void loadHanded() override
     {
         reload();
-        if (!Mode.isEmpty())
-            startIn(Mode);
+        if (!subject().Mode.isEmpty())
+            startIn(subject().Mode);
     }
     bool insertRecord() override
     {
@@ -116,7 +115,7 @@ protected:
     WorkshopEditor* open(const QString& id, FormDeclaration declaration = WorkshopEditor::editor())
     {
         form = new WorkshopEditor(std::move(declaration));
-        form->ID = id;
+        form->hand({id, {}});
         activate(form);
         return form;
     }
@@ -194,18 +193,18 @@ TEST_F(RecordFrame, ShownAgainWithAnotherKeyItAsksTheSaveQuestionFirst)
     retype(Name, u"نام تازه"_s);
 
     messages.answer(Answer::Cancel);
-    form->ID = u"2"_s;
+    form->hand({u"2"_s, {}});
     form->applyOpener();
     EXPECT_EQ(messages.takeTexts(), QStringList{SaveQuestion});
-    EXPECT_EQ(form->ID, u"1"_s);
+    EXPECT_EQ(form->subject().ID, u"1"_s);
     EXPECT_TRUE(form->isEntryState());
     EXPECT_EQ(box(Name), u"نام تازه"_s);
 
     messages.answer(Answer::No);
-    form->ID = u"2"_s;
+    form->hand({u"2"_s, {}});
     form->applyOpener();
     EXPECT_EQ(messages.takeTexts(), QStringList{SaveQuestion});
-    EXPECT_EQ(form->ID, u"2"_s);
+    EXPECT_EQ(form->subject().ID, u"2"_s);
     EXPECT_FALSE(form->isEntryState());
     EXPECT_EQ(box(Name), u"صنايع پارس"_s);
     EXPECT_EQ(workshops().constFirst(), u"1|0000000123|نساجي البرز"_s);
@@ -232,7 +231,7 @@ TEST_F(RecordFrame, EachWindowKeepsItsOwnSearchColumnAndText)
          u"(1, '03', '01', 100, 0), (1, '03', '02', 110, 0)"_s);
     QPointer<frmKar_Spec> workshops = new frmKar_Spec;
     QPointer<frmPay> wages = new frmPay;
-    wages->Per_ID = u"1"_s;
+    wages->hand({u"1"_s});
     const auto search = [this](RecordForm* window, const QString& text) {
         activate(window);
         press(Qt::Key_F11);
@@ -267,16 +266,14 @@ TEST_F(RecordFrame, WindowAskingForItReloadsOnEveryActivation)
 TEST_F(RecordFrame, HandedModeIsWhereTheEditorStartsEachTimeItIsShown)
 {
     form = new WorkshopEditor(WorkshopEditor::editor());
-    form->ID = u"1"_s;
-    form->Mode = u"V"_s;
+    form->hand({u"1"_s, u"V"_s});
     activate(form);
     EXPECT_EQ(form->SaveType, u"V"_s);
     EXPECT_FALSE(form->isEntryState());
     EXPECT_FALSE(form->txt(Name)->isEnabled());
     EXPECT_EQ(box(Name), u"نساجي البرز"_s);
 
-    form->ID = u"2"_s;
-    form->Mode = u"E"_s;
+    form->hand({u"2"_s, u"E"_s});
     form->applyOpener();
     EXPECT_EQ(form->SaveType, u"E"_s);
     EXPECT_TRUE(form->isEntryState());

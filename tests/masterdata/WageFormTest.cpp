@@ -48,7 +48,7 @@ protected:
     frmPay* open(const QString& perId)
     {
         form = new frmPay;
-        form->Per_ID = perId;
+        form->hand({perId});
         activate(form);
         return form;
     }
@@ -313,7 +313,7 @@ TEST_F(WageForm, ShownAgainForAnotherEmployeeItReloadsForThatOne)
 {
     open(u"1"_s);
     EXPECT_EQ(form->grid()->toolTip(), u" تعداد ركوردها : 2"_s);
-    form->Per_ID = u"2"_s;
+    form->hand({u"2"_s});
     form->hide();
     // The offscreen platform activates a window shown again only once another one has had the focus.
     QWidget other;
@@ -349,13 +349,13 @@ TEST_F(WageForm, TypingInProgressIsAskedAboutBeforeAnotherEmployeeIsShown)
         press(Qt::Key_F2);
         typeRow({u"05"_s, u"01"_s, u"1"_s, u"2"_s});
         messages.answer(c.answer);
-        form->Per_ID = u"2"_s;
+        form->hand({u"2"_s});
         form->applyOpener();  // the window is visible: Qt sends it no show event
         QStringList expected{SaveQuestion};
         if (c.answer == Answer::Yes)
             expected << NewNotice;
         EXPECT_EQ(shown(), expected);
-        EXPECT_EQ(form->Per_ID, c.shownAfter);
+        EXPECT_EQ(form->subject().Per_ID, c.shownAfter);
         EXPECT_EQ(form->isEntryState(), c.answer == Answer::Cancel);
         EXPECT_EQ(wages(1).size(), c.rowsOfFirst);
         EXPECT_EQ(wages(2).size(), 1);
