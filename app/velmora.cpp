@@ -1,5 +1,6 @@
 #include "core/Edition.h"
 #include "core/ProgramRun.h"
+#include "core/ShowHanded.h"
 #include "export/frmDiskette.h"
 #include "import/frmConv1403.h"
 #include "import/frmConv2.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     edition.registerWindow(u"mnuConv1403"_s, [] { return new frmConv1403; });
     edition.registerWindow(u"mnuImport"_s, [] { return new frmImport; });
     edition.registerWindow(u"mnuConvert"_s, [] { return new frmConvert; });
-    frmDiskette::Install();
+    edition.registerHanded(DisketteWindow, [](QWidget* opener, const QString& listId) {
+        ShowHanded<frmDiskette>(opener, {listId, {}, {}});
+    });
     return RunProgram(argc, argv, edition);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EditionFeatures.h"
+#include "core/Edition.h"
 
 #include <QString>
 #include <functional>
@@ -22,6 +22,8 @@ struct AppContext
     QString dataFolder;   // the DataBase folder with the working files
     QString programName;  // the executable's name: "velmora" or "dursen"
     EditionFeatures features;
+    // The edition's windows by window name that a lower folder opens (Edition::handed).
+    QHash<QString, HandedOpener> handed;
     // Ending "at once" skips every window's close handler; tests record it instead of dying.
     std::function<void(int)> endProgram;
 

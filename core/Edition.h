@@ -10,7 +10,7 @@
 class QWidget;
 
 // What one program of the family is: its name, which databases it opens, which checks it makes and which
-// menus it offers. Each main() picks a profile and may plug more windows into it before the start.
+// menus it offers. Each main() picks a profile and plugs into it, by name, the windows of the higher folders.
 struct MenuEntry
 {
     enum class Role {
@@ -41,7 +41,9 @@ struct Edition
     EditionFeatures features;
     QList<MenuEntry> menus;
     QHash<QString, WindowFactory> windows;  // by menu name
-    QHash<QString, HandedOpener> handed;    // by window name
+    // By window name, the windows a lower folder opens but cannot name: the export window, the earlier edition's
+    // report, next the imports' and conversions'.
+    QHash<QString, HandedOpener> handed;
 
     void registerWindow(const QString& menuName, WindowFactory factory) { windows.insert(menuName, std::move(factory)); }
     void registerHanded(const QString& name, HandedOpener open) { handed.insert(name, std::move(open)); }

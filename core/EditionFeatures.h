@@ -25,8 +25,6 @@ struct EditionFeatures
     bool disketteWindow = true;       // the export window proposes the files' names and folder, and has help
     bool wageReport = true;           // Print shows this edition's wage list; the earlier edition's opens the
                                       // report window its program plugs in as "frmprint"
-    bool listFileWriter = true;       // the list files are written as this edition writes them; the earlier
-                                      // edition's export window is the one its program plugs in as "frmDiskette"
     bool identityExport = true;       // the export window also writes the list's identity file
 
     // The earlier edition names every switch it turns off.
@@ -49,11 +47,10 @@ struct EditionFeatures
             .disketteCheck = false,
             .disketteWindow = false,
             .wageReport = false,
-            .listFileWriter = false,
             .identityExport = false,
         };
     }
 };
 
 // A switch added changes the size: this sends its author to Earlier() to say whether the earlier edition has it.
-static_assert(sizeof(EditionFeatures) == 18 * sizeof(bool), "name the new switch in EditionFeatures::Earlier()");
+static_assert(sizeof(EditionFeatures) == 17 * sizeof(bool), "name the new switch in EditionFeatures::Earlier()");

@@ -31,6 +31,7 @@ int RunProgram(int argc, char** argv, const Edition& edition)
     context.printing = &printing;
     context.programName = edition.programName;
     context.features = edition.features;
+    context.handed = edition.handed;
     context.dataFolder = DataFolder::defaultPath();
     AppContext::install(&context);
 

@@ -1,5 +1,6 @@
 #include "core/ShowHanded.h"
 
+#include "core/AppContext.h"
 #include "core/frmMain.h"
 
 #include <QApplication>
@@ -37,4 +38,10 @@ QWidget* ShowHandedWindow(QWidget* opener, const QString& name, const WindowFact
     if (auto* handed = dynamic_cast<HandedWindow*>(window))
         handed->applyOpener();
     return window;
+}
+
+HandedOpener PluggedIn(QWidget* opener, const QString& name)
+{
+    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
+    return main ? main->edition().handed.value(name) : AppContext::current().handed.value(name);
 }

@@ -35,3 +35,7 @@ Window* ShowHanded(QWidget* opener, const typename Window::HandedSubject& subjec
 {
     return ShowHanded<Window>(opener, Window::WindowName, [] { return new Window; }, subject);
 }
+
+// What the edition plugged in under a window name (a window of a folder the opener cannot name): the opener's
+// main window's edition, else the running program's; empty where the edition has none.
+HandedOpener PluggedIn(QWidget* opener, const QString& name);

@@ -5,7 +5,6 @@
 #include "core/FormHelpers.h"
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
-#include "core/ShowHanded.h"
 #include "core/frmHelp.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
@@ -262,11 +261,6 @@ frmDiskette::frmDiskette(QWidget* parent)
 }
 
 frmDiskette::~frmDiskette() = default;
-
-void frmDiskette::Install()
-{
-    SetDisketteOpener([](QWidget* opener, const QString& key) { ShowHanded<frmDiskette>(opener, {key, {}, {}}); });
-}
 
 void frmDiskette::applyOpener()
 {

@@ -23,15 +23,13 @@ class frmDiskette : public QWidget, public HandedView<ListHandOver>
     Q_OBJECT
 
 public:
-    static inline const QString WindowName = QStringLiteral("frmDiskette");
+    static inline const QString& WindowName = DisketteWindow;
 
     explicit frmDiskette(QWidget* parent = nullptr);
     ~frmDiskette() override;
 
     void applyOpener() override;
 
-    // From then on the list browser opens this window for its list.
-    static void Install();
 
     // The writer of the edition that runs: the same arguments and results as WriteDisketteFiles.
     using Writer = std::function<DisketteResult(ClsRunSql&, double, bool, const DisketteTargets&, const QString&,

@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 #include "core/ShowHanded.h"
-#include "core/frmMain.h"
 #include "lists/ActiveReport1.h"
 #include "lists/frmListKar_Mon.h"
 #include "lists/frmList_Work.h"
@@ -21,17 +20,7 @@ const QString HandedKind = u"نوع كپي: "_s;
 const QString PrintName = u"rptList_Mon"_s;
 const QString PrintCaption = u"چاپ ليست ماهانه"_s;
 const QString EarlierPrintName = u"frmprint"_s;
-const QString DisketteName = u"frmDiskette"_s;
 const QString DisketteCaption = u"تهيه ديسکت"_s;
-
-ListWindowOpener g_disketteOpener = nullptr;
-
-// The window that the running program plugged in under this name, where the opener stands in its main window.
-HandedOpener pluggedIn(QWidget* opener, const QString& name)
-{
-    auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
-    return main ? main->edition().handed.value(name) : HandedOpener();
-}
 } // namespace
 
 ListPlaceholder::ListPlaceholder(const QString& name, const QString& caption, QWidget* parent)
@@ -84,27 +73,18 @@ void ShowListPrint(QWidget* opener, const QString& listId)
         PrintList(opener, listId.toDouble());
         return;
     }
-    if (const HandedOpener open = pluggedIn(opener, EarlierPrintName)) {
+    if (const HandedOpener open = PluggedIn(opener, EarlierPrintName)) {
         open(opener, listId);
         return;
     }
     ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
 }
 
-void SetDisketteOpener(ListWindowOpener open)
-{
-    g_disketteOpener = open;
-}
-
 void ShowDiskette(QWidget* opener, const QString& listId)
 {
-    if (const HandedOpener open = Features().listFileWriter ? HandedOpener() : pluggedIn(opener, DisketteName)) {
+    if (const HandedOpener open = PluggedIn(opener, DisketteWindow)) {
         open(opener, listId);
         return;
     }
-    if (g_disketteOpener) {
-        g_disketteOpener(opener, listId);
-        return;
-    }
-    ListPlaceholder::ShowFor(opener, DisketteName, DisketteCaption, {listId, {}, {}});
+    ListPlaceholder::ShowFor(opener, DisketteWindow, DisketteCaption, {listId, {}, {}});
 }

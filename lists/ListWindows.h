@@ -25,9 +25,8 @@ void ShowListPicker(QWidget* opener, const ListHandOver& handOver);
 void ShowListPrint(QWidget* opener, const QString& listId);
 void ShowDiskette(QWidget* opener, const QString& listId);
 
-// A window that lives in a folder below this one is plugged in by the program that links it.
-using ListWindowOpener = void (*)(QWidget* opener, const QString& listId);
-void SetDisketteOpener(ListWindowOpener open);
+// The export window lives in a folder below this one: the program plugs it into its edition under this name.
+inline const QString DisketteWindow = QStringLiteral("frmDiskette");
 
 // The empty stand-in: one per window name, shown through ShowHanded. Shown again, it takes what it was handed
 // last.

@@ -374,7 +374,9 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
 
 TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
 {
-    frmDiskette::Install();
+    m_context.handed.insert(frmDiskette::WindowName, [](QWidget* opener, const QString& key) {
+        ShowHanded<frmDiskette>(opener, {key, {}, {}});
+    });
     exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT Mon_Kar_ID, MonPym, Mon_YY, "
          "'08', '02' FROM Kar_Mon"_s);
     const QString other = rows(u"SELECT max(ID) FROM Kar_Mon"_s).value(0);
@@ -386,7 +388,6 @@ TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
     EXPECT_EQ(findDiskette(), window.data());
     EXPECT_EQ(window->lblDsc[7]->text(), u"08"_s);
     EXPECT_EQ(window->lblDsc[5]->text(), u"02"_s);
-    SetDisketteOpener(nullptr);
 }
 
 // The identity file's side of the window: the same list with identity rows and photos.
