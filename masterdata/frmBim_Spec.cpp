@@ -297,10 +297,10 @@ bool frmBim_Spec::CheckCodes()
     if (check.lines.isEmpty())
         return true;
     refuse(check.lines);
-    switch (GlobalMessage().FarMsgBox(SaveQuestion, 2)) {
-    case 2:
+    switch (GlobalMessage().FarMsgBox(SaveQuestion, PubMessageClass::BtnYesNoCancel)) {
+    case PubMessageClass::AnsYes:
         return true;
-    case 3:
+    case PubMessageClass::AnsNo:
         button(Role::Save)->setEnabled(false);
         return false;
     default:
