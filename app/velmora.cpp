@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     edition.registerWindow(u"mnuImport"_s, [] { return new frmImport; });
     edition.registerWindow(u"mnuConvert"_s, [] { return new frmConvert; });
     edition.registerHanded(DisketteWindow, [](QWidget* opener, const QString& listId) {
-        ShowHanded<frmDiskette>(opener, {listId, {}, {}});
+        ShowHanded<frmDiskette>(opener, {ListKey::fromText(listId), {}});
     });
     return RunProgram(argc, argv, edition);
 }

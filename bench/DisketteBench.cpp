@@ -127,13 +127,14 @@ void DisketteBench(BenchContext& bench)
     ClsRunSql run;
     run.setCnn(&connection);
     const double id = fillList(connection.cnn());
-    UpdateListTotals(run, id);
+    const ListKey list(qint64(id));
+    UpdateListTotals(run, list);
 
     for (bool isDbf : {true, false}) {
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
         const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
-        if (!CheckListTotals(run, id) ||
-            WriteDisketteFiles(run, id, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
+        if (!CheckListTotals(run, list) ||
+            WriteDisketteFiles(run, list, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
             std::fputs("export bench: the export failed\n", stderr);
             break;
         }
@@ -143,8 +144,8 @@ void DisketteBench(BenchContext& bench)
             u"export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
             [&] { floor(bare, id, header, rows, dir.path()); },
             [&] {
-                CheckListTotals(run, id);
-                WriteDisketteFiles(run, id, isDbf, targets, data);
+                CheckListTotals(run, list);
+                WriteDisketteFiles(run, list, isDbf, targets, data);
             });
     }
     sqlite3_close(bare);

@@ -89,7 +89,7 @@ void EarlierDisketteBench(BenchContext& bench)
     for (bool isDbf : {true, false}) {
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
         const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
-        if (Earlier::WriteDisketteFiles(run, id, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
+        if (Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
             std::fputs("earlier export bench: the export failed\n", stderr);
             break;
         }
@@ -98,7 +98,7 @@ void EarlierDisketteBench(BenchContext& bench)
         bench.results.time(
             u"earlier edition's export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
             bench.rounds, [&] { floor(bare, id, header, rows, dir.path()); },
-            [&] { Earlier::WriteDisketteFiles(run, id, isDbf, targets, data); });
+            [&] { Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data); });
     }
     sqlite3_close(bare);
 }

@@ -63,7 +63,7 @@ void ListCopyBench(BenchContext& bench)
     bool copied = true;
     bench.results.time(
         u"copy a 5,000-row list with its header"_s, 2, bench.rounds, [&] { run(db, bare); },
-        [&] { copied = CopyListRows(runner, Target, Source) == CopyOutcome::Copied && copied; },
+        [&] { copied = CopyListRows(runner, ListKey(Target), ListKey(Source)) == CopyOutcome::Copied && copied; },
         [&] {
             run(db, QByteArrayLiteral("DELETE FROM Kar_Work WHERE ID = 900002; "
                                       "UPDATE Kar_Mon SET Mon_LType = NULL WHERE ID = 900002"));

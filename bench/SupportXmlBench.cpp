@@ -142,7 +142,7 @@ void SupportXmlBench(BenchContext& bench)
     const double id = fillList(connection.cnn());
     const QString target = dir.filePath(u"Support.Xml"_s);
     const WholeFile::Guard guard{data, {}};
-    const SupportXmlResult first = WriteSupportXml(run, id, target, guard);
+    const SupportXmlResult first = WriteSupportXml(run, ListKey(qint64(id)), target, guard);
     if (first.outcome != SupportXmlResult::Outcome::Written || first.rows != Persons) {
         std::fputs("identity bench: the export failed\n", stderr);
     } else {
@@ -151,7 +151,7 @@ void SupportXmlBench(BenchContext& bench)
         bench.results.time(
             u"identity file of %1 persons with photos"_s.arg(Persons), 2.0, bench.rounds,
             [&] { floor(bare, id, file, dir.filePath(u"floor.xml"_s)); },
-            [&] { WriteSupportXml(run, id, target, guard); });
+            [&] { WriteSupportXml(run, ListKey(qint64(id)), target, guard); });
     }
     sqlite3_close(bare);
 }

@@ -251,7 +251,7 @@ QByteArray readAll(const QString& path, bool* ok)
 
 } // namespace
 
-DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets,
+DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, const DisketteTargets& targets,
                                   const QString& dataFolder, const DisketteHook& hook)
 {
     const QString karTemplate = EarlierFileLayout::DskKarTemplate(dataFolder);
@@ -261,7 +261,8 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
         return DisketteOutcome(refused, targets);
 
     Recordset header, rows;
-    if (!run.RunMySql(header, HeaderSql, {id}) || header.RecordCount() == 0 || !run.RunMySql(rows, RowsSql, {id}))
+    if (!run.RunMySql(header, HeaderSql, {list.bound()}) || header.RecordCount() == 0
+        || !run.RunMySql(rows, RowsSql, {list.bound()}))
         return {Outcome::SourceFailed, {}, {}};
     if (rows.RecordCount() == 0)
         return {Outcome::NoRows, {}, {}};

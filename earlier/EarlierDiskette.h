@@ -13,7 +13,7 @@
 // every later value of the line for every reader). Both files are then written whole by the whole-file writer.
 namespace Earlier {
 
-DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets,
+DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, const DisketteTargets& targets,
                                   const QString& dataFolder, const DisketteHook& hook = {});
 
 } // namespace Earlier

@@ -20,7 +20,7 @@ Edition EarlierEdition()
                            [](QWidget* opener, const QString& listId) { frmprint::PrintList(opener, listId); });
     // Every export window of the edition writes the edition's own files.
     edition.registerHanded(u"frmDiskette"_s, [](QWidget* opener, const QString& listId) {
-        if (frmDiskette* window = ShowHanded<frmDiskette>(opener, {listId, {}, {}}))
+        if (frmDiskette* window = ShowHanded<frmDiskette>(opener, {ListKey::fromText(listId), {}}))
             window->setWriter(&Earlier::WriteDisketteFiles);
     });
     return edition;

@@ -4,6 +4,7 @@
 #include "core/ClsRunSql.h"
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
+#include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 
 #include <array>
@@ -12,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString HeaderSql = u"SELECT * FROM QKar_Mon WHERE ID = ?"_s;
 const QString MsgNoRows = u"جدول ريز کارکرد پر نشده اطلاعات را وارد کنيد "_s;
 const std::array<QString, 14> Letters = {u"الف"_s, u"ب"_s, u"ج"_s, u"د"_s, u"ه"_s, u"و"_s, u"ز"_s,
                                          u"ح"_s,   u"ط"_s, u"ي"_s, u"ك"_s, u"ل"_s, u"م"_s, u"ن"_s};
@@ -20,7 +20,7 @@ constexpr int ReportIcon = 4;
 
 struct Pair
 {
-    const char16_t* headerColumn;
+    ListAmount ListHeader::*inHeader;
     double (*rows)(const ListRowSums&, bool earlier);
     QString heading, headerLabel, rowsLabel;
 };
@@ -34,31 +34,31 @@ const QString EarlierDaysHeader = u" جمع روزهاي کارکرد در لي�
 const QString EarlierDaysRows = u" جمع روزهاي کارکرد در ريز ليست="_s;
 
 const std::array<Pair, 9> Pairs = {{
-    {u"Mon_Bimeh", [](const ListRowSums& s, bool) { return s.count; },
+    {&ListHeader::Mon_Bimeh, [](const ListRowSums& s, bool) { return s.count; },
      u"تعداد نفرات ريزليست با ليست ماهانه مغايرت دارد"_s, u"تعداد نفرات در ليست ماهانه="_s,
      u"تعداد نفرات در ريز ليست="_s},
-    {u"Mon_Tdd", [](const ListRowSums& s, bool) { return s.days; }, DaysHeading, DaysHeader, DaysRows},
-    {u"Mon_TRooz", [](const ListRowSums& s, bool) { return s.wage; },
+    {&ListHeader::Mon_Tdd, [](const ListRowSums& s, bool) { return s.days; }, DaysHeading, DaysHeader, DaysRows},
+    {&ListHeader::Mon_TRooz, [](const ListRowSums& s, bool) { return s.wage; },
      u"جمع دستمزد روزانه ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع دستمزد روزانه در ليست ماهانه="_s,
      u"جمع دستمزد روزانه در ريز ليست="_s},
-    {u"Mon_TMah", [](const ListRowSums& s, bool) { return s.totW; },
+    {&ListHeader::Mon_TMah, [](const ListRowSums& s, bool) { return s.totW; },
      u"جمع دستمزد ماهانه مشمول ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع دستمزد ماهانه مشمول در ليست ماهانه="_s,
      u"جمع دستمزد ماهانه مشمول در ريز ليست="_s},
     // The rows file carries each row's benefits with its non-continuing benefits added; the earlier one does not.
-    {u"Mon_TMaz", [](const ListRowSums& s, bool earlier) { return earlier ? s.rMaz : s.benefits(); },
+    {&ListHeader::Mon_TMaz, [](const ListRowSums& s, bool earlier) { return earlier ? s.rMaz : s.benefits(); },
      u"جمع مزاياي ماهانه مشمول ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع مزاياي ماهانه مشمول در ليست ماهانه="_s,
      u"جمع مزاياي ماهانه مشمول در ريز ليست="_s},
-    {u"Mon_TMash", [](const ListRowSums& s, bool) { return s.totM; },
+    {&ListHeader::Mon_TMash, [](const ListRowSums& s, bool) { return s.totM; },
      u"جمع دستمزد و مزاياي ماهانه ريزليست با ليست ماهانه مغايرت دارد"_s,
      u"جمع دستمزد و مزاياي ماهانه در ليست ماهانه="_s, u"جمع دستمزد و مزاياي ماهانه در ريز ليست="_s},
-    {u"Mon_TTotL", [](const ListRowSums& s, bool) { return s.totH; },
+    {&ListHeader::Mon_TTotl, [](const ListRowSums& s, bool) { return s.totH; },
      u"جمع دستمزد و مزاياي مشمول و غيرمشمول ريزليست با ليست ماهانه مغايرت دارد"_s,
      u"جمع دستمزد و مزاياي مشمول و غيرمشمول در ليست ماهانه="_s,
      u"جمع دستمزد و مزاياي مشمول و غيرمشمول  در ريز ليست="_s},
-    {u"Mon_BimK", [](const ListRowSums& s, bool) { return s.bimK; },
+    {&ListHeader::Mon_BimK, [](const ListRowSums& s, bool) { return s.bimK; },
      u"جمع حق بيمه سهم بيمه شده ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع حق بيمه سهم بيمه شده در ليست ماهانه="_s,
      u"جمع حق بيمه سهم بيمه شده در ريز ليست="_s},
-    {u"Mon_SPOUSE", [](const ListRowSums& s, bool) { return s.spouse; },
+    {&ListHeader::Mon_SPOUSE, [](const ListRowSums& s, bool) { return s.spouse; },
      u"جمع حق تاهل ريزليست با ليست ماهانه مغايرت دارد"_s, u"جمع حق تاهل در ليست ماهانه="_s,
      u"جمع حق تاهل در ريز ليست="_s},
 }};
@@ -68,16 +68,16 @@ constexpr int EarlierPairs = 8;
 
 } // namespace
 
-bool CheckListTotals(ClsRunSql& run, double id)
+bool CheckListTotals(ClsRunSql& run, ListKey list)
 {
     const bool earlier = !Features().disketteCheck;
-    const ListRowSums sums = LoadListRowSums(run, id);
+    const ListRowSums sums = LoadListRowSums(run, list);
     if (!sums.ok)
         return false;
-    Recordset header;
-    if (!run.RunMySql(header, HeaderSql, {id}))
+    const ListHeaderRead header = ListStore(run).header(list);
+    if (header.outcome == ListHeaderRead::Outcome::Failed)
         return false;
-    if (!sums.hasRows || header.RecordCount() == 0) {
+    if (!sums.hasRows || !header.found()) {
         if (!earlier)
             Messages().plain(MsgNoRows, MessageService::Buttons::Ok, MessageService::Icon::Question);
         return false;
@@ -88,7 +88,7 @@ bool CheckListTotals(ClsRunSql& run, double id)
     for (int i = 0; i < (earlier ? EarlierPairs : int(Pairs.size())); ++i) {
         const Pair& pair = Pairs[i];
         // The files carry whole rials and write a missing value as 0.
-        const double inHeader = RoundHalfUp(header.Fields(QString::fromUtf16(pair.headerColumn)).toDouble());
+        const double inHeader = RoundHalfUp((header.header.*pair.inHeader).value_or(0));
         const double inRows = RoundHalfUp(pair.rows(sums, earlier));
         if (inHeader == inRows)
             continue;

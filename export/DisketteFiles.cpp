@@ -112,7 +112,7 @@ DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, c
     return result;
 }
 
-DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets,
+DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, const DisketteTargets& targets,
                                   const QString& dataFolder, const DisketteHook& hook)
 {
     const QString karTemplate = dataFolder + u'/' + QString::fromUtf16(ListFileLayout::DskKarTemplate);
@@ -123,7 +123,7 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const D
         return DisketteOutcome(refused, targets);
 
     ListFileSource source;
-    if (!readListFileSource(run, id, source))
+    if (!readListFileSource(run, list, source))
         return {Outcome::SourceFailed, {}, {}};
 
     QByteArray headerBytes, rowsBytes;

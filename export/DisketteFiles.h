@@ -63,5 +63,5 @@ DisketteResult DisketteOutcome(const WholeFile::Result& result, const DisketteTa
 DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, const WholeFile::Guard& guard,
                                   const DisketteTargets& targets, const DisketteHook& hook);
 
-DisketteResult WriteDisketteFiles(ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets,
+DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, const DisketteTargets& targets,
                                   const QString& dataFolder, const DisketteHook& hook = {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListStore.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -12,25 +14,6 @@ class clsDbfRecordset;
 // One monthly list turned into the records of DSKKAR00 and DSKWOR00, in the dBASE form (values by field
 // position, for clsDbfRecordset) or the text form (the files' bytes). Everything is formatted, and every value
 // checked, before anything is written: a list that cannot be written whole is refused with the field and person.
-
-using ListText = std::optional<QString>;  // nullopt: missing in the database
-using ListAmount = std::optional<double>; // nullopt: missing, written as 0; NaN: not a number
-
-// The list's row of QKar_Mon.
-struct ListHeader
-{
-    ListText Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym;
-    ListAmount Mon_Disk, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF,
-        Mon_BimB, Mon_BimH, Mon_DSK_INC, Mon_SPOUSE;
-};
-
-// One row of QKar_Work as the files take it; Wor_RMaz is the row's benefits with Wor_TotE added.
-struct ListRow
-{
-    ListText Kar_Code, Mon_YY, Mon_MM, Mon_Seq, Per_Bim, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1,
-        Per_BDate, Per_Sex, Per_Nat, Wor_JobName, Wor_SDate, Wor_EDate, Wor_JobCod, Per_NatCod;
-    ListAmount Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotM, Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE;
-};
 
 struct ListFileFailure
 {

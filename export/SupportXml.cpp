@@ -99,12 +99,12 @@ struct SupportXmlSource
     ListPhotos photos;
 };
 
-std::optional<SupportXmlSource> readSource(ClsRunSql& run, double listId)
+std::optional<SupportXmlSource> readSource(ClsRunSql& run, ListKey listId)
 {
     SupportXmlSource source;
-    if (!run.RunMySql(source.rows, rowsQuery(), {listId}))
+    if (!run.RunMySql(source.rows, rowsQuery(), {listId.bound()}))
         return std::nullopt;
-    auto photos = PhotoStore(run).listPhotos(listId);
+    auto photos = PhotoStore(run).listPhotos(double(listId.id()));
     if (!photos)
         return std::nullopt;
     source.photos = std::move(*photos);
@@ -157,7 +157,7 @@ bool writeFile(const SupportXmlSource& source, QIODevice& device, int& rows, int
 
 } // namespace
 
-SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
+SupportXmlFile MakeSupportXml(ClsRunSql& run, ListKey listId)
 {
     SupportXmlFile file;
     const auto source = readSource(run, listId);
@@ -172,7 +172,7 @@ SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId)
     return file;
 }
 
-SupportXmlResult WriteSupportXml(ClsRunSql& run, double listId, const QString& target, const WholeFile::Guard& guard,
+SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& target, const WholeFile::Guard& guard,
                                  const WholeFile::Hook& hook)
 {
     using Outcome = SupportXmlResult::Outcome;

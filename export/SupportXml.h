@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/WholeFile.h"
+#include "lists/ListKey.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +24,7 @@ struct SupportXmlFile
     int blanked = 0; // characters XML cannot carry, written as blanks
 };
 
-SupportXmlFile MakeSupportXml(ClsRunSql& run, double listId);
+SupportXmlFile MakeSupportXml(ClsRunSql& run, ListKey listId);
 
 struct SupportXmlResult
 {
@@ -42,5 +43,5 @@ struct SupportXmlResult
 
 // Writes the identity file of a list whole over target: a refused target before anything is read, then the file
 // under a temporary name beside it, synced and renamed, so a failure at any moment leaves the earlier file.
-SupportXmlResult WriteSupportXml(ClsRunSql& run, double listId, const QString& target, const WholeFile::Guard& guard,
+SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& target, const WholeFile::Guard& guard,
                                  const WholeFile::Hook& hook = {});

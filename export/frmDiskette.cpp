@@ -3,13 +3,13 @@
 #include "core/AppContext.h"
 #include "core/ClsRunSql.h"
 #include "core/FormHelpers.h"
-#include "core/NumberText.h"
 #include "core/PubMessageClass.h"
 #include "core/frmHelp.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
 #include "export/SupportXml.h"
+#include "lists/ListStore.h"
 #include "lists/ListWindows.h"
 #include "platform/FileChooser.h"
 #include "platform/Settings.h"
@@ -56,8 +56,9 @@ bool desktopNamesDocuments()
 const QString Caption = u"تهيه ديسکت"_s;
 const QString HeaderCaptions[8] = {u" نام كارگاه "_s, u"نام كارفرما"_s, u"كد كارگاه "_s, u"آدرس"_s,
                                    u"رديف پيمان"_s,   u"شماره ليست"_s,  u"سال"_s,        u"ماه"_s};
-const char* const HeaderColumns[8] = {"Kar_Name", "Kar_Mang", "Kar_Code", "Kar_Adrs",
-                                      "MonPym",   "Mon_Seq",  "Mon_YY",   "Mon_MM"};
+ListText ListHeader::* const HeaderFields[8] = {&ListHeader::Kar_Name, &ListHeader::Kar_Mang, &ListHeader::Kar_Code,
+                                               &ListHeader::Kar_Adrs, &ListHeader::MonPym,   &ListHeader::Mon_Seq,
+                                               &ListHeader::Mon_YY,   &ListHeader::Mon_MM};
 const QString PathCaptions[2] = {u"مسير و نام فايل ليست ماهانه"_s, u"مسير و نام فايل ليست ريزکارکرد"_s};
 const QString FileNames[2] = {u"DSKKAR00"_s, u"DSKWOR00"_s};
 const QString FormatFrame = u" فرمت فايل "_s;
@@ -105,7 +106,6 @@ const QString MsgXmlBlanked = u"تعداد نويسه هاي غير مجاز ك�
 
 const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
 const QString CounterBackSql = u"UPDATE Kar_Mon SET Mon_Disk = Mon_Disk - 1 WHERE ID = ?"_s;
-const QString HeaderSql = u"SELECT * FROM QKar_Work WHERE ID = ?"_s;
 const QString SettingsSection = u"Diskette"_s;
 const QString FolderKey = u"Folder"_s;
 
@@ -270,11 +270,11 @@ void frmDiskette::applyOpener()
 
 void frmDiskette::ShowListHeader()
 {
-    Recordset rs;
-    if (!m_run->RunMySql(rs, HeaderSql, {listId()}) || rs.RecordCount() == 0)
+    const ListHeaderRead read = ListStore(*m_run).header(listId());
+    if (!read.found())
         return;
     for (int i = 0; i < 8; ++i)
-        lblDsc[i]->setText(ColumnText(rs.Fields(QString::fromLatin1(HeaderColumns[i]))));
+        lblDsc[i]->setText((read.header.*HeaderFields[i]).value_or(QString()));
     // A longer name than the window was made for widens it.
     FitFixedSize(*this, size());
 }
@@ -436,7 +436,7 @@ void frmDiskette::cmdOKxml_Click()
     const QString target = txtXml->text().trimmed();
     cmdOKxml->setEnabled(false);
     cmdCnclXml->setEnabled(false);
-    const SupportXmlResult result = WriteSupportXml(*m_run, ID, target, WholeFile::Guard::installed());
+    const SupportXmlResult result = WriteSupportXml(*m_run, listId(), target, WholeFile::Guard::installed());
     cmdOKxml->setEnabled(true);
     cmdCnclXml->setEnabled(true);
     using XmlOutcome = SupportXmlResult::Outcome;
@@ -497,7 +497,7 @@ void frmDiskette::cmdOK_Click()
     cmdCancel->setEnabled(true);
     // Nothing was replaced: the counter stays as the files are.
     if (m_counterRaised && result.outcome == Outcome::WriteFailed)
-        m_run->IDU(CounterBackSql, {listId()});
+        m_run->IDU(CounterBackSql, {listId().bound()});
     if (result.outcome != Outcome::Written) {
         reportFailure(result);
         return;
@@ -513,7 +513,7 @@ void frmDiskette::cmdOK_Click()
 
 bool frmDiskette::raiseCounter()
 {
-    return m_run->IDU(CounterSql, {listId()}) && m_run->RecordsAffected() == 1;
+    return m_run->IDU(CounterSql, {listId().bound()}) && m_run->RecordsAffected() == 1;
 }
 
 void frmDiskette::reportFailure(const DisketteResult& result)

@@ -32,7 +32,7 @@ public:
 
 
     // The writer of the edition that runs: the same arguments and results as WriteDisketteFiles.
-    using Writer = std::function<DisketteResult(ClsRunSql&, double, bool, const DisketteTargets&, const QString&,
+    using Writer = std::function<DisketteResult(ClsRunSql&, ListKey, bool, const DisketteTargets&, const QString&,
                                                 const DisketteHook&)>;
     void setWriter(Writer writer) { m_writer = std::move(writer); }
 
@@ -71,7 +71,7 @@ private:
     void chooseXmlPath();
     void cmdOKxml_Click();
     QString startFolder() const;
-    double listId() const { return subject().ID.toDouble(); }
+    ListKey listId() const { return subject().ID; }
 
     ClsRunSql* m_run;
     Writer m_writer;

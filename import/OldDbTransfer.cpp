@@ -631,7 +631,7 @@ bool Transfer::rows(const Source& source)
 bool Transfer::finish()
 {
     for (const qlonglong list : std::as_const(m_filledLists)) {
-        if (!UpdateListTotals(m_run, double(list)))
+        if (!UpdateListTotals(m_run, ListKey(list)))
             return false;
     }
     return true;

@@ -75,13 +75,13 @@ constexpr int CodeWidth = 10, ContractWidth = 3, RateWidth = 2, IdNoWidth = 15, 
               PeriodWidth = 2, ListTypeWidth = 1;
 
 // A list's natural key.
-struct ListKey
+struct ListNaturalKey
 {
     qlonglong workshop = 0;
     QString yy, mm, seq, pym;
-    bool operator==(const ListKey&) const = default;
+    bool operator==(const ListNaturalKey&) const = default;
 };
-size_t qHash(const ListKey& key, size_t seed = 0)
+size_t qHash(const ListNaturalKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.workshop, key.yy, key.mm, key.seq, key.pym);
 }
@@ -162,7 +162,7 @@ private:
     QSet<QString> m_supports;
     QHash<QString, Workshop> m_workshops;     // by code + '|' + contract row
     QHash<QString, Workshop> m_firstWorkshop; // by code: the one with the lowest Kar_ID
-    QHash<ListKey, qlonglong> m_lists;
+    QHash<ListNaturalKey, qlonglong> m_lists;
     QMap<qlonglong, ListRowsState> m_touched;
 };
 
@@ -222,7 +222,7 @@ void Transfer::loadState()
             m_firstWorkshop.insert(code, workshop);
     }
     for (Recordset rs = query(ListsSql); !rs.Eof(); rs.MoveNext()) {
-        const ListKey key{rs.Fields(1).toLongLong(), rs.Fields(2).toString(), rs.Fields(3).toString(),
+        const ListNaturalKey key{rs.Fields(1).toLongLong(), rs.Fields(2).toString(), rs.Fields(3).toString(),
                           rs.Fields(4).toString(), rs.Fields(5).toString()};
         if (!m_lists.contains(key))
             m_lists.insert(key, rs.Fields(0).toLongLong());
@@ -434,7 +434,7 @@ void Transfer::headersStep(clsDbfRecordset& rs)
         const qlonglong workshop = workshopFor(code, pym);
         if (workshop == 0)
             throw Stop{Kind::MissingWorkshop, code};
-        const ListKey key{workshop, r.text(u"MON_YY"_s), r.text(u"MON_MM"_s), r.text(u"MON_SEQ"_s), pym};
+        const ListNaturalKey key{workshop, r.text(u"MON_YY"_s), r.text(u"MON_MM"_s), r.text(u"MON_SEQ"_s), pym};
         if (m_lists.contains(key)) {
             m_report.skip(Headers, SkipReason::AlreadyPresent);
             continue;
@@ -545,10 +545,10 @@ void Transfer::finish()
     for (auto it = m_touched.constBegin(); it != m_touched.constEnd(); ++it) {
         m_operation.yield();
         // This run's rows were numbered after the list's own: renumbering keeps those and follows file order.
-        if (!RenumberListRows(m_run, it.key()))
+        if (!RenumberListRows(m_run, ::ListKey(it.key())))
             throw Stop{Kind::Failed, {}};
         const auto before = totals(it.key());
-        if (!RewriteListHeader(m_run, it.key()))
+        if (!RewriteListHeader(m_run, ::ListKey(it.key())))
             throw Stop{Kind::Failed, {}};
         if (totals(it.key()) != before)
             ++m_report.correctedHeaders;

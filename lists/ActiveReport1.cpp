@@ -198,12 +198,12 @@ void ActiveReport1::drawPage(QPainter& painter, int page) const
     painter.restore();
 }
 
-void PrintList(QWidget* opener, double listId)
+void PrintList(QWidget* opener, ListKey list)
 {
     NowruzSuffix = ReadDateText(u"1999/20/12"_s).isValid() ? u"/20/03"_s : u"/03/20"_s;
     ClsRunSql run;
     run.setCnn(&GlobalConnection());
-    const ActiveReport1 report(LoadListReport(run, listId, QDate::currentDate(), QTime::currentTime()));
+    const ActiveReport1 report(LoadListReport(run, list, QDate::currentDate(), QTime::currentTime()));
     if (report.report().premiumsMissing)
         Messages().plain(NoPremiums);
     if (PrintService* printing = AppContext::current().printing)

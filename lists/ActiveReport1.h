@@ -28,4 +28,4 @@ private:
 
 // The clerk's Print in either list window: the list's report in a preview, from which it is printed or saved as a
 // PDF. A list header without premiums is said once, and the total premium is left empty.
-void PrintList(QWidget* opener, double listId);
+void PrintList(QWidget* opener, ListKey list);

@@ -27,27 +27,27 @@ const QString MarkSql = u"UPDATE Kar_Mon SET Mon_LType = '1'  WHERE ID = ?"_s;
 
 } // namespace
 
-CopyOutcome CopyListRows(ClsRunSql& run, double targetId, double sourceId)
+CopyOutcome CopyListRows(ClsRunSql& run, ListKey target, ListKey source)
 {
     Transaction transaction(run.cnn());
     if (!transaction.began())
         return CopyOutcome::Failed;
     Recordset rows;
-    if (!run.RunMySql(rows, TargetRowsSql, {targetId}) || rows.RecordCount() == 0)
+    if (!run.RunMySql(rows, TargetRowsSql, {target.bound()}) || rows.RecordCount() == 0)
         return CopyOutcome::Failed;
     if (rows.Fields(0).toLongLong() > 0)
         return CopyOutcome::TargetHasRows;
     const bool current = Features().columns1403;
-    const bool copied = current ? run.IDU(CopySql, {targetId, targetId, sourceId})
-                                : run.IDU(EarlierCopySql, {targetId, sourceId});
+    const bool copied = current ? run.IDU(CopySql, {target.bound(), target.bound(), source.bound()})
+                                : run.IDU(EarlierCopySql, {target.bound(), source.bound()});
     if (!copied)
         return CopyOutcome::Failed;
     if (run.RecordsAffected() == 0)
         return CopyOutcome::NothingToCopy;
     // The earlier edition leaves the list's mark as it was.
-    if (current && !run.IDUOneRow(MarkSql, {targetId}))
+    if (current && !run.IDUOneRow(MarkSql, {target.bound()}))
         return CopyOutcome::Failed;
-    if (!RewriteListHeader(run, targetId) || !transaction.commit())
+    if (!RewriteListHeader(run, target) || !transaction.commit())
         return CopyOutcome::Failed;
     return CopyOutcome::Copied;
 }

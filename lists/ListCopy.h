@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListKey.h"
+
 class ClsRunSql;
 
 enum class CopyOutcome {
@@ -12,4 +14,4 @@ enum class CopyOutcome {
 // Copies every row of the earlier list into the list, with their numbers, persons and amounts, in one
 // transaction on the runner's connection. The copied rows take the list's own contract row, the list is marked
 // as having rows and its header is rewritten from them, each as the edition does it.
-CopyOutcome CopyListRows(ClsRunSql& run, double targetId, double sourceId);
+CopyOutcome CopyListRows(ClsRunSql& run, ListKey target, ListKey source);

@@ -63,12 +63,11 @@ QString StoredListSeq(const QString& typed)
     return GlobalNumber.GetCod(typed, 2);
 }
 
-std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QString& seq,
-                                 std::optional<double> exceptId)
+std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QString& seq, ListKey except)
 {
     const bool withPym = key.byContractRow;
     QVariantList params = keyParams(key);
-    params << seq << (exceptId ? QVariant(*exceptId) : QVariant(-1));
+    params << seq << except.bound();
     if (withPym)
         params << key.pym;
     Recordset rs;

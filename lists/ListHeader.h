@@ -2,6 +2,7 @@
 
 #include "lists/BoxCascade.h"
 #include "core/AppContext.h"
+#include "lists/ListKey.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +51,6 @@ struct ListSeqKey
 QString NextListSeq(ClsRunSql& run, const ListSeqKey& key);
 // A typed list number as it is stored: two digits.
 QString StoredListSeq(const QString& typed);
-// Whether another list of the key already has this number (compared as numbers); exceptId is the list being
+// Whether another list of the key already has this number (compared as numbers); except is the list being
 // edited. Nothing when the query fails.
-std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QString& seq,
-                                 std::optional<double> exceptId = std::nullopt);
+std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QString& seq, ListKey except = {});

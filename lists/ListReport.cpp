@@ -69,14 +69,14 @@ QString GroupedNumber(double value)
     return whole < 0 ? u'-' + digits : digits;
 }
 
-ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now)
+ListReport LoadListReport(ClsRunSql& run, ListKey list, QDate today, QTime now)
 {
     ListReport report;
     report.stamp(today, now);
     report.totals = QStringList(ListReport::ColumnCount, QString());
 
     Recordset header;
-    if (!run.RunMySql(header, HeaderSql, {listId}) || header.RecordCount() == 0)
+    if (!run.RunMySql(header, HeaderSql, {list.bound()}) || header.RecordCount() == 0)
         return report;
     report.ok = true;
     report.readTitle(header, 0);
@@ -88,7 +88,7 @@ ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now)
         report.bimT = GroupedNumber(bimF.toDouble() + bimB.toDouble() + bimK.toDouble());
 
     Recordset rows;
-    if (!run.RunMySql(rows, LinesSql, {listId}))
+    if (!run.RunMySql(rows, LinesSql, {list.bound()}))
         return report;
     QVector<int> order(rows.RecordCount());
     std::iota(order.begin(), order.end(), 0);

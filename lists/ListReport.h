@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListKey.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -60,7 +62,7 @@ struct ListReport
 };
 
 // Reads the list; ok stays false when its header cannot be read.
-ListReport LoadListReport(ClsRunSql& run, double listId, QDate today, QTime now);
+ListReport LoadListReport(ClsRunSql& run, ListKey list, QDate today, QTime now);
 
 // A line's benefits: the continuing ones and the further payments together; one of them missing counts as 0.
 QVariant LineBenefits(const QVariant& rMaz, const QVariant& totE);

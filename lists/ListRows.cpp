@@ -19,35 +19,35 @@ const QString RenumberSql =
 
 } // namespace
 
-double NextRowNumber(ClsRunSql& run, double listId)
+double NextRowNumber(ClsRunSql& run, ListKey list)
 {
     Recordset rs;
-    if (!run.RunMySql(rs, NextRowSql, {listId}) || rs.RecordCount() == 0)
+    if (!run.RunMySql(rs, NextRowSql, {list.bound()}) || rs.RecordCount() == 0)
         return 0;
     const QVariant next = rs.Fields(0);
     return next.isNull() ? 1 : next.toDouble();
 }
 
-RowOutcome DeleteListRow(ClsRunSql& run, double listId, double perId, double radif)
+RowOutcome DeleteListRow(ClsRunSql& run, ListKey list, double perId, double radif)
 {
-    if (!run.IDU(DeleteSql, {listId, perId, radif}))
+    if (!run.IDU(DeleteSql, {list.bound(), perId, radif}))
         return RowOutcome::Failed;
     if (run.RecordsAffected() == 0)
         return RowOutcome::NotFound;
-    return RenumberListRows(run, listId) ? RowOutcome::Done : RowOutcome::Failed;
+    return RenumberListRows(run, list) ? RowOutcome::Done : RowOutcome::Failed;
 }
 
-bool RenumberListRows(ClsRunSql& run, double listId)
+bool RenumberListRows(ClsRunSql& run, ListKey list)
 {
-    return run.IDU(RenumberSql, {listId, listId});
+    return run.IDU(RenumberSql, {list.bound(), list.bound()});
 }
 
-bool RemoveListRow(ClsRunSql& run, double listId, double perId, double radif)
+bool RemoveListRow(ClsRunSql& run, ListKey list, double perId, double radif)
 {
     Transaction transaction(run.cnn());
     if (!transaction.began())
         return false;
-    switch (DeleteListRow(run, listId, perId, radif)) {
+    switch (DeleteListRow(run, list, perId, radif)) {
     case RowOutcome::NotFound:
         ClsRunSql::ReportRowGone();
         return false;
@@ -56,5 +56,5 @@ bool RemoveListRow(ClsRunSql& run, double listId, double perId, double radif)
     case RowOutcome::Done:
         break;
     }
-    return RewriteListHeader(run, listId) && transaction.commit();
+    return RewriteListHeader(run, list) && transaction.commit();
 }

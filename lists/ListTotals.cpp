@@ -13,10 +13,11 @@ namespace {
 const QString HintTail = u"     در ريز عملكرد بيمه شدگان    "_s;
 const QString EarlierHintTail = u" ريز عملکرد "_s;
 
+// A missing value counts as 0, and so does the sum of no rows.
 const QString SumsSql =
     u"SELECT Count(*), COALESCE(SUM(Wor_Days), 0), COALESCE(SUM(Wor_Wage), 0), COALESCE(SUM(Wor_TotW), 0), "
-    "COALESCE(SUM(Wor_RMaz), 0), COALESCE(SUM(Wor_TotE), 0), COALESCE(SUM(Wor_TotM), 0), "
-    "COALESCE(SUM(Wor_TotH), 0), COALESCE(SUM(Wor_BimK), 0), %1 FROM Kar_Work WHERE ID = ?"_s;
+    "COALESCE(SUM(Wor_RMaz), 0), COALESCE(SUM(Wor_TotE), 0), COALESCE(SUM(Wor_TotM), 0), COALESCE(SUM(Wor_TotH), 0), "
+    "COALESCE(SUM(Wor_BimK), 0), %1 FROM Kar_Work WHERE ID = ?"_s;
 const QString Sums1403 = u"COALESCE(SUM(Wor_INC), 0), COALESCE(SUM(Wor_SPOUSE), 0), COALESCE(SUM(Wor_INC_DD), 0)"_s;
 const QString LockHeaderSql = u"SELECT ID FROM Kar_Mon WHERE ID = ?"_s;
 // The earlier edition's rows have no 1403 columns.
@@ -44,11 +45,12 @@ QString RoundToNearest(double x)
     return QString::number(whole, 'f', 0);
 }
 
-ListRowSums LoadListRowSums(ClsRunSql& run, double listId)
+ListRowSums LoadListRowSums(ClsRunSql& run, ListKey list)
 {
     ListRowSums sums;
     Recordset rs;
-    if (!run.RunMySql(rs, SumsSql.arg(Features().columns1403 ? Sums1403 : SumsEarlier), {listId}) || rs.RecordCount() == 0)
+    const QString sql = SumsSql.arg(Features().columns1403 ? Sums1403 : SumsEarlier);
+    if (!run.RunMySql(rs, sql, {list.bound()}) || rs.RecordCount() == 0)
         return sums;
     sums.ok = true;
     double* const fields[] = {&sums.count, &sums.days, &sums.wage, &sums.totW, &sums.rMaz,   &sums.totE,
@@ -59,13 +61,13 @@ ListRowSums LoadListRowSums(ClsRunSql& run, double listId)
     return sums;
 }
 
-bool UpdateListTotals(ClsRunSql& run, double listId)
+bool UpdateListTotals(ClsRunSql& run, ListKey list)
 {
     // Another clerk saving rows of the same list waits here until this header is written, then sums them all.
     Recordset lock;
-    if (!run.RunMySql(lock, LockHeaderSql + SqlDialect::ForUpdate(run.engine()), {listId}))
+    if (!run.RunMySql(lock, LockHeaderSql + SqlDialect::ForUpdate(run.engine()), {list.bound()}))
         return false;
-    const ListRowSums sums = LoadListRowSums(run, listId);
+    const ListRowSums sums = LoadListRowSums(run, list);
     if (!sums.ok)
         return false;
     if (!sums.hasRows)
@@ -73,13 +75,13 @@ bool UpdateListTotals(ClsRunSql& run, double listId)
     const double s = sums.totM;
     const bool written =
         run.IDU(UpdateSql, {sums.count, sums.days, sums.wage, sums.totW, sums.benefits(), s, sums.totH, sums.bimK,
-                            RoundHalfUp(s * 0.2), RoundHalfUp(s * 0.03), sums.spouse, sums.incDD, listId});
+                            RoundHalfUp(s * 0.2), RoundHalfUp(s * 0.03), sums.spouse, sums.incDD, list.bound()});
     return written && run.RecordsAffected() == 1;
 }
 
-bool RewriteListHeader(ClsRunSql& run, double listId)
+bool RewriteListHeader(ClsRunSql& run, ListKey list)
 {
-    return !Features().listTotalsFromRows || UpdateListTotals(run, listId);
+    return !Features().listTotalsFromRows || UpdateListTotals(run, list);
 }
 
 std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const ListRowSums& sums,

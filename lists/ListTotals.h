@@ -1,7 +1,7 @@
 #pragma once
 
-
 #include "core/AppContext.h"
+#include "lists/ListKey.h"
 
 #include <QString>
 #include <optional>
@@ -36,17 +36,17 @@ struct ListRowSums
     double benefits() const { return rMaz + totE; }
 };
 
-ListRowSums LoadListRowSums(ClsRunSql& run, double listId);
+ListRowSums LoadListRowSums(ClsRunSql& run, ListKey list);
 
 // Rewrites the header's totals and shares from its rows: Mon_BimK is the rows' Wor_BimK summed, Mon_TMaz their
 // Wor_RMaz + Wor_TotE, Mon_BimF and Mon_BimB are 20 % and 3 % of the summed Wor_TotM, each rounded half up.
 // Mon_BimH and Mon_INC stay. A list without rows keeps its header as it is.
 // Runs on the runner's connection inside whatever transaction the caller holds; false when the sums cannot be
 // read or the header cannot be written (also when the header is gone), and the caller then rolls back.
-bool UpdateListTotals(ClsRunSql& run, double listId);
+bool UpdateListTotals(ClsRunSql& run, ListKey list);
 // What a change of a list's rows does to its header in the edition that runs: UpdateListTotals, or nothing where
 // the clerk types the totals.
-bool RewriteListHeader(ClsRunSql& run, double listId);
+bool RewriteListHeader(ClsRunSql& run, ListKey list);
 
 // The header editor's status-bar hint for the box that got the focus.
 struct RowSumHint

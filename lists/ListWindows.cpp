@@ -3,8 +3,6 @@
 #include "core/AppContext.h"
 #include "core/ShowHanded.h"
 #include "lists/ActiveReport1.h"
-#include "lists/frmListKar_Mon.h"
-#include "lists/frmList_Work.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,7 +12,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString NotBuiltYet = u"این پنجره هنوز ساخته نشده است."_s;
 const QString HandedList = u"ليست: "_s;
-const QString HandedWorkshop = u"رديف كارگاه: "_s;
 const QString HandedKind = u"نوع كپي: "_s;
 
 const QString PrintName = u"rptList_Mon"_s;
@@ -45,9 +42,9 @@ QString ListPlaceholder::shownText() const
 void ListPlaceholder::applyOpener()
 {
     const ListHandOver& handed = subject();
-    QStringList lines{HandedList + handed.ID};
+    QStringList lines{HandedList + handed.ID.text()};
     if (!handed.strFormType.isEmpty())
-        lines << HandedKind + handed.strFormType << HandedWorkshop + handed.Mon_Kar_ID;
+        lines << HandedKind + handed.strFormType;
     m_handed->setText(lines.join(u'\n'));
 }
 
@@ -57,34 +54,24 @@ ListPlaceholder* ListPlaceholder::ShowFor(QWidget* opener, const QString& name, 
     return ShowHanded<ListPlaceholder>(opener, name, [&] { return new ListPlaceholder(name, caption); }, handOver);
 }
 
-void ShowListRows(QWidget* opener, const QString& listId)
-{
-    ShowHanded<frmList_Work>(opener, {listId.toDouble()});
-}
-
-void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
-{
-    ShowHanded<frmListKar_Mon>(opener, handOver);
-}
-
-void ShowListPrint(QWidget* opener, const QString& listId)
+void ShowListPrint(QWidget* opener, ListKey list)
 {
     if (Features().wageReport) {
-        PrintList(opener, listId.toDouble());
+        PrintList(opener, list);
         return;
     }
     if (const HandedOpener open = PluggedIn(opener, EarlierPrintName)) {
-        open(opener, listId);
+        open(opener, list.text());
         return;
     }
-    ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {listId, {}, {}});
+    ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {list, {}});
 }
 
-void ShowDiskette(QWidget* opener, const QString& listId)
+void ShowDiskette(QWidget* opener, ListKey list)
 {
     if (const HandedOpener open = PluggedIn(opener, DisketteWindow)) {
-        open(opener, listId);
+        open(opener, list.text());
         return;
     }
-    ListPlaceholder::ShowFor(opener, DisketteWindow, DisketteCaption, {listId, {}, {}});
+    ListPlaceholder::ShowFor(opener, DisketteWindow, DisketteCaption, {list, {}});
 }

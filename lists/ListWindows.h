@@ -1,29 +1,20 @@
 #pragma once
 
 #include "core/HandedWindow.h"
+#include "lists/ListHandOver.h"
 
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 
-// What a window opened for one list is handed when it opens: the list's key, and for the earlier-list picker the
-// kind of copy ("Mon" or "Work") and the workshop row the copy is for. No window reads the list browser's grid.
-struct ListHandOver
-{
-    QString ID;
-    QString Mon_Kar_ID;
-    QString strFormType;
-
-    bool operator==(const ListHandOver&) const = default;
-};
-
 // The list windows that other windows open, each in one place. A window not built yet opens as a clearly marked
-// empty window that shows what it was handed.
-void ShowListRows(QWidget* opener, const QString& listId);
+// empty window that shows what it was handed. Each window that is built defines its own opener beside it, so
+// this file includes none of them and none of them is included back.
+void ShowListRows(QWidget* opener, ListKey list);
 void ShowListPicker(QWidget* opener, const ListHandOver& handOver);
-void ShowListPrint(QWidget* opener, const QString& listId);
-void ShowDiskette(QWidget* opener, const QString& listId);
+void ShowListPrint(QWidget* opener, ListKey list);
+void ShowDiskette(QWidget* opener, ListKey list);
 
 // The export window lives in a folder below this one: the program plugs it into its edition under this name.
 inline const QString DisketteWindow = QStringLiteral("frmDiskette");

@@ -41,8 +41,6 @@ inline constexpr int Person = 20;
 inline constexpr int Job = 21;
 enum Group { HeaderGroup = 0, PersonGroup = 1, AmountGroup = 2 };
 
-inline const QString HeaderSql = u"SELECT Kar_Name, Kar_Code, Kar_Mang, Kar_Adrs, MonPym, Mon_Seq, Mon_YY, Mon_MM "
-                          u"FROM QKar_Mon WHERE ID = ?"_s;
 inline const QString RowSql = u"SELECT * FROM QKar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
 inline const QString RowExistsSql = u"SELECT Per_ID FROM Kar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
 inline const QString PersonSql = u"SELECT * FROM Bim_Spec WHERE Per_ID = ?"_s;

@@ -224,10 +224,10 @@ SearchCombo* frmKar_Mon::SCpym() const
 }
 
 // The list this editor works on: the one it was handed to edit or view, until a new list or a delete drops it.
-QString frmKar_Mon::ownList() const
+ListKey frmKar_Mon::ownList() const
 {
     const ListHeaderSubject& handed = subject();
-    return !m_listDropped && (handed.OpenMode == ModeEdit || handed.OpenMode == ModeView) ? handed.ID : QString();
+    return !m_listDropped && (handed.OpenMode == ModeEdit || handed.OpenMode == ModeView) ? handed.ID : ListKey();
 }
 
 QWidget* frmKar_Mon::firstEditable() const
@@ -237,8 +237,8 @@ QWidget* frmKar_Mon::firstEditable() const
 
 QVariantList frmKar_Mon::queryParams() const
 {
-    const QString key = ownList();
-    return {key.isEmpty() ? QVariant() : QVariant(key)};
+    const ListKey key = ownList();
+    return {key.isNull() ? QVariant() : key.bound()};
 }
 
 void frmKar_Mon::startHanded()
@@ -251,13 +251,12 @@ void frmKar_Mon::start()
     const ListHeaderSubject& handed = subject();
     m_listDropped = false;
     m_template = Recordset();
-    if (handed.OpenMode == ModeCopy && !runner().RunMySql(m_template, LoadSql, {handed.ID}))
+    if (handed.OpenMode == ModeCopy && !runner().RunMySql(m_template, LoadSql, {handed.ID.bound()}))
         m_template = Recordset();
     // Mode "N" has no list and so no hints; "I" hints from the list it starts from.
-    m_sums = handed.OpenMode == ModeNew || handed.ID.isEmpty() ? ListRowSums{}
-                                                               : LoadListRowSums(runner(), handed.ID.toDouble());
-    m_boxes.setRowsInsuredShare(!ownList().isEmpty() && m_sums.hasRows ? std::optional(m_sums.bimK) : std::nullopt);
-    lblFromRows->setVisible(!ownList().isEmpty() && m_sums.hasRows);
+    m_sums = handed.OpenMode == ModeNew || handed.ID.isNull() ? ListRowSums{} : LoadListRowSums(runner(), handed.ID);
+    m_boxes.setRowsInsuredShare(!ownList().isNull() && m_sums.hasRows ? std::optional(m_sums.bimK) : std::nullopt);
+    lblFromRows->setVisible(!ownList().isNull() && m_sums.hasRows);
     LoadGrid();
     SaveType = handed.OpenMode;
     startIn(handed.OpenMode);
@@ -281,7 +280,7 @@ bool frmKar_Mon::acceptRow()
 void frmKar_Mon::clearExtras()
 {
     // Clearing starts a new list: the editor lets go of the list it had.
-    if (!ownList().isEmpty()) {
+    if (!ownList().isNull()) {
         m_listDropped = true;
         m_boxes.setRowsInsuredShare(std::nullopt);
         lblFromRows->hide();
@@ -414,8 +413,7 @@ bool frmKar_Mon::saveChecks()
 
 bool frmKar_Mon::checkDuplicate()
 {
-    const std::optional<double> except =
-        SaveType == ModeEdit && !ownList().isEmpty() ? std::optional(ownList().toDouble()) : std::nullopt;
+    const ListKey except = SaveType == ModeEdit ? ownList() : ListKey();
     const std::optional<bool> taken = ListSeqTaken(runner(), seqKey(), text(Seq), except);
     if (!taken)
         return false;
@@ -474,16 +472,16 @@ bool frmKar_Mon::insertRecord()
 
 bool frmKar_Mon::updateRecord()
 {
-    const QString key = ownList();
-    if (key.isEmpty())
+    const ListKey key = ownList();
+    if (key.isNull())
         return false;
-    return runner().IDUOneRow(Features().columns1403 ? UpdateSql : UpdateEarlierSql, storedValues() << key);
+    return runner().IDUOneRow(Features().columns1403 ? UpdateSql : UpdateEarlierSql, storedValues() << key.bound());
 }
 
 bool frmKar_Mon::deleteRecord()
 {
-    const QString key = ownList();
-    if (key.isEmpty() || !runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key}))
+    const ListKey key = ownList();
+    if (key.isNull() || !runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key.bound()}))
         return false;
     m_listDropped = true;
     m_boxes.setRowsInsuredShare(std::nullopt);

@@ -16,7 +16,7 @@ class QLabel;
 // "I") and the SaveType the opener asks for; the window's own SaveType follows the clerk from there.
 struct ListHeaderSubject
 {
-    QString ID;
+    ListKey ID;
     QString OpenMode;
 
     bool operator==(const ListHeaderSubject&) const = default;
@@ -68,7 +68,7 @@ private:
     };
     void buildExtras();
     void start();
-    QString ownList() const;
+    ListKey ownList() const;
     WorkshopRow workshopRow() const;
     ListSeqKey seqKey() const;
     void showWorkshop();

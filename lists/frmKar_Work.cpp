@@ -89,11 +89,14 @@ void frmKar_Work::startHanded()
 
 void frmKar_Work::LoadListHeader()
 {
-    Recordset rs;
-    if (!runner().RunMySql(rs, HeaderSql, {subject().ID}) || rs.RecordCount() == 0)
+    const ListHeaderRead read = ListStore(runner()).header(subject().ID);
+    if (!read.found())
         return;
+    m_header = read.header;
+    const ListText shown[] = {m_header.Kar_Name, m_header.Kar_Code, m_header.Kar_Mang, m_header.Kar_Adrs,
+                              m_header.MonPym,   m_header.Mon_Seq,  m_header.Mon_YY,   m_header.Mon_MM};
     for (int label = 0; label < 8; ++label)
-        m_lblDsc[label]->setText(ColumnText(rs.Fields(label)));
+        m_lblDsc[label]->setText(shown[label].value_or(QString()));
 }
 
 // Loads the row as stored: hand-set amounts stay, and loading is not the clerk's change.
@@ -242,7 +245,8 @@ void frmKar_Work::personChanged()
 // A new row starts from the wage in force for the list's month.
 void frmKar_Work::prefillWage(double perId)
 {
-    const WageInForce wage = FindWageInForce(runner(), perId, m_lblDsc[6]->text(), m_lblDsc[7]->text());
+    const WageInForce wage = FindWageInForce(runner(), perId, m_header.Mon_YY.value_or(QString()),
+                                             m_header.Mon_MM.value_or(QString()));
     if (!wage.ok)
         return;
     write(PC::Wage, wage.found ? ColumnText(wage.wage) : QString());
@@ -272,13 +276,14 @@ void frmKar_Work::personLeft()
     if (!Features().listChecks)
         return;
     Recordset rs;
+    const auto value = [](const ListText& text) { return text.value_or(QString()); };
     if (!runner().RunMySql(rs, OtherListsSql,
-                           {person->VirtualDescValue, m_lblDsc[6]->text(), m_lblDsc[7]->text(), m_lblDsc[1]->text(),
-                            m_lblDsc[4]->text()})
+                           {person->VirtualDescValue, value(m_header.Mon_YY), value(m_header.Mon_MM),
+                            value(m_header.Kar_Code), value(m_header.MonPym)})
         || rs.RecordCount() == 0)
         return;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (ColumnText(rs.Fields(0)) == m_lblDsc[5]->text()) {
+        if (ColumnText(rs.Fields(0)) == value(m_header.Mon_Seq)) {
             refuse(OnThisList);
             person->setText(QString());
             forgetPersonValues();
@@ -317,7 +322,7 @@ bool frmKar_Work::checkDuplicate()
     if (!Features().listChecks)
         return true;
     Recordset rs;
-    if (!runner().RunMySql(rs, OnListSql, {subject().ID, scboWork()->VirtualDescValue}))
+    if (!runner().RunMySql(rs, OnListSql, {subject().ID.bound(), scboWork()->VirtualDescValue}))
         return false;
     if (rs.Fields(0).toInt() == 0)
         return true;
@@ -350,15 +355,16 @@ bool frmKar_Work::insertRecord()
     const QVariant person = perId.isEmpty() ? QVariant() : QVariant(perId.toDouble());
     const QVariantList values = amounts();
     if (Features().columns1403) {
-        const QVariantList row = QVariantList{subject().ID, person, m_lblDsc[4]->text()} + values
+        const QVariantList row = QVariantList{subject().ID.bound(), person, m_header.MonPym.value_or(QString())}
+                                 + values
                                  + QVariantList{radif, scbojOB()->CodeValue, scbojOB()->DescValue,
                                                 m_model.value(PC::SeniorityBase), m_model.value(PC::Marriage),
                                                 m_model.seniorityPay()};
         if (!runner().IDU(InsertSql, row)
-            || !runner().IDU(HeaderUpdateSql, {m_model.seniorityPay(), subject().ID}))
+            || !runner().IDU(HeaderUpdateSql, {m_model.seniorityPay(), subject().ID.bound()}))
             return false;
-    } else if (!runner().IDU(EarlierInsertSql, QVariantList{subject().ID, person} + values + QVariantList{radif})
-               || !runner().IDU(EarlierHeaderUpdateSql, {subject().ID})) {
+    } else if (!runner().IDU(EarlierInsertSql, QVariantList{subject().ID.bound(), person} + values + QVariantList{radif})
+               || !runner().IDU(EarlierHeaderUpdateSql, {subject().ID.bound()})) {
         return false;
     }
     // The header follows the list's rows in the same transaction.
@@ -370,7 +376,7 @@ bool frmKar_Work::updateRecord()
     Transaction transaction(runner().cnn());
     if (!transaction.began())
         return false;
-    const QVariantList key = {subject().ID, subject().Row.perId, subject().Row.radif};
+    const QVariantList key = {subject().ID.bound(), subject().Row.perId, subject().Row.radif};
     QVariantList row = amounts();
     if (Features().columns1403) {
         row << m_model.value(PC::SeniorityBase) << m_model.value(PC::Marriage) << m_model.seniorityPay()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListKey.h"
+#include "lists/ListStore.h"
 #include "lists/PremiumComputation.h"
 #include "masterdata/RecordForm.h"
 
@@ -23,7 +25,7 @@ struct RowEditorSubject
         bool operator==(const RowKey&) const = default;
     };
 
-    double ID = 0;
+    ListKey ID;
     RowKey Row;
     QString mode;
 
@@ -46,7 +48,7 @@ public:
     const PremiumComputation& computation() const { return m_model; }
 
 protected:
-    QVariantList queryParams() const override { return {subject().ID, subject().Row.perId, subject().Row.radif}; }
+    QVariantList queryParams() const override { return {subject().ID.bound(), subject().Row.perId, subject().Row.radif}; }
     void startHanded() override;
     void showExtras() override;
     void clearExtras() override;
@@ -77,6 +79,8 @@ private:
     QVariantList amounts() const;
 
     PremiumComputation m_model;
+    // The list's header as last read: its values, not its labels' texts, go into queries and stored rows.
+    ListHeader m_header;
     std::array<QLabel*, 20> m_lblDsc{};
     bool m_binding = false;
     bool m_checking = false;

@@ -10,6 +10,8 @@
 #include "core/Twips.h"
 #include "core/mdlMain.h"
 #include "lists/ListCopy.h"
+#include "lists/ListStore.h"
+#include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
 
 #include <QAction>
@@ -88,8 +90,15 @@ frmListKar_Mon::frmListKar_Mon(QWidget* parent)
     FitFixedSize(*this, QSize(Px(5700), Px(4500)));
 }
 
+void ShowListPicker(QWidget* opener, const ListHandOver& handOver)
+{
+    ShowHanded<frmListKar_Mon>(opener, handOver);
+}
+
 void frmListKar_Mon::applyOpener()
 {
+    const ListHeader target = ListStore(m_runner).header(subject().ID).header;
+    m_targetKarId = target.Kar_ID;
     LoadGrid();
 }
 
@@ -97,7 +106,7 @@ void frmListKar_Mon::LoadGrid()
 {
     const bool current = Features().twoDigitListYears;
     const bool copyRows = subject().strFormType != FormMon;
-    const QVariant karId = subject().Mon_Kar_ID.isEmpty() ? QVariant(0) : QVariant(subject().Mon_Kar_ID);
+    const QVariant karId = QVariant::fromValue(m_targetKarId.value_or(0));
     Recordset rs;
     bool loaded = false;
     if (current) {
@@ -146,29 +155,29 @@ void frmListKar_Mon::LoadGrid()
     followSelection();
 }
 
-QString frmListKar_Mon::chosenList() const
+ListKey frmListKar_Mon::chosenList() const
 {
-    return grdPer->Row() > 0 ? grdPer->TextMatrix(grdPer->Row(), ColID) : QString();
+    return grdPer->Row() > 0 ? ListKey::fromText(grdPer->TextMatrix(grdPer->Row(), ColID)) : ListKey();
 }
 
 // Nothing is chosen while no list is selected.
 void frmListKar_Mon::followSelection()
 {
-    cmdOK->setEnabled(!chosenList().isEmpty());
+    cmdOK->setEnabled(!chosenList().isNull());
 }
 
 void frmListKar_Mon::cmdOK_Click()
 {
-    const QString chosen = chosenList();
-    if (chosen.isEmpty())
+    const ListKey chosen = chosenList();
+    if (chosen.isNull())
         return;
     // The next window opens where the picker was opened: in the main window, else beside the picker's opener.
     QWidget* opener = parentWidget();
     if (subject().strFormType == FormMon) {
         ShowHanded<frmKar_Mon>(opener, {chosen, ModeCopy});
     } else {
-        const QString target = subject().ID;
-        if (CopyListRows(m_runner, target.toDouble(), chosen.toDouble()) == CopyOutcome::TargetHasRows)
+        const ListKey target = subject().ID;
+        if (CopyListRows(m_runner, target, chosen) == CopyOutcome::TargetHasRows)
             GlobalMessage().FarMsgBox(TargetHasRows, PubMessageClass::BtnOk);
         ShowListRows(opener, target);
     }

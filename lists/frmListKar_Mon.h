@@ -2,9 +2,10 @@
 
 #include "core/ClsRunSql.h"
 #include "core/HandedWindow.h"
-#include "lists/ListWindows.h"
+#include "lists/ListHandOver.h"
 
 #include <QWidget>
+#include <optional>
 
 class QPushButton;
 class VGrid;
@@ -14,7 +15,8 @@ class VGrid;
 // then opens in the rows browser. The target is what the opener handed when it showed the picker, whatever the
 // browser shows meanwhile.
 //
-// It is handed the kind of copy ("Mon" or "Work"), the target list (Kar_Mon.ID) and its workshop row (Kar_ID).
+// It is handed the kind of copy ("Mon" or "Work") and the target list (Kar_Mon.ID); the target's workshop row
+// it reads through the list store.
 class frmListKar_Mon : public QWidget, public HandedView<ListHandOver>
 {
     Q_OBJECT
@@ -28,14 +30,18 @@ public:
     void LoadGrid();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The target's workshop row as read, empty without one.
+    QString targetKarId() const { return m_targetKarId ? QString::number(*m_targetKarId) : QString(); }
 
     VGrid* grdPer = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
 private:
-    QString chosenList() const;
+    ListKey chosenList() const;
     void followSelection();
 
     ClsRunSql m_runner;
+    // The target list's workshop row as the list store has it.
+    std::optional<qint64> m_targetKarId;
 };

@@ -219,9 +219,9 @@ void frmList_Mon::initObjects()
     }
 }
 
-QString frmList_Mon::currentList() const
+ListKey frmList_Mon::currentList() const
 {
-    return cell(ColID);
+    return ListKey::fromText(cell(ColID));
 }
 
 void frmList_Mon::showExtras()
@@ -236,11 +236,11 @@ void frmList_Mon::showExtras()
 }
 
 // Every reload goes back to the list the clerk had selected; when it is gone, the first list is current.
-void frmList_Mon::selectList(const QString& key)
+void frmList_Mon::selectList(ListKey key)
 {
     int row = recordCount() > 0 ? 1 : 0;
-    for (int r = 1; !key.isEmpty() && r <= recordCount(); ++r) {
-        if (grid()->TextMatrix(r, ColID) == key) {
+    for (int r = 1; !key.isNull() && r <= recordCount(); ++r) {
+        if (ListKey::fromText(grid()->TextMatrix(r, ColID)) == key) {
             row = r;
             break;
         }
@@ -254,7 +254,7 @@ bool frmList_Mon::event(QEvent* event)
 {
     if (event->type() != QEvent::WindowActivate)
         return RecordForm::event(event);
-    const QString key = currentList();
+    const ListKey key = currentList();
     const bool handled = RecordForm::event(event);
     selectList(key);
     return handled;
@@ -274,7 +274,7 @@ void frmList_Mon::ownButton(int index)
     }
 }
 
-void frmList_Mon::openHeader(const QString& id, const QString& mode)
+void frmList_Mon::openHeader(ListKey id, const QString& mode)
 {
     ShowHanded<frmKar_Mon>(this, {id, mode});
 }
@@ -300,7 +300,7 @@ void frmList_Mon::askCopyOr(const QString& formType, const std::function<void()>
         otherwise();
         return;
     }
-    ShowListPicker(this, {currentList(), cell(ColKarID), formType});
+    ShowListPicker(this, {currentList(), formType});
 }
 
 void frmList_Mon::NewList()
@@ -316,25 +316,25 @@ void frmList_Mon::NewList()
 void frmList_Mon::EditList()
 {
     ShowCurrentRow();
-    if (!currentList().isEmpty())
+    if (!currentList().isNull())
         openHeader(currentList(), ModeEdit);
 }
 
 void frmList_Mon::ViewList()
 {
     ShowCurrentRow();
-    if (!currentList().isEmpty())
+    if (!currentList().isNull())
         openHeader(currentList(), ModeView);
 }
 
 void frmList_Mon::DeleteList()
 {
-    const QString key = currentList();
-    if (key.isEmpty()
+    const ListKey key = currentList();
+    if (key.isNull()
         || GlobalMessage().FarMsgBox(DeleteQuestion, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     const QString name = cell(ColName);
-    if (!runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key}))
+    if (!runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key.bound()}))
         return;
     GlobalMessage().FarMsgBox(DeleteNotice1 + name + DeleteNotice2, PubMessageClass::BtnNotice);
     LoadGrid();
@@ -344,17 +344,18 @@ void frmList_Mon::DeleteList()
 
 void frmList_Mon::PrintList()
 {
-    if (!currentList().isEmpty())
+    if (!currentList().isNull())
         ShowListPrint(this, currentList());
 }
 
 void frmList_Mon::OpenWorkList()
 {
-    const QString key = currentList();
-    if (key.isEmpty())
+    const ListKey key = currentList();
+    if (key.isNull())
         return;
     Recordset rows;
-    if (runner().RunMySql(rows, u"SELECT * FROM List_Work WHERE ID = ? ORDER BY 1"_s, {key}) && rows.RecordCount() > 0) {
+    if (runner().RunMySql(rows, u"SELECT * FROM List_Work WHERE ID = ? ORDER BY 1"_s, {key.bound()})
+        && rows.RecordCount() > 0) {
         ShowListRows(this, key);
         return;
     }
@@ -367,6 +368,6 @@ void frmList_Mon::OpenWorkList()
 
 void frmList_Mon::OpenDiskette()
 {
-    if (!currentList().isEmpty())
+    if (!currentList().isNull())
         ShowDiskette(this, currentList());
 }

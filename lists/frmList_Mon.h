@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/ListKey.h"
 #include "masterdata/RecordForm.h"
 
 #include <optional>
@@ -38,8 +39,8 @@ public:
     QLabel* txtADR = nullptr;
     QLabel* txtMng = nullptr;
 
-    // The current list's key; empty when the grid has no list.
-    QString currentList() const;
+    // The current list's key; no list when the grid has none.
+    ListKey currentList() const;
 
 protected:
     void initObjects() override;
@@ -54,11 +55,11 @@ protected:
 
 private:
     void buildDetail();
-    void selectList(const QString& key);
-    void openHeader(const QString& id, const QString& mode);
+    void selectList(ListKey key);
+    void openHeader(ListKey id, const QString& mode);
     int earlierLists(const QString& query);
     void askCopyOr(const QString& formType, const std::function<void()>& otherwise);
 
     QGroupBox* fraDetail = nullptr;
-    std::optional<QString> m_sortedFrom;  // the current list when a header sort began
+    std::optional<ListKey> m_sortedFrom;  // the current list when a header sort began
 };

@@ -6,6 +6,7 @@
 #include "core/ShowHanded.h"
 #include "core/mdlMain.h"
 #include "lists/ListRows.h"
+#include "lists/ListStore.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Work.h"
 
@@ -61,8 +62,6 @@ const QString EarlierGridSql =
     u"Kar_Work.Wor_Days, Kar_Work.Wor_Wage, Kar_Work.Wor_TotW, Kar_Work.Per_ID "
     u"FROM Kar_Work LEFT JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID "
     u"WHERE Kar_Work.ID = ? ORDER BY Kar_Work.Wor_Radif, Kar_Work.Per_ID"_s;
-const QString HeaderSql =
-    u"SELECT Kar_Name, Mon_YY, Mon_MM, Mon_Seq, MonPym, Kar_Adrs, Kar_Mang FROM QKar_Mon WHERE ID = ?"_s;
 
 QVector<ToolbarButton> rowsToolbar()
 {
@@ -175,6 +174,11 @@ void frmList_Work::buildDetail()
     layout()->addWidget(fraDetail);
 }
 
+void ShowListRows(QWidget* opener, ListKey list)
+{
+    ShowHanded<frmList_Work>(opener, {list});
+}
+
 int frmList_Work::personColumn() const
 {
     return Features().columns1403 ? PersonColumn : EarlierPersonColumn;
@@ -185,11 +189,13 @@ void frmList_Work::ShowListHeader()
 {
     if (!fraDetail)
         return;
-    Recordset rs;
-    const bool found = runner().RunMySql(rs, HeaderSql, {subject().ID}) && rs.RecordCount() > 0;
-    QLabel* const labels[] = {lblKarName, lblYY, lblMM, lblSeq, lblPym, txtADR, txtMng};
-    for (int i = 0; i < int(std::size(labels)); ++i)
-        labels[i]->setText(found ? rs.Fields(i).toString() : QString());
+    const ListHeader header = ListStore(runner()).header(subject().ID).header;
+    const std::pair<QLabel*, ListText> shown[] = {{lblKarName, header.Kar_Name}, {lblYY, header.Mon_YY},
+                                                  {lblMM, header.Mon_MM},        {lblSeq, header.Mon_Seq},
+                                                  {lblPym, header.MonPym},       {txtADR, header.Kar_Adrs},
+                                                  {txtMng, header.Kar_Mang}};
+    for (const auto& [label, text] : shown)
+        label->setText(text.value_or(QString()));
 }
 
 void frmList_Work::showExtras()
@@ -206,7 +212,7 @@ void frmList_Work::ownButton(int index)
     case 9:
         // The earlier edition's rows browser prints nothing.
         if (Features().listDetail)
-            ShowListPrint(this, QString::number(subject().ID, 'f', 0));
+            ShowListPrint(this, subject().ID);
         break;
     default: break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/ListKey.h"
 #include "masterdata/RecordForm.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ class frmKar_Work;
 // The list the rows browser shows (Kar_Mon.ID).
 struct ListRowsSubject
 {
-    double ID = 0;
+    ListKey ID;
 
     bool operator==(const ListRowsSubject&) const = default;
 };
@@ -46,7 +47,7 @@ public:
     QLabel* txtMng = nullptr;
 
 protected:
-    QVariantList queryParams() const override { return {subject().ID}; }
+    QVariantList queryParams() const override { return {subject().ID.bound()}; }
     void showExtras() override;
     bool insertRecord() override { return false; }
     bool updateRecord() override { return false; }

@@ -169,7 +169,7 @@ TEST_F(Server, RowsOfOneListSavedByTwoClerksLeaveTheHeaderEqualToTheirSums)
     ASSERT_TRUE(first.Execute(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym) VALUES ('1', '001')"_s));
     ASSERT_TRUE(first.Execute(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym) SELECT Kar_ID, '001' FROM Kar_Spec"_s));
     ASSERT_TRUE(first.Execute(u"INSERT INTO Bim_Spec (Per_Bim) VALUES ('1'), ('2')"_s));
-    const double list = value(first, u"SELECT ID FROM Kar_Mon"_s).toDouble();
+    const ListKey list(value(first, u"SELECT ID FROM Kar_Mon"_s).toLongLong());
     const QString row = u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_TotW, Wor_TotM) "
                         "SELECT ?, Per_ID, 30, ?, ? FROM Bim_Spec WHERE Per_Bim = ?"_s;
     ClsRunSql one, two;
@@ -178,8 +178,8 @@ TEST_F(Server, RowsOfOneListSavedByTwoClerksLeaveTheHeaderEqualToTheirSums)
     // Both rows are written before either clerk sums: each sum must still see the other's row once it is saved.
     ASSERT_TRUE(first.BeginTrans());
     ASSERT_TRUE(second.BeginTrans());
-    ASSERT_TRUE(one.IDU(row, {list, 1000, 1000, u"1"_s}));
-    ASSERT_TRUE(two.IDU(row, {list, 2000, 2000, u"2"_s}));
+    ASSERT_TRUE(one.IDU(row, {list.bound(), 1000, 1000, u"1"_s}));
+    ASSERT_TRUE(two.IDU(row, {list.bound(), 2000, 2000, u"2"_s}));
     ASSERT_TRUE(UpdateListTotals(one, list));
     ASSERT_TRUE(first.CommitTrans());
     ASSERT_TRUE(UpdateListTotals(two, list));

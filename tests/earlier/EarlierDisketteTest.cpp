@@ -120,7 +120,7 @@ protected:
 
     DisketteResult write(bool isDbf, const DisketteHook& hook = {})
     {
-        return Earlier::WriteDisketteFiles(run, 10, isDbf, targets, dataFolder(), hook);
+        return Earlier::WriteDisketteFiles(run, ListKey(10), isDbf, targets, dataFolder(), hook);
     }
     void earlierPair()
     {
@@ -323,7 +323,7 @@ TEST(EarlierDisketteChild, KilledBeforeItsRenames)
     ClsRunSql runner;
     runner.setCnn(&connection);
     const QStringList paths = qEnvironmentVariable("VELMORA_EARLIER_TARGETS").split(u'|');
-    Earlier::WriteDisketteFiles(runner, 10, true, {paths.value(0), paths.value(1)},
+    Earlier::WriteDisketteFiles(runner, ListKey(10), true, {paths.value(0), paths.value(1)},
                                 qEnvironmentVariable("VELMORA_EARLIER_DATA"), [](DisketteStep step) {
                                     // Both files are whole under their temporary names by now.
                                     if (step == DisketteStep::BeforeRenames)

@@ -38,7 +38,7 @@ protected:
         run.setCnn(&GlobalConnection());
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
         const DisketteTargets targets{tempPath(u"DSKKAR00."_s + ext), tempPath(u"DSKWOR00."_s + ext)};
-        EXPECT_EQ(Earlier::WriteDisketteFiles(run, 10, isDbf, targets, dataFolder()).outcome,
+        EXPECT_EQ(Earlier::WriteDisketteFiles(run, ListKey(10), isDbf, targets, dataFolder()).outcome,
                   DisketteResult::Outcome::Written);
         EventLogClient client;
         client.reader()->put_bText(isDbf ? 0 : 1);

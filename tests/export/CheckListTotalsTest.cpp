@@ -73,7 +73,7 @@ TEST_F(TotalsCheck, ReportsEveryDifferenceAtOnceInLetteredEntries)
         const qlonglong mon = balancedList();
         for (const QString& sql : c.changes)
             ASSERT_TRUE(exec(sql, {mon}));
-        EXPECT_EQ(CheckListTotals(*run, double(mon)), c.passes);
+        EXPECT_EQ(CheckListTotals(*run, ListKey(mon)), c.passes);
         const auto shown = messages.take();
         if (c.report.isEmpty()) {
             EXPECT_TRUE(shown.isEmpty());
@@ -89,7 +89,7 @@ TEST_F(TotalsCheck, ReportsEveryDifferenceAtOnceInLetteredEntries)
 TEST_F(TotalsCheck, ListWithoutRowsCannotBeChecked)
 {
     const qlonglong mon = list(workshop(u"1234567890"_s, u"000"_s), u"000"_s, u"03"_s, u"07"_s, u"01"_s);
-    EXPECT_FALSE(CheckListTotals(*run, double(mon)));
+    EXPECT_FALSE(CheckListTotals(*run, ListKey(mon)));
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, u"جدول ريز کارکرد پر نشده اطلاعات را وارد کنيد "_s);
@@ -98,7 +98,7 @@ TEST_F(TotalsCheck, ListWithoutRowsCannotBeChecked)
 
     // The earlier edition has no message of its own for it.
     m_context.features.disketteCheck = false;
-    EXPECT_FALSE(CheckListTotals(*run, double(mon)));
+    EXPECT_FALSE(CheckListTotals(*run, ListKey(mon)));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(TotalsCheck, EarlierEditionChecksEightPairsWithItsOwnDaysTexts)
     // Its rows file carries the continuing benefits alone, and it has no marriage allowance.
     exec(u"UPDATE Kar_Mon SET Mon_Tdd = 51, Mon_TMaz = 200, Mon_SPOUSE = 7 WHERE ID = ?"_s, {mon});
     m_context.features.disketteCheck = false;
-    EXPECT_FALSE(CheckListTotals(*run, double(mon)));
+    EXPECT_FALSE(CheckListTotals(*run, ListKey(mon)));
     EXPECT_EQ(messages.takeTexts(),
               QStringList{u"الف-جمع روزهاي کارکرد ريزليست با ليست ماهانه مغايرت دارد\r\n"
                           " جمع روزهاي کارکرد در ليست ماهانه=51\r\n جمع روزهاي کارکرد در ريز ليست=50\r\n"_s});
@@ -122,13 +122,13 @@ TEST_F(TotalsCheck, ListBuiltByTheRecomputationPassesAndItsFilesAgree)
     ASSERT_TRUE(exec(u"UPDATE Kar_Spec SET Kar_Mang = 'x', Kar_Adrs = 'x'"_s));
     ASSERT_TRUE(exec(u"UPDATE Bim_Spec SET Per_FName = 'x', Per_DName = 'x', Per_IdPl1 = 'x'"_s));
     ASSERT_TRUE(exec(u"UPDATE Kar_Work SET Wor_JobName = 'x'"_s));
-    ASSERT_TRUE(UpdateListTotals(*run, double(mon)));
-    EXPECT_TRUE(CheckListTotals(*run, double(mon)));
+    ASSERT_TRUE(UpdateListTotals(*run, ListKey(mon)));
+    EXPECT_TRUE(CheckListTotals(*run, ListKey(mon)));
     EXPECT_TRUE(messages.empty());
 
     // The header line's totals are the sums of the rows lines' values.
     const DisketteTargets targets{tempPath(u"DSKKAR00.txt"_s), tempPath(u"DSKWOR00.txt"_s)};
-    ASSERT_EQ(WriteDisketteFiles(*run, double(mon), false, targets, dataFolder()).outcome,
+    ASSERT_EQ(WriteDisketteFiles(*run, ListKey(mon), false, targets, dataFolder()).outcome,
               DisketteResult::Outcome::Written);
     const ListFileGolden::TextPairTotals totals = ListFileGolden::textPairTotals(targets.header, targets.rows);
     EXPECT_EQ(totals.header, totals.rows);

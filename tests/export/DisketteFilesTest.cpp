@@ -75,7 +75,7 @@ protected:
         env.insert(u"VELMORA_DISKETTE_DB"_s, workingDb());
         env.insert(u"VELMORA_DISKETTE_DATA"_s, dataFolder());
         env.insert(u"VELMORA_DISKETTE_TARGETS"_s, targets.header + u'|' + targets.rows);
-        env.insert(u"VELMORA_DISKETTE_LIST"_s, QString::number(listId));
+        env.insert(u"VELMORA_DISKETTE_LIST"_s, listId.text());
         child->setProcessEnvironment(env);
         child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=DisketteChild.*"_s});
         EXPECT_TRUE(child->waitForStarted());
@@ -229,7 +229,7 @@ TEST(DisketteChild, ExportsUntilKilled)
     runner.setCnn(&connection);
     const QStringList paths = qEnvironmentVariable("VELMORA_DISKETTE_TARGETS").split(u'|');
     const DisketteTargets targets{paths.value(0), paths.value(1)};
-    const double id = qEnvironmentVariable("VELMORA_DISKETTE_LIST").toDouble();
+    const ListKey id = ListKey::fromText(qEnvironmentVariable("VELMORA_DISKETTE_LIST"));
     if (mode == "before-renames") {
         WriteDisketteFiles(runner, id, true, targets, data, [](DisketteStep step) {
             if (step == DisketteStep::BeforeRenames)
@@ -256,7 +256,7 @@ TEST_F(ListFiles, RowsFollowPersianNameOrderWithTies)
     ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) SELECT ?, Per_ID, CASE Per_Bim WHEN "
                            "'0099999999' THEN 4 ELSE 6 END FROM Bim_Spec WHERE Per_Bim IN ('0099999999', "
                            "'0088888888')"_s,
-                           {listId}));
+                           {listId.bound()}));
     ListFileSource list;
     ASSERT_TRUE(readListFileSource(runner, listId, list));
     QStringList order;

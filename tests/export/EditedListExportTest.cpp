@@ -62,13 +62,13 @@ TEST_F(EditedListExport, ARowEditorListPassesTheCheckAndItsHeaderCarriesItsRowsS
 
     ClsRunSql run;
     run.setCnn(&GlobalConnection());
-    EXPECT_TRUE(CheckListTotals(run, ListA));
+    EXPECT_TRUE(CheckListTotals(run, ListKey(ListA)));
     EXPECT_TRUE(messages.empty());
 
     // Written by the export window in the text form, into a folder the window keeps for the next time.
     const QString stick = tempPath(u"stick"_s);
     QDir().mkpath(stick);
-    diskette = ShowHanded<frmDiskette>(nullptr, {QString::number(ListA), {}, {}});
+    diskette = ShowHanded<frmDiskette>(nullptr, {ListKey(ListA), {}});
     activate(diskette);
     diskette->txtDiskette[0]->setText(stick + u"/DSKKAR00"_s);
     diskette->txtDiskette[1]->setText(stick + u"/DSKWOR00"_s);

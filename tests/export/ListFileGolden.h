@@ -138,7 +138,7 @@ inline TextPairTotals textPairTotals(const QString& headerPath, const QString& r
 }
 
 // Puts the golden list into the runner's database; listId becomes its key.
-inline void insertGoldenList(ClsRunSql& runner, double& listId)
+inline void insertGoldenList(ClsRunSql& runner, ListKey& listId)
 {
     const QVariant none = QVariant(QMetaType::fromType<QString>());
     ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) "
@@ -176,7 +176,7 @@ inline void insertGoldenList(ClsRunSql& runner, double& listId)
     }
     Recordset rs;
     ASSERT_TRUE(runner.RunMySql(rs, u"SELECT max(ID) FROM Kar_Mon"_s));
-    listId = rs.Fields(0).toDouble();
+    listId = ListKey(rs.Fields(0).toLongLong());
 }
 
 } // namespace ListFileGolden
@@ -223,5 +223,5 @@ protected:
 
     std::unique_ptr<clsConnection> connection;
     ClsRunSql runner;
-    double listId = 0;
+    ListKey listId;
 };

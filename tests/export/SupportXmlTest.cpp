@@ -122,7 +122,7 @@ TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOne)
         env.insert(u"VELMORA_SUPPORT_DB"_s, workingDb());
         env.insert(u"VELMORA_SUPPORT_DATA"_s, dataFolder());
         env.insert(u"VELMORA_SUPPORT_TARGET"_s, target);
-        env.insert(u"VELMORA_SUPPORT_LIST"_s, QString::number(listId));
+        env.insert(u"VELMORA_SUPPORT_LIST"_s, listId.text());
         child->setProcessEnvironment(env);
         child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SupportXmlChild.*"_s});
         EXPECT_TRUE(child->waitForStarted());
@@ -164,7 +164,7 @@ TEST(SupportXmlChild, ExportsUntilKilled)
     ClsRunSql run;
     run.setCnn(&connection);
     const QString target = qEnvironmentVariable("VELMORA_SUPPORT_TARGET");
-    const double id = qEnvironmentVariable("VELMORA_SUPPORT_LIST").toDouble();
+    const ListKey id = ListKey::fromText(qEnvironmentVariable("VELMORA_SUPPORT_LIST"));
     const WholeFile::Guard guard{context.dataFolder, {}};
     if (mode == "before-rename") {
         WriteSupportXml(run, id, target, guard, [](WholeFile::Step step, int) {

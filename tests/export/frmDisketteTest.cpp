@@ -62,7 +62,7 @@ protected:
 
     frmDiskette* open()
     {
-        window = ShowHanded<frmDiskette>(nullptr, {QString::number(listId), {}, {}});
+        window = ShowHanded<frmDiskette>(nullptr, {listId, {}});
         activate(window);
         return window;
     }
@@ -89,7 +89,7 @@ protected:
         return QString::fromLatin1(table.getFieldValue(8).toByteArray()).trimmed();
     }
 
-    double listId = 0;
+    ListKey listId;
     QString stick;
     QPointer<frmDiskette> window;
 };
@@ -325,7 +325,7 @@ TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounte
     const QByteArray wor = ListFileGolden::readAll(stick + u"/DSKWOR00.dbf"_s);
 
     exec(u"UPDATE Kar_Spec SET Kar_Mang = 'x'"_s);
-    window->setWriter([](ClsRunSql& run, double id, bool isDbf, const DisketteTargets& targets, const QString& data,
+    window->setWriter([](ClsRunSql& run, ListKey id, bool isDbf, const DisketteTargets& targets, const QString& data,
                          const DisketteHook& hook) {
         return WriteDisketteFiles(run, id, isDbf, targets, data,
                                   [hook](DisketteStep step) { return step != DisketteStep::RowsWritten && hook(step); });
@@ -355,7 +355,7 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
         main.resize(screen);
         main.show();
         ASSERT_TRUE(WaitUntilActive(&main));
-        window = ShowHanded<frmDiskette>(main.centralWidget(), {QString::number(listId), {}, {}});
+        window = ShowHanded<frmDiskette>(main.centralWidget(), {listId, {}});
         QCoreApplication::processEvents();
         const QString shot =
             shots + u"/frmDiskette-"_s + edition.programName + (screen.width() == 1280 ? u"-1280"_s : QString());
@@ -375,16 +375,16 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
 TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
 {
     m_context.handed.insert(frmDiskette::WindowName, [](QWidget* opener, const QString& key) {
-        ShowHanded<frmDiskette>(opener, {key, {}, {}});
+        ShowHanded<frmDiskette>(opener, {ListKey::fromText(key), {}});
     });
     exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT Mon_Kar_ID, MonPym, Mon_YY, "
          "'08', '02' FROM Kar_Mon"_s);
     const QString other = rows(u"SELECT max(ID) FROM Kar_Mon"_s).value(0);
-    ShowDiskette(nullptr, QString::number(listId));
+    ShowDiskette(nullptr, listId);
     window = findDiskette();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->lblDsc[7]->text(), u"07"_s);
-    ShowDiskette(nullptr, other);
+    ShowDiskette(nullptr, ListKey::fromText(other));
     EXPECT_EQ(findDiskette(), window.data());
     EXPECT_EQ(window->lblDsc[7]->text(), u"08"_s);
     EXPECT_EQ(window->lblDsc[5]->text(), u"02"_s);

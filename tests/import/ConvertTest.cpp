@@ -257,7 +257,7 @@ TEST_F(ConvertWindow, ImportedListPassesTheTotalsCheckOfTheExport)
     run.setCnn(&GlobalConnection());
     for (const QString& id : rows(u"SELECT ID FROM Kar_Mon"_s)) {
         SCOPED_TRACE(id.toStdString());
-        EXPECT_TRUE(CheckListTotals(run, id.toDouble()));
+        EXPECT_TRUE(CheckListTotals(run, ListKey::fromText(id)));
         EXPECT_EQ(messages.takeTexts(), QStringList());
     }
 }

@@ -181,7 +181,7 @@ TEST_F(Conv2, EmptiedFirstTheOfficeArrivesWhole)
     ClsRunSql run;
     run.setCnn(&GlobalConnection());
     for (const QString& id : rows(u"SELECT ID FROM Kar_Mon WHERE Mon_MM = '07' AND MonPym = '000'"_s)) {
-        EXPECT_TRUE(CheckListTotals(run, id.toDouble())) << "a migrated list passes the check before export";
+        EXPECT_TRUE(CheckListTotals(run, ListKey::fromText(id))) << "a migrated list passes the check before export";
         messages.takeTexts();
     }
 }

@@ -46,7 +46,7 @@ protected:
             if (browser->grid()->TextMatrix(row, 0) == key)
                 browser->grid()->setRow(row);
         }
-        ASSERT_EQ(browser->currentList(), key);
+        ASSERT_EQ(browser->currentList().text(), key);
     }
     frmKar_Mon* header() const { return qobject_cast<frmKar_Mon*>(shownWindow(u"frmKar_Mon"_s)); }
     QString placeholder(const QString& name) const
@@ -61,13 +61,14 @@ protected:
         auto* rows = qobject_cast<frmList_Work*>(shownWindow(u"frmList_Work"_s));
         if (!rows)
             return u"(not shown)"_s;
-        return QString::number(rows->subject().ID) + u' ' + rows->lblYY->text() + u'/' + rows->lblMM->text();
+        return rows->subject().ID.text() + u' ' + rows->lblYY->text() + u'/' + rows->lblMM->text();
     }
     // What the earlier-list picker was handed: the list, the kind of copy and the workshop row.
     QString picked() const
     {
         auto* picker = qobject_cast<frmListKar_Mon*>(shownWindow(u"frmListKar_Mon"_s));
-        return picker ? picker->subject().ID + u'|' + picker->subject().strFormType + u'|' + picker->subject().Mon_Kar_ID : u"(not shown)"_s;
+        return picker ? picker->subject().ID.text() + u'|' + picker->subject().strFormType + u'|' + picker->targetKarId()
+                      : u"(not shown)"_s;
     }
 
     QPointer<frmList_Mon> browser;
@@ -88,7 +89,7 @@ TEST_F(ListBrowser, WithoutListsOnlyNewSearchAndExitAreOnAndNewAsksNothing)
     press(Qt::Key_F2);
     ASSERT_NE(header(), nullptr);
     EXPECT_EQ(header()->SaveType, u"N"_s);
-    EXPECT_EQ(header()->subject().ID, QString());
+    EXPECT_EQ(header()->subject().ID.text(), QString());
 }
 
 TEST_F(ListBrowser, ListsStandByWorkshopThenPeriodAcrossTheCentury)
@@ -127,7 +128,7 @@ TEST_F(ListBrowser, TheCurrentListIsKeptAfterAHeaderSortAndAfterAnEdit)
     QHeaderView* top = browser->grid()->horizontalHeader();
     QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, QPoint(top->sectionViewportPosition(4) + 5, 5));
     EXPECT_EQ(listKeys(), (QStringList{u"10"_s, u"11"_s, u"12"_s}));  // years descending, as text
-    EXPECT_EQ(browser->currentList(), u"12"_s);
+    EXPECT_EQ(browser->currentList().text(), u"12"_s);
     EXPECT_EQ(browser->lblMM->text(), u"12"_s);
 
     press(Qt::Key_F3);
@@ -140,7 +141,7 @@ TEST_F(ListBrowser, TheCurrentListIsKeptAfterAHeaderSortAndAfterAnEdit)
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{u".تغييرات ثبت شد"_s});
     activate(browser);
-    EXPECT_EQ(browser->currentList(), u"12"_s);
+    EXPECT_EQ(browser->currentList().text(), u"12"_s);
     EXPECT_EQ(browser->lblYY->text(), u"04"_s);
     EXPECT_EQ(listKeys(), (QStringList{u"10"_s, u"11"_s, u"12"_s}));
 }
@@ -156,7 +157,7 @@ TEST_F(ListBrowser, AListWithRowsIsRefusedAndOneWithoutIsDeleted)
     press(Qt::Key_F4);
     EXPECT_EQ(shown(), (QStringList{DeleteQuestion, clsConnection::ErrorRowMessage(ErrorRow::DeleteRefused)}));
     EXPECT_EQ(listKeys(), (QStringList{u"10"_s, u"11"_s}));
-    EXPECT_EQ(browser->currentList(), u"11"_s);
+    EXPECT_EQ(browser->currentList().text(), u"11"_s);
 
     answer(Answer::No);
     press(Qt::Key_F4);
@@ -167,7 +168,7 @@ TEST_F(ListBrowser, AListWithRowsIsRefusedAndOneWithoutIsDeleted)
     press(Qt::Key_F4);
     EXPECT_EQ(shown(), (QStringList{DeleteQuestion, u". ليست ماهانه كارگاه با نام صنايع پارس حذف شد"_s}));
     EXPECT_EQ(listKeys(), QStringList{u"11"_s});
-    EXPECT_EQ(browser->currentList(), u"11"_s);
+    EXPECT_EQ(browser->currentList().text(), u"11"_s);
     EXPECT_EQ(rows(u"SELECT ID FROM Kar_Mon ORDER BY ID"_s), QStringList{u"11"_s});
 }
 
@@ -193,7 +194,7 @@ TEST_F(ListBrowser, NewAsksToCopyOnlyWhenTheWorkshopRowHasListsOfThisOrLastYear)
         EXPECT_EQ(shown(), c.asks ? QStringList{CopyQuestion} : QStringList());
         ASSERT_NE(header(), nullptr);
         EXPECT_EQ(header()->SaveType, u"N"_s);
-        EXPECT_EQ(header()->subject().ID, QString());
+        EXPECT_EQ(header()->subject().ID.text(), QString());
         delete header();
         delete browser.data();
     }

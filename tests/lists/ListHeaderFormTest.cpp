@@ -32,7 +32,7 @@ class ListHeaderForm : public ListWindowTest
 protected:
     frmKar_Mon* open(const QString& id, const QString& mode)
     {
-        form = ShowHanded<frmKar_Mon>(nullptr, {id, mode});
+        form = ShowHanded<frmKar_Mon>(nullptr, {ListKey::fromText(id), mode});
         EXPECT_TRUE(WaitUntilActive(form));
         return form;
     }
@@ -123,7 +123,7 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
     list(11, 1, u"03"_s, u"07"_s, u"02"_s);
     list(12, 2, u"03"_s, u"07"_s, u"05"_s);  // the other contract row counts apart
     open(u"10"_s, u"N"_s);
-    EXPECT_EQ(form->subject().ID, u"10"_s);
+    EXPECT_EQ(form->subject().ID.text(), u"10"_s);
     typeWorkshopAndPeriod(u"123"_s, u"000"_s, u"3"_s, u"7"_s);
     EXPECT_EQ(form->lblDsc[0]->text(), u"نساجي البرز"_s);
     EXPECT_EQ(form->lblDsc[1]->text(), u"رضا كريمي"_s);

@@ -102,7 +102,7 @@ TEST_F(ListNumbers, ADuplicateIsFoundByNumberAndNotInTheListItself)
     const qlonglong mine = list(w, u"000"_s, u"03"_s, u"07"_s, u"01"_s);
     const ListSeqKey key{u"03"_s, u"7"_s, u"000"_s, double(w)};
     EXPECT_EQ(ListSeqTaken(*run, key, u"1"_s), true);
-    EXPECT_EQ(ListSeqTaken(*run, key, u"01"_s, double(mine)), false) << "the list being edited";
+    EXPECT_EQ(ListSeqTaken(*run, key, u"01"_s, ListKey(mine)), false) << "the list being edited";
     EXPECT_EQ(ListSeqTaken(*run, key, u"02"_s), false);
     EXPECT_EQ(ListSeqTaken(*run, {u"03"_s, u"07"_s, u"001"_s, double(w)}, u"01"_s), false);
 }

@@ -42,7 +42,9 @@ protected:
 
     frmListKar_Mon* pick(const QString& target, const QString& karId, const QString& mode)
     {
-        picker = ShowHanded<frmListKar_Mon>(nullptr, {target, karId, mode});
+        picker = ShowHanded<frmListKar_Mon>(nullptr, {ListKey::fromText(target), mode});
+        // The picker reads the target's workshop row through the target's key.
+        EXPECT_EQ(picker->targetKarId(), karId);
         activate(picker);
         picker->grdPer->setFocus();
         return picker;
@@ -69,9 +71,9 @@ protected:
     {
         QWidget* window = shownWindow(u"frmList_Work"_s);
         if (auto* rows = qobject_cast<frmList_Work*>(window))
-            return QString::number(rows->subject().ID, 'f', 0);
+            return rows->subject().ID.text();
         if (auto* placeholder = qobject_cast<ListPlaceholder*>(window))
-            return placeholder->subject().ID;
+            return placeholder->subject().ID.text();
         return {};
     }
     void people(int count)
@@ -216,7 +218,7 @@ TEST_F(ListPicker, CopiesIntoTheListItWasShownForWhateverTheBrowserSelectsMeanwh
         if (browser->grid()->TextMatrix(row, 0) == u"12"_s)
             browser->grid()->setRow(row);
     }
-    ASSERT_EQ(browser->currentList(), u"12"_s);
+    ASSERT_EQ(browser->currentList().text(), u"12"_s);
     activate(picker);
     picker->cmdOK->click();
     EXPECT_EQ(listRows(11).size(), 5);
@@ -241,7 +243,7 @@ TEST_F(ListPicker, MonOpensTheHeaderEditorForTheChosenListAndCancelDoesNothing)
     press(Qt::Key_Return);
     auto* header = qobject_cast<frmKar_Mon*>(shownWindow(u"frmKar_Mon"_s));
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->subject().ID, u"10"_s);
+    EXPECT_EQ(header->subject().ID.text(), u"10"_s);
     EXPECT_EQ(header->SaveType, u"I"_s);
     EXPECT_EQ(picker, nullptr);
     EXPECT_EQ(rows(u"SELECT * FROM Kar_Mon ORDER BY ID"_s), before);
@@ -301,7 +303,7 @@ TEST_F(ListPicker, ShowsItsListsAndBothButtonsWholeOnASmallScreen)
         ASSERT_TRUE(WaitUntilActive(&main));
         auto* opener = new QWidget;
         main.mdiArea()->addSubWindow(opener)->show();
-        picker = ShowHanded<frmListKar_Mon>(opener, {u"21"_s, u"1"_s, u"Mon"_s});
+        picker = ShowHanded<frmListKar_Mon>(opener, {ListKey(21), u"Mon"_s});
         QCoreApplication::processEvents();
         ASSERT_EQ(main.mdiArea()->activeSubWindow()->widget(), picker.data());
         const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);

@@ -60,7 +60,7 @@ TEST_F(ListReportModel, LinesGoByPersianNameNumberedWithTotalsPremiumsAndDate)
     exec(u"UPDATE Kar_Work SET Wor_SDate = '14030701', Wor_EDate = '1403/07/30' WHERE Wor_Radif = 7"_s);
     exec(u"UPDATE Kar_Work SET Wor_SDate = '140307' WHERE Wor_Radif = 6"_s);
 
-    const ListReport report = LoadListReport(*run, listId, Mehr15, QTime(9, 5, 7));
+    const ListReport report = LoadListReport(*run, ListKey(listId), Mehr15, QTime(9, 5, 7));
     ASSERT_TRUE(report.ok);
     // The name as a reader says it, the lines in the order of the last names.
     EXPECT_EQ(columnOf(report, ListReport::PerName),
@@ -95,7 +95,7 @@ TEST_F(ListReportModel, TheCenturyIsDecidedFromTheYearBeforeAnyPage)
         SCOPED_TRACE(yy);
         exec(u"DELETE FROM Kar_Mon"_s);
         exec(u"DELETE FROM Kar_Spec"_s);
-        const ListReport report = LoadListReport(*run, printedList(QString::fromLatin1(yy)), Mehr15, {});
+        const ListReport report = LoadListReport(*run, ListKey(printedList(QString::fromLatin1(yy))), Mehr15, {});
         EXPECT_EQ(report.century, QString::fromLatin1(century));
     }
 }
@@ -104,7 +104,7 @@ TEST_F(ListReportModel, AHeaderWithoutPremiumsLeavesTheTotalPremiumEmpty)
 {
     const qlonglong listId = printedList(u"03"_s);
     exec(u"UPDATE Kar_Mon SET Mon_BimB = NULL"_s);
-    const ListReport report = LoadListReport(*run, listId, Mehr15, {});
+    const ListReport report = LoadListReport(*run, ListKey(listId), Mehr15, {});
     EXPECT_TRUE(report.premiumsMissing);
     EXPECT_EQ((QStringList{report.bimF, report.bimB, report.bimT}), (QStringList{u"1,234,567"_s, {}, {}}));
 }
@@ -149,7 +149,7 @@ TEST_F(ListReportModel, APdfHoldsEveryPageInAFontWithPersianGlyphs)
     for (int radif = 1; radif <= 13; ++radif)
         named(listId, radif, u"كارگر%1"_s.arg(radif), u"علي"_s, {30, 100, 3000, 10, 0, 3010, 3020, 211, 2, 4, 60});
     exec(u"UPDATE Kar_Work SET Wor_SDate = '14030701', Wor_EDate = '14030730'"_s);
-    const ActiveReport1 report(LoadListReport(*run, listId, Mehr15, QTime(10, 0)));
+    const ActiveReport1 report(LoadListReport(*run, ListKey(listId), Mehr15, QTime(10, 0)));
     EXPECT_TRUE(QRawFont::fromFont(ActiveReport1::Font(8.5)).supportsCharacter(QChar(u'ب')));
     const QString path = tempPath(u"list.pdf"_s);
     ASSERT_TRUE(PrinterPrintService().pdf(path, report.document()));
@@ -184,7 +184,7 @@ TEST_F(ListPrinting, BothListWindowsPrintTheSameReportOnce)
         printing.printed.clear();
         activate(browser);
         press(Qt::Key_F7);
-        rowsWindow = ShowHanded<frmList_Work>(nullptr, {10});
+        rowsWindow = ShowHanded<frmList_Work>(nullptr, {ListKey(10)});
         activate(rowsWindow);
         press(Qt::Key_F7);
         ASSERT_EQ(printing.printed.size(), 2);

@@ -62,7 +62,7 @@ TEST_F(ListTotals, TheHeaderTakesTheSumsOfItsRows)
         const qlonglong mon = newList();
         for (int i = 0; i < c.rows.size(); ++i)
             row(mon, person(u"00%1"_s.arg(mon * 10 + i, 8, 10, QChar(u'0'))), i + 1, c.rows.at(i));
-        EXPECT_TRUE(UpdateListTotals(*run, double(mon)));
+        EXPECT_TRUE(UpdateListTotals(*run, ListKey(mon)));
         EXPECT_EQ(header(mon), QString::fromLatin1(c.header));
     }
 }
@@ -71,9 +71,9 @@ TEST_F(ListTotals, AListWithoutRowsKeepsItsHeader)
 {
     const qlonglong mon = newList();
     const QString before = value(u"SELECT Mon_TMash || ' ' || Mon_BimK FROM Kar_Mon WHERE ID = ?"_s, {mon}).toString();
-    EXPECT_TRUE(UpdateListTotals(*run, double(mon)));
+    EXPECT_TRUE(UpdateListTotals(*run, ListKey(mon)));
     EXPECT_EQ(value(u"SELECT Mon_TMash || ' ' || Mon_BimK FROM Kar_Mon WHERE ID = ?"_s, {mon}).toString(), before);
-    const ListRowSums sums = LoadListRowSums(*run, double(mon));
+    const ListRowSums sums = LoadListRowSums(*run, ListKey(mon));
     EXPECT_TRUE(sums.ok);
     EXPECT_FALSE(sums.hasRows);
 }
@@ -86,7 +86,7 @@ TEST_F(ListTotals, AFailingHeaderUpdateFailsTheCallersTransaction)
         ASSERT_TRUE(run->IDU(statement));
     ASSERT_TRUE(connection->BeginTrans());
     row(mon, person(u"0000000001"_s), 1, {30, 1, 50, 0, 0, 50, 50, 4, 0, 0, 0});
-    EXPECT_FALSE(UpdateListTotals(*run, double(mon)));
+    EXPECT_FALSE(UpdateListTotals(*run, ListKey(mon)));
     EXPECT_EQ(messages.takeTexts().size(), 1) << "the data layer reports the failed statement";
     ASSERT_TRUE(connection->RollBackTrans());
     EXPECT_EQ(value(u"SELECT Count(*) FROM Kar_Work WHERE ID = ?"_s, {mon}).toInt(), 0);
@@ -96,7 +96,7 @@ TEST_F(ListTotals, HintsShowTheRowSumOfTheFocusedBox)
 {
     const qlonglong mon = newList();
     row(mon, person(u"0000000001"_s), 1, {30, 10, 300, 250, 40, 590, 600, 41, 2, 50, 60});
-    const ListRowSums sums = LoadListRowSums(*run, double(mon));
+    const ListRowSums sums = LoadListRowSums(*run, ListKey(mon));
     struct Case
     {
         int box;

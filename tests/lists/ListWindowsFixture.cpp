@@ -44,7 +44,7 @@ void ListWindows::row(int listId, int perId, int radif, const Amounts& a)
 
 frmList_Work* ListWindows::openRows(int listId)
 {
-    browser = ShowHanded<frmList_Work>(nullptr, {double(listId)});
+    browser = ShowHanded<frmList_Work>(nullptr, {ListKey(listId)});
     EXPECT_TRUE(WaitUntilActive(browser));
     return browser;
 }

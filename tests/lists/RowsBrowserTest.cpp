@@ -56,7 +56,7 @@ TEST_F(RowsBrowser, ShowsTheRowsAndHeaderOfItsOwnListAndGoesOverToAnother)
     ASSERT_EQ(printing.printed.size(), 1);
     EXPECT_EQ(printing.printed[0].kind, ScriptedPrinting::Kind::Preview);
 
-    browser = ShowHanded<frmList_Work>(nullptr, {ListB});
+    browser = ShowHanded<frmList_Work>(nullptr, {ListKey(ListB)});
     EXPECT_EQ(browser->grid()->Rows(), 1);
     EXPECT_EQ(browser->lblSeq->text(), u"02"_s);
     EXPECT_EQ(browser->lblYY->text(), u"03"_s);
