@@ -1,7 +1,7 @@
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
 #include "core/mdlMain.h"
-#include "lists/ListCopy.h"
+#include "lists/ListStore.h"
 
 #include <sqlite3.h>
 
@@ -63,7 +63,7 @@ void ListCopyBench(BenchContext& bench)
     bool copied = true;
     bench.results.time(
         u"copy a 5,000-row list with its header"_s, 2, bench.rounds, [&] { run(db, bare); },
-        [&] { copied = CopyListRows(runner, ListKey(Target), ListKey(Source)) == CopyOutcome::Copied && copied; },
+        [&] { copied = ListStore(runner).copyRows(ListKey(Target), ListKey(Source)) == CopyOutcome::Copied && copied; },
         [&] {
             run(db, QByteArrayLiteral("DELETE FROM Kar_Work WHERE ID = 900002; "
                                       "UPDATE Kar_Mon SET Mon_LType = NULL WHERE ID = 900002"));

@@ -104,8 +104,6 @@ const QString MsgXmlDone = u"انقال اطلاعات هويتي با موفق�
 const QString MsgXmlBadPath = u"مسير انتخابي صحيح نميباشد"_s;
 const QString MsgXmlBlanked = u"تعداد نويسه هاي غير مجاز كه با فاصله جايگزين شد: "_s;
 
-const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
-const QString CounterBackSql = u"UPDATE Kar_Mon SET Mon_Disk = Mon_Disk - 1 WHERE ID = ?"_s;
 const QString SettingsSection = u"Diskette"_s;
 const QString FolderKey = u"Folder"_s;
 
@@ -497,7 +495,7 @@ void frmDiskette::cmdOK_Click()
     cmdCancel->setEnabled(true);
     // Nothing was replaced: the counter stays as the files are.
     if (m_counterRaised && result.outcome == Outcome::WriteFailed)
-        m_run->IDU(CounterBackSql, {listId().bound()});
+        ListStore(*m_run).lowerCounter(listId());
     if (result.outcome != Outcome::Written) {
         reportFailure(result);
         return;
@@ -513,7 +511,7 @@ void frmDiskette::cmdOK_Click()
 
 bool frmDiskette::raiseCounter()
 {
-    return m_run->IDU(CounterSql, {listId().bound()}) && m_run->RecordsAffected() == 1;
+    return ListStore(*m_run).raiseCounter(listId());
 }
 
 void frmDiskette::reportFailure(const DisketteResult& result)

@@ -5,7 +5,7 @@
 #include "export/DbfFieldLookup.h"
 #include "export/clsDbfRecordset.h"
 #include "import/ImportRecord.h"
-#include "lists/ListRows.h"
+#include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 
 #include <QHash>
@@ -545,7 +545,7 @@ void Transfer::finish()
     for (auto it = m_touched.constBegin(); it != m_touched.constEnd(); ++it) {
         m_operation.yield();
         // This run's rows were numbered after the list's own: renumbering keeps those and follows file order.
-        if (!RenumberListRows(m_run, ::ListKey(it.key())))
+        if (!ListStore(m_run).renumberRows(::ListKey(it.key())))
             throw Stop{Kind::Failed, {}};
         const auto before = totals(it.key());
         if (!RewriteListHeader(m_run, ::ListKey(it.key())))

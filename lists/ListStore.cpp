@@ -1,6 +1,10 @@
 #include "lists/ListStore.h"
 
+#include "core/AppContext.h"
 #include "core/ClsRunSql.h"
+#include "core/ColumnSql.h"
+#include "core/Transaction.h"
+#include "lists/ListTotals.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -19,6 +23,130 @@ const QString FileRowsSql =
     "Wor_Wage, Wor_TotW, COALESCE(Wor_RMaz, 0)+COALESCE(Wor_Tote, 0) AS Wor_Rmaz, Wor_TotE, Wor_TotM, Wor_TotH, "
     "Wor_BimK, Wor_SDate, Wor_EDate, Wor_Jobcod, wor_JobName, Per_Job, Wor_INC, Wor_SPOUSE, Per_NatCod, Per_ID "
     "FROM QKar_Work WHERE ID = ? Order By QKar_Work.Per_LName"_s;
+
+// The header editor's columns. The earlier edition's lists have no seniority and marriage totals.
+template <typename Value> QVariant bound(const std::optional<Value>& value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+template <auto Member> QVariant headerValue(const ListHeader& header)
+{
+    return bound(header.*Member);
+}
+struct HeaderColumn
+{
+    const char16_t* name;
+    QVariant (*value)(const ListHeader&);
+    bool only1403;
+};
+const HeaderColumn HeaderColumns[] = {
+    {u"Mon_Kar_ID", headerValue<&ListHeader::Kar_ID>, false},
+    {u"MonPym", headerValue<&ListHeader::MonPym>, false},
+    {u"Mon_YY", headerValue<&ListHeader::Mon_YY>, false},
+    {u"Mon_MM", headerValue<&ListHeader::Mon_MM>, false},
+    {u"Mon_Seq", headerValue<&ListHeader::Mon_Seq>, false},
+    {u"Mon_Bimeh", headerValue<&ListHeader::Mon_Bimeh>, false},
+    {u"Mon_Tdd", headerValue<&ListHeader::Mon_Tdd>, false},
+    {u"Mon_TRooz", headerValue<&ListHeader::Mon_TRooz>, false},
+    {u"Mon_TMah", headerValue<&ListHeader::Mon_TMah>, false},
+    {u"Mon_TMaz", headerValue<&ListHeader::Mon_TMaz>, false},
+    {u"Mon_TMash", headerValue<&ListHeader::Mon_TMash>, false},
+    {u"Mon_TTotl", headerValue<&ListHeader::Mon_TTotl>, false},
+    {u"Mon_BimK", headerValue<&ListHeader::Mon_BimK>, false},
+    {u"Mon_BimF", headerValue<&ListHeader::Mon_BimF>, false},
+    {u"Mon_BimB", headerValue<&ListHeader::Mon_BimB>, false},
+    {u"Mon_BimH", headerValue<&ListHeader::Mon_BimH>, false},
+    {u"Mon_INC", headerValue<&ListHeader::Mon_INC>, true},
+    {u"Mon_SPOUSE", headerValue<&ListHeader::Mon_SPOUSE>, true},
+    {u"Mon_DSK_INC", headerValue<&ListHeader::Mon_DSK_INC>, true},
+};
+
+// The row editor's columns, which edition inserts each and which changes it. A stored row keeps its person in
+// this edition; the earlier one lets the clerk put another person on the row.
+enum Editions : unsigned { Current = 1, Earlier = 2, Both = Current | Earlier };
+template <auto Member> QVariant rowValue(const ListRowEntry& row)
+{
+    return QVariant::fromValue(row.*Member);
+}
+struct RowColumn
+{
+    const char16_t* name;
+    QVariant (*value)(const ListRowEntry&);
+    unsigned inserted;
+    unsigned changed;
+};
+const RowColumn RowColumns[] = {
+    {u"Per_ID", rowValue<&ListRowEntry::Per_ID>, Both, Earlier},
+    {u"Wor_Days", rowValue<&ListRowEntry::Wor_Days>, Both, Both},
+    {u"Wor_Wage", rowValue<&ListRowEntry::Wor_Wage>, Both, Both},
+    {u"Wor_TotW", rowValue<&ListRowEntry::Wor_TotW>, Both, Both},
+    {u"Wor_RMaz", rowValue<&ListRowEntry::Wor_RMaz>, Both, Both},
+    {u"Wor_TotE", rowValue<&ListRowEntry::Wor_TotE>, Both, Both},
+    {u"Wor_TotM", rowValue<&ListRowEntry::Wor_TotM>, Both, Both},
+    {u"Wor_TotH", rowValue<&ListRowEntry::Wor_TotH>, Both, Both},
+    {u"Wor_BimK", rowValue<&ListRowEntry::Wor_BimK>, Both, Both},
+    {u"Wor_SDate", rowValue<&ListRowEntry::Wor_SDate>, Both, Both},
+    {u"Wor_EDate", rowValue<&ListRowEntry::Wor_EDate>, Both, Both},
+    {u"Wor_JobCod", rowValue<&ListRowEntry::Wor_JobCod>, Current, Current},
+    {u"Wor_JobName", rowValue<&ListRowEntry::Wor_JobName>, Current, Current},
+    {u"Wor_INC", rowValue<&ListRowEntry::Wor_INC>, Current, Current},
+    {u"Wor_SPOUSE", rowValue<&ListRowEntry::Wor_SPOUSE>, Current, Current},
+    {u"Wor_INC_DD", rowValue<&ListRowEntry::Wor_INC_DD>, Current, Current},
+};
+
+unsigned edition()
+{
+    return Features().columns1403 ? Current : Earlier;
+}
+
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+
+Statement headerStatement(const ListHeader& header, bool insert)
+{
+    Statement s;
+    QStringList columns;
+    for (const HeaderColumn& column : HeaderColumns) {
+        if (column.only1403 && !Features().columns1403)
+            continue;
+        columns << QString::fromUtf16(column.name);
+        s.params << column.value(header);
+    }
+    s.sql = insert ? ColumnSql::Insert(u"Kar_Mon"_s, columns)
+                   : ColumnSql::Update(u"Kar_Mon"_s, columns, u"ID = ?"_s);
+    return s;
+}
+
+const QString DeleteListSql = u"DELETE FROM Kar_Mon WHERE ID = ?"_s;
+const QString MarkSql = u"UPDATE Kar_Mon SET Mon_LType = '1'%1 WHERE ID = ?"_s;
+const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
+const QString CounterBackSql = u"UPDATE Kar_Mon SET Mon_Disk = Mon_Disk - 1 WHERE ID = ?"_s;
+const QString RowKeySql = u"ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
+const QString NextRowSql = u"SELECT MAX(Wor_Radif) + 1 AS MaxRadif FROM Kar_Work WHERE ID = ?"_s;
+const QString DeleteRowSql = u"DELETE FROM Kar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
+// Imported lists may repeat or skip numbers, so the new numbers come from the rows' order, not from a shift. A
+// person is on a list once, so the person settles equal numbers.
+const QString RenumberSql =
+    u"UPDATE Kar_Work SET Wor_Radif = r.n FROM (SELECT Per_ID AS pid, row_number() OVER (ORDER BY Wor_Radif, Per_ID) "
+    "AS n FROM Kar_Work WHERE ID = ?) AS r WHERE Kar_Work.ID = ? AND Kar_Work.Per_ID = r.pid "
+    "AND (Kar_Work.Wor_Radif IS NULL OR Kar_Work.Wor_Radif <> r.n)"_s;
+const QString TargetRowsSql = u"SELECT Count(*) FROM Kar_Work WHERE ID = ?"_s;
+// A missing value stays missing; the contract row is the list's own.
+const QString CopySql =
+    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
+    u"Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE, Wor_INC_DD) "
+    u"SELECT ?, Per_ID, (SELECT MonPym FROM Kar_Mon WHERE ID = ?), Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
+    u"Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE, "
+    u"Wor_INC_DD FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s;
+// The earlier edition's rows have thirteen columns.
+const QString EarlierCopySql =
+    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, "
+    u"Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif) "
+    u"SELECT ?, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, "
+    u"Wor_EDate, Wor_Radif FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s;
 
 ListText text(const QVariant& value)
 {
@@ -153,4 +281,156 @@ bool ListStore::fileRows(ListKey list, std::vector<ListRow>& into)
     }
     sortByName(into, radif);
     return true;
+}
+
+bool ListStore::addHeader(const ListHeader& header)
+{
+    const Statement insert = headerStatement(header, true);
+    return m_run.IDU(insert.sql, insert.params);
+}
+
+bool ListStore::changeHeader(ListKey list, const ListHeader& header)
+{
+    Statement update = headerStatement(header, false);
+    update.params << list.bound();
+    return m_run.IDUOneRow(update.sql, update.params);
+}
+
+bool ListStore::removeList(ListKey list)
+{
+    return m_run.IDUOneRow(DeleteListSql, {list.bound()});
+}
+
+bool ListStore::markCopied(ListKey list, std::optional<double> seniorityPay)
+{
+    if (seniorityPay)
+        return m_run.IDUOneRow(MarkSql.arg(u", Mon_INC = ?"_s), {*seniorityPay, list.bound()});
+    return m_run.IDUOneRow(MarkSql.arg(QString()), {list.bound()});
+}
+
+bool ListStore::raiseCounter(ListKey list)
+{
+    return m_run.IDU(CounterSql, {list.bound()}) && m_run.RecordsAffected() == 1;
+}
+
+bool ListStore::lowerCounter(ListKey list)
+{
+    return m_run.IDU(CounterBackSql, {list.bound()});
+}
+
+double ListStore::nextRowNumber(ListKey list)
+{
+    Recordset rs;
+    if (!m_run.RunMySql(rs, NextRowSql, {list.bound()}) || rs.RecordCount() == 0)
+        return 0;
+    const QVariant next = rs.Fields(0);
+    return next.isNull() ? 1 : next.toDouble();
+}
+
+bool ListStore::addRow(ListKey list, const ListRowEntry& row)
+{
+    Transaction transaction(m_run.cnn());
+    if (!transaction.began())
+        return false;
+    // The number is taken where no other save can take it first.
+    const double radif = nextRowNumber(list);
+    if (radif <= 0)
+        return false;
+    const bool current = edition() == Current;
+    QStringList columns{u"ID"_s, u"Wor_Radif"_s};
+    QStringList marks{u"?"_s, u"?"_s};
+    QVariantList params{list.bound(), radif};
+    if (current) {
+        columns << u"Wor_Pym"_s;
+        marks << u"(SELECT MonPym FROM Kar_Mon WHERE ID = ?)"_s;
+        params << list.bound();
+    }
+    for (const RowColumn& column : RowColumns) {
+        if (!(column.inserted & edition()))
+            continue;
+        columns << QString::fromUtf16(column.name);
+        marks << u"?"_s;
+        params << column.value(row);
+    }
+    if (!m_run.IDU(ColumnSql::Insert(u"Kar_Work"_s, columns, marks), params))
+        return false;
+    // The header's seniority total is the added row's, as this edition has always stored it.
+    if (!markCopied(list, current ? std::optional(row.Wor_INC_DD) : std::nullopt))
+        return false;
+    // The header follows the list's rows in the same transaction.
+    return RewriteListHeader(m_run, list) && transaction.commit();
+}
+
+bool ListStore::changeRow(ListKey list, double perId, double radif, const ListRowEntry& row)
+{
+    Transaction transaction(m_run.cnn());
+    if (!transaction.began())
+        return false;
+    QStringList columns;
+    QVariantList params;
+    for (const RowColumn& column : RowColumns) {
+        if (!(column.changed & edition()))
+            continue;
+        columns << QString::fromUtf16(column.name);
+        params << column.value(row);
+    }
+    if (!m_run.IDUOneRow(ColumnSql::Update(u"Kar_Work"_s, columns, RowKeySql), params << list.bound() << perId << radif))
+        return false;
+    return RewriteListHeader(m_run, list) && transaction.commit();
+}
+
+RowOutcome ListStore::deleteRow(ListKey list, double perId, double radif)
+{
+    if (!m_run.IDU(DeleteRowSql, {list.bound(), perId, radif}))
+        return RowOutcome::Failed;
+    if (m_run.RecordsAffected() == 0)
+        return RowOutcome::NotFound;
+    return renumberRows(list) ? RowOutcome::Done : RowOutcome::Failed;
+}
+
+bool ListStore::renumberRows(ListKey list)
+{
+    return m_run.IDU(RenumberSql, {list.bound(), list.bound()});
+}
+
+bool ListStore::removeRow(ListKey list, double perId, double radif)
+{
+    Transaction transaction(m_run.cnn());
+    if (!transaction.began())
+        return false;
+    switch (deleteRow(list, perId, radif)) {
+    case RowOutcome::NotFound:
+        ClsRunSql::ReportRowGone();
+        return false;
+    case RowOutcome::Failed:
+        return false;
+    case RowOutcome::Done:
+        break;
+    }
+    return RewriteListHeader(m_run, list) && transaction.commit();
+}
+
+CopyOutcome ListStore::copyRows(ListKey target, ListKey source)
+{
+    Transaction transaction(m_run.cnn());
+    if (!transaction.began())
+        return CopyOutcome::Failed;
+    Recordset rows;
+    if (!m_run.RunMySql(rows, TargetRowsSql, {target.bound()}) || rows.RecordCount() == 0)
+        return CopyOutcome::Failed;
+    if (rows.Fields(0).toLongLong() > 0)
+        return CopyOutcome::TargetHasRows;
+    const bool current = edition() == Current;
+    const bool copied = current ? m_run.IDU(CopySql, {target.bound(), target.bound(), source.bound()})
+                                : m_run.IDU(EarlierCopySql, {target.bound(), source.bound()});
+    if (!copied)
+        return CopyOutcome::Failed;
+    if (m_run.RecordsAffected() == 0)
+        return CopyOutcome::NothingToCopy;
+    // The earlier edition leaves the list's mark as it was.
+    if (current && !markCopied(target))
+        return CopyOutcome::Failed;
+    if (!RewriteListHeader(m_run, target) || !transaction.commit())
+        return CopyOutcome::Failed;
+    return CopyOutcome::Copied;
 }

@@ -3,6 +3,7 @@
 #include "lists/ListKey.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,31 @@ struct ListRow
     ListAmount Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotM, Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE;
 };
 
+// One row of Kar_Work as the row editor writes it. The list, the row number and the contract row are the store's:
+// a row always takes its list's own contract row.
+struct ListRowEntry
+{
+    QVariant Per_ID; // null when no person is chosen
+    double Wor_Days = 0, Wor_Wage = 0, Wor_TotW = 0, Wor_RMaz = 0, Wor_TotE = 0, Wor_TotM = 0, Wor_TotH = 0,
+           Wor_BimK = 0;
+    QString Wor_SDate, Wor_EDate;
+    double Wor_INC = 0, Wor_SPOUSE = 0, Wor_INC_DD = 0;
+    QString Wor_JobCod, Wor_JobName;
+};
+
+enum class RowOutcome {
+    Done,
+    NotFound, // no row of this list holds that person under that number any more: nothing changed
+    Failed,   // a statement failed and the data layer has said so
+};
+
+enum class CopyOutcome {
+    Copied,
+    NothingToCopy, // the earlier list has no rows: nothing written, the list not marked
+    TargetHasRows, // the list got rows meanwhile: refused, so no two rows ever share a number
+    Failed,        // a statement failed and the data layer has said so; nothing of the copy remains
+};
+
 struct ListHeaderRead
 {
     enum class Outcome {
@@ -56,6 +82,42 @@ public:
     // The rows as the list files take them, in ascending order of last name as a Persian reader orders them,
     // first name and row number breaking ties. False when the query failed.
     bool fileRows(ListKey list, std::vector<ListRow>& into);
+
+    // The header as its editor writes it: workshop row, contract row, period, number, totals and shares, and in
+    // this edition the seniority and marriage totals. Both editions' columns come from one table.
+    bool addHeader(const ListHeader& header);
+    // Exactly that list's header; a list that is gone is reported and nothing changes.
+    bool changeHeader(ListKey list, const ListHeader& header);
+    bool removeList(ListKey list);
+    // The list has rows of its own (Mon_LType, the browser's column); the row editor also sets the header's
+    // seniority total to the added row's.
+    bool markCopied(ListKey list, std::optional<double> seniorityPay = std::nullopt);
+    // One more export of the list (Mon_Disk, a missing count taken as 0). False when the list is gone; nothing is
+    // said to the clerk, the caller does.
+    bool raiseCounter(ListKey list);
+    // Takes back a raise whose export wrote nothing, so the counter stays as the files are.
+    bool lowerCounter(ListKey list);
+
+    // The number a new row of the list gets: one above the highest, 1 for an empty list; 0 when the query fails.
+    double nextRowNumber(ListKey list);
+    // The clerk's save of a new row, in one transaction: the row under the next number, the list's mark and its
+    // header's totals (RewriteListHeader).
+    bool addRow(ListKey list, const ListRowEntry& row);
+    // The clerk's save of the row loaded as (perId, radif), with its header's totals, in one transaction.
+    bool changeRow(ListKey list, double perId, double radif, const ListRowEntry& row);
+    // Deletes the row of the list that holds the person under the row number it was loaded with, then numbers the
+    // list's rows 1 to n again. A stale window therefore never deletes another person's row.
+    RowOutcome deleteRow(ListKey list, double perId, double radif);
+    // Numbers the list's rows 1 to n in the order of their numbers (rows that share a number in the order of their
+    // persons), so neither a gap nor a repeated number is left.
+    bool renumberRows(ListKey list);
+    // The clerk's delete of a row, in one transaction: the row, the renumbering and the header's totals. A row
+    // that is gone is reported and nothing changes.
+    bool removeRow(ListKey list, double perId, double radif);
+    // Copies every row of the earlier list into the list, with their numbers, persons and amounts, in one
+    // transaction. The copied rows take the list's own contract row, the list is marked as having rows and its
+    // header is rewritten from them, each as the edition does it.
+    CopyOutcome copyRows(ListKey target, ListKey source);
 
 private:
     ClsRunSql& m_run;

@@ -47,24 +47,5 @@ inline const QString PersonSql = u"SELECT * FROM Bim_Spec WHERE Per_ID = ?"_s;
 inline const QString OtherListsSql = u"SELECT mon_seq FROM QKar_Work WHERE Per_ID = ? AND mon_yy = ? AND mon_mm = ? "
                               u"AND kar_code = ? AND kar_pym = ?"_s;
 inline const QString OnListSql = u"SELECT count(*) FROM Kar_Work WHERE ID = ? AND Per_ID = ?"_s;
-inline const QString InsertSql =
-    u"INSERT INTO Kar_Work (ID, Per_ID, WOR_PYM, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
-    u"Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif, Wor_JobCod, wor_JobName, Wor_INC, Wor_SPOUSE, "
-    u"Wor_INC_DD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-inline const QString EarlierInsertSql =
-    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, "
-    u"Wor_BimK, Wor_SDate, Wor_EDate, Wor_Radif) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-inline const QString HeaderUpdateSql = u"UPDATE Kar_Mon SET Mon_LType = '1', Mon_INC = ? WHERE ID = ?"_s;
-inline const QString EarlierHeaderUpdateSql = u"UPDATE Kar_Mon SET Mon_LType = '1' WHERE ID = ?"_s;
-inline const QString UpdateSql =
-    u"UPDATE Kar_Work SET Wor_Days = ?, Wor_Wage = ?, Wor_TotW = ?, Wor_RMaz = ?, Wor_TotE = ?, Wor_TotM = ?, "
-    u"Wor_TotH = ?, Wor_BimK = ?, Wor_SDate = ?, Wor_EDate = ?, Wor_INC = ?, Wor_SPOUSE = ?, Wor_INC_DD = ?, "
-    u"Wor_JobCod = ?, Wor_JobName = ? WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
-// The earlier edition lets the clerk put another person on the row.
-inline const QString EarlierUpdateSql =
-    u"UPDATE Kar_Work SET Wor_Days = ?, Wor_Wage = ?, Wor_TotW = ?, Wor_RMaz = ?, Wor_TotE = ?, Wor_TotM = ?, "
-    u"Wor_TotH = ?, Wor_BimK = ?, Wor_SDate = ?, Wor_EDate = ?, Per_ID = ? WHERE ID = ? AND Per_ID = ? "
-    u"AND Wor_Radif = ?"_s;
-
 FormDeclaration Declaration();
 } // namespace RowEditor

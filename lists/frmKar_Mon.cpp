@@ -7,6 +7,7 @@
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
 #include "core/clsNumber.h"
+#include "lists/ListStore.h"
 #include "platform/MessageService.h"
 
 #include <QEvent>
@@ -54,22 +55,6 @@ const QString ModeCopy = u"I"_s;
 const QString Zero = u"0"_s;
 
 const QString LoadSql = u"SELECT * FROM QKar_Mon WHERE ID = ?"_s;
-const QString InsertSql =
-    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
-    u"Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH, Mon_INC, Mon_SPOUSE, Mon_DSK_INC) "
-    u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString InsertEarlierSql =
-    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
-    u"Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH) "
-    u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString UpdateSql =
-    u"UPDATE Kar_Mon SET Mon_Kar_ID = ?, MonPym = ?, Mon_YY = ?, Mon_MM = ?, Mon_Seq = ?, Mon_Bimeh = ?, "
-    u"Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, Mon_TMash = ?, Mon_TTotl = ?, Mon_BimK = ?, "
-    u"Mon_BimF = ?, Mon_BimB = ?, Mon_BimH = ?, Mon_INC = ?, Mon_SPOUSE = ?, Mon_DSK_INC = ? WHERE ID = ?"_s;
-const QString UpdateEarlierSql =
-    u"UPDATE Kar_Mon SET Mon_Kar_ID = ?, MonPym = ?, Mon_YY = ?, Mon_MM = ?, Mon_Seq = ?, Mon_Bimeh = ?, "
-    u"Mon_Tdd = ?, Mon_TRooz = ?, Mon_TMah = ?, Mon_TMaz = ?, Mon_TMash = ?, Mon_TTotl = ?, Mon_BimK = ?, "
-    u"Mon_BimF = ?, Mon_BimB = ?, Mon_BimH = ? WHERE ID = ?"_s;
 
 // txtMon(i) keep their indexes; the two lookups and the earlier edition's typed contract row (box 0) share them.
 enum Box {
@@ -453,35 +438,44 @@ void frmKar_Mon::runChecks(QStringList& reasons)
         reasons << WrongPym;
 }
 
-QVariantList frmKar_Mon::storedValues()
+ListHeader frmKar_Mon::storedHeader()
 {
     const WorkshopRow row = workshopRow();
-    QVariantList values{row.karId, Features().contractRow ? row.pym : text(TypedPym), twoDigits(text(Year)),
-                        twoDigits(text(Month)), StoredListSeq(text(Seq))};
+    ListHeader header;
+    if (!row.karId.isNull())
+        header.Kar_ID = row.karId.toLongLong();
+    header.MonPym = Features().contractRow ? row.pym : text(TypedPym);
+    header.Mon_YY = twoDigits(text(Year));
+    header.Mon_MM = twoDigits(text(Month));
+    header.Mon_Seq = StoredListSeq(text(Seq));
+    // Boxes 4 to 14 in the order of their columns.
+    ListAmount ListHeader::* const amounts[] = {
+        &ListHeader::Mon_Bimeh, &ListHeader::Mon_Tdd,  &ListHeader::Mon_TRooz, &ListHeader::Mon_TMah,
+        &ListHeader::Mon_TMaz,  &ListHeader::Mon_TMash, &ListHeader::Mon_TTotl, &ListHeader::Mon_BimK,
+        &ListHeader::Mon_BimF,  &ListHeader::Mon_BimB,  &ListHeader::Mon_BimH};
     for (int box = Persons; box <= Hard; ++box)
-        values << LeadingNumber(text(box));
-    if (Features().columns1403)
-        values << LeadingNumber(text(Seniority)) << LeadingNumber(text(Spouse)) << LeadingNumber(text(Seniority));
-    return values;
+        header.*amounts[box - Persons] = LeadingNumber(text(box));
+    header.Mon_INC = LeadingNumber(text(Seniority));
+    header.Mon_SPOUSE = LeadingNumber(text(Spouse));
+    header.Mon_DSK_INC = LeadingNumber(text(Seniority));
+    return header;
 }
 
 bool frmKar_Mon::insertRecord()
 {
-    return runner().IDU(Features().columns1403 ? InsertSql : InsertEarlierSql, storedValues());
+    return ListStore(runner()).addHeader(storedHeader());
 }
 
 bool frmKar_Mon::updateRecord()
 {
     const ListKey key = ownList();
-    if (key.isNull())
-        return false;
-    return runner().IDUOneRow(Features().columns1403 ? UpdateSql : UpdateEarlierSql, storedValues() << key.bound());
+    return !key.isNull() && ListStore(runner()).changeHeader(key, storedHeader());
 }
 
 bool frmKar_Mon::deleteRecord()
 {
     const ListKey key = ownList();
-    if (key.isNull() || !runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key.bound()}))
+    if (key.isNull() || !ListStore(runner()).removeList(key))
         return false;
     m_listDropped = true;
     m_boxes.setRowsInsuredShare(std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/ListHeader.h"
+#include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 #include "masterdata/RecordForm.h"
 
@@ -72,7 +73,7 @@ private:
     WorkshopRow workshopRow() const;
     ListSeqKey seqKey() const;
     void showWorkshop();
-    QVariantList storedValues();
+    ListHeader storedHeader();
 
     ListHeaderComputation m_boxes;
     ListRowSums m_sums;

@@ -5,9 +5,6 @@
 #include "core/AppContext.h"
 #include "core/NumberText.h"
 #include "core/PubMessageClass.h"
-#include "core/Transaction.h"
-#include "lists/ListRows.h"
-#include "lists/ListTotals.h"
 #include "lists/RowEditorDeclaration.h"
 #include "lists/WageInForce.h"
 #include "platform/MessageService.h"
@@ -272,7 +269,7 @@ void frmKar_Work::personLeft()
     const QScopedValueRollback checking(m_checking, true);
     // A stored row keeps the number it was loaded with.
     if (SaveType == ModeNew)
-        m_lblDsc[16]->setText(PlainNumberText(NextRowNumber(runner(), subject().ID)));
+        m_lblDsc[16]->setText(PlainNumberText(ListStore(runner()).nextRowNumber(subject().ID)));
     if (!Features().listChecks)
         return;
     Recordset rs;
@@ -330,72 +327,44 @@ bool frmKar_Work::checkDuplicate()
     return false;
 }
 
-QVariantList frmKar_Work::amounts() const
+ListRowEntry frmKar_Work::entry() const
 {
-    QVariantList values;
-    for (int box : {PC::Days, PC::Wage, PC::MonthlyWage})
-        values << m_model.value(box);
-    values << (Features().columns1403 ? m_model.subjectBenefits() : m_model.value(PC::Benefits));
-    for (int box : {PC::OtherBenefits, PC::Subject, PC::Total, PC::InsuredShare})
-        values << m_model.value(box);
-    values << m_model.storedDate(PC::StartDate) << m_model.storedDate(PC::LeaveDate);
-    return values;
+    ListRowEntry row;
+    const QString perId = scboWork()->VirtualDescValue;
+    row.Per_ID = perId.isEmpty() ? QVariant() : QVariant(perId.toDouble());
+    row.Wor_Days = m_model.value(PC::Days);
+    row.Wor_Wage = m_model.value(PC::Wage);
+    row.Wor_TotW = m_model.value(PC::MonthlyWage);
+    row.Wor_RMaz = Features().columns1403 ? m_model.subjectBenefits() : m_model.value(PC::Benefits);
+    row.Wor_TotE = m_model.value(PC::OtherBenefits);
+    row.Wor_TotM = m_model.value(PC::Subject);
+    row.Wor_TotH = m_model.value(PC::Total);
+    row.Wor_BimK = m_model.value(PC::InsuredShare);
+    row.Wor_SDate = m_model.storedDate(PC::StartDate);
+    row.Wor_EDate = m_model.storedDate(PC::LeaveDate);
+    if (Features().columns1403) {
+        row.Wor_INC = m_model.value(PC::SeniorityBase);
+        row.Wor_SPOUSE = m_model.value(PC::Marriage);
+        row.Wor_INC_DD = m_model.seniorityPay();
+        row.Wor_JobCod = scbojOB()->CodeValue;
+        row.Wor_JobName = scbojOB()->DescValue;
+    }
+    return row;
 }
 
 bool frmKar_Work::insertRecord()
 {
-    Transaction transaction(runner().cnn());
-    if (!transaction.began())
-        return false;
-    // The number is taken where no other save can take it first.
-    const double radif = NextRowNumber(runner(), subject().ID);
-    if (radif <= 0)
-        return false;
-    const QString perId = scboWork()->VirtualDescValue;
-    const QVariant person = perId.isEmpty() ? QVariant() : QVariant(perId.toDouble());
-    const QVariantList values = amounts();
-    if (Features().columns1403) {
-        const QVariantList row = QVariantList{subject().ID.bound(), person, m_header.MonPym.value_or(QString())}
-                                 + values
-                                 + QVariantList{radif, scbojOB()->CodeValue, scbojOB()->DescValue,
-                                                m_model.value(PC::SeniorityBase), m_model.value(PC::Marriage),
-                                                m_model.seniorityPay()};
-        if (!runner().IDU(InsertSql, row)
-            || !runner().IDU(HeaderUpdateSql, {m_model.seniorityPay(), subject().ID.bound()}))
-            return false;
-    } else if (!runner().IDU(EarlierInsertSql, QVariantList{subject().ID.bound(), person} + values + QVariantList{radif})
-               || !runner().IDU(EarlierHeaderUpdateSql, {subject().ID.bound()})) {
-        return false;
-    }
-    // The header follows the list's rows in the same transaction.
-    return RewriteListHeader(runner(), subject().ID) && transaction.commit();
+    return ListStore(runner()).addRow(subject().ID, entry());
 }
 
 bool frmKar_Work::updateRecord()
 {
-    Transaction transaction(runner().cnn());
-    if (!transaction.began())
-        return false;
-    const QVariantList key = {subject().ID.bound(), subject().Row.perId, subject().Row.radif};
-    QVariantList row = amounts();
-    if (Features().columns1403) {
-        row << m_model.value(PC::SeniorityBase) << m_model.value(PC::Marriage) << m_model.seniorityPay()
-            << scbojOB()->CodeValue << scbojOB()->DescValue;
-        if (!runner().IDUOneRow(UpdateSql, row + key))
-            return false;
-    } else {
-        const QString perId = scboWork()->VirtualDescValue;
-        row << (perId.isEmpty() ? QVariant() : QVariant(perId.toDouble()));
-        if (!runner().IDUOneRow(EarlierUpdateSql, row + key))
-            return false;
-    }
-    // The header follows the list's rows in the same transaction.
-    return RewriteListHeader(runner(), subject().ID) && transaction.commit();
+    return ListStore(runner()).changeRow(subject().ID, subject().Row.perId, subject().Row.radif, entry());
 }
 
 bool frmKar_Work::deleteRecord()
 {
-    return RemoveListRow(runner(), subject().ID, subject().Row.perId, subject().Row.radif);
+    return ListStore(runner()).removeRow(subject().ID, subject().Row.perId, subject().Row.radif);
 }
 
 QString frmKar_Work::deleteNotice() const

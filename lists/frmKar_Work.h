@@ -76,7 +76,7 @@ private:
     void forgetPersonValues();
     void showModel();
     void clearPersonLabels();
-    QVariantList amounts() const;
+    ListRowEntry entry() const;
 
     PremiumComputation m_model;
     // The list's header as last read: its values, not its labels' texts, go into queries and stored rows.

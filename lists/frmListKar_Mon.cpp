@@ -9,7 +9,6 @@
 #include "core/ShowHanded.h"
 #include "core/Twips.h"
 #include "core/mdlMain.h"
-#include "lists/ListCopy.h"
 #include "lists/ListStore.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
@@ -177,7 +176,7 @@ void frmListKar_Mon::cmdOK_Click()
         ShowHanded<frmKar_Mon>(opener, {chosen, ModeCopy});
     } else {
         const ListKey target = subject().ID;
-        if (CopyListRows(m_runner, target, chosen) == CopyOutcome::TargetHasRows)
+        if (ListStore(m_runner).copyRows(target, chosen) == CopyOutcome::TargetHasRows)
             GlobalMessage().FarMsgBox(TargetHasRows, PubMessageClass::BtnOk);
         ShowListRows(opener, target);
     }

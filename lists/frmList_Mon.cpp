@@ -8,6 +8,7 @@
 #include "core/RecordsetModel.h"
 #include "core/ShowHanded.h"
 #include "core/mdlMain.h"
+#include "lists/ListStore.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Mon.h"
 
@@ -334,7 +335,7 @@ void frmList_Mon::DeleteList()
         || GlobalMessage().FarMsgBox(DeleteQuestion, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     const QString name = cell(ColName);
-    if (!runner().IDUOneRow(u"DELETE FROM Kar_Mon WHERE ID = ?"_s, {key.bound()}))
+    if (!ListStore(runner()).removeList(key))
         return;
     GlobalMessage().FarMsgBox(DeleteNotice1 + name + DeleteNotice2, PubMessageClass::BtnNotice);
     LoadGrid();

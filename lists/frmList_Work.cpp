@@ -5,7 +5,6 @@
 #include "core/clsConnection.h"
 #include "core/ShowHanded.h"
 #include "core/mdlMain.h"
-#include "lists/ListRows.h"
 #include "lists/ListStore.h"
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Work.h"
@@ -251,7 +250,7 @@ void frmList_Work::openEditor(const QString& mode)
 
 bool frmList_Work::deleteRecord()
 {
-    return RemoveListRow(runner(), subject().ID, cell(personColumn()).toDouble(), cell(ColRadif).toDouble());
+    return ListStore(runner()).removeRow(subject().ID, cell(personColumn()).toDouble(), cell(ColRadif).toDouble());
 }
 
 QString frmList_Work::deleteNotice() const

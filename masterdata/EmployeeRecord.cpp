@@ -2,6 +2,7 @@
 
 #include "core/ClsRunSql.h"
 #include "core/ColumnSize.h"
+#include "core/ColumnSql.h"
 #include "core/clsConnection.h"
 #include "core/PersianCalendar.h"
 #include "core/clsTime.h"
@@ -29,15 +30,12 @@ const QStringList SupportColumnNames = supportColumns();
 
 QString insertSupport()
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < SupportColumnNames.size(); ++i)
-        marks << u"?"_s;
-    return u"INSERT INTO Support ("_s + SupportColumnNames.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    return ColumnSql::Insert(u"Support"_s, SupportColumnNames);
 }
 
 QString updateSupport()
 {
-    return u"UPDATE Support SET "_s + SupportColumnNames.join(u" = ?, "_s) + u" = ? WHERE risuID = ?"_s;
+    return ColumnSql::Update(u"Support"_s, SupportColumnNames, u"risuID = ?"_s);
 }
 
 const QString InsertEmployee =

@@ -1,4 +1,4 @@
-#include "lists/ListRows.h"
+#include "lists/ListStore.h"
 #include "tests/lists/ListsFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -40,14 +40,14 @@ TEST_F(ListRows, DeletingARowLeavesTheOthersNumberedWithoutAGap)
     for (int radif = 5; radif >= 1; --radif)
         people[radif] = rowOf(u"p%1"_s.arg(radif), radif);
 
-    EXPECT_EQ(DeleteListRow(*run, ListKey(mon), double(people[3]), 3), RowOutcome::Done);
+    EXPECT_EQ(ListStore(*run).deleteRow(ListKey(mon), double(people[3]), 3), RowOutcome::Done);
     EXPECT_EQ(numbering(), u"p1:1 p2:2 p4:3 p5:4"_s);
 
     // A window that still shows p5 as row 5 finds nothing to delete and changes nothing.
-    EXPECT_EQ(DeleteListRow(*run, ListKey(mon), double(people[5]), 5), RowOutcome::NotFound);
-    EXPECT_EQ(DeleteListRow(*run, ListKey(mon), double(people[1]), 2), RowOutcome::NotFound);
+    EXPECT_EQ(ListStore(*run).deleteRow(ListKey(mon), double(people[5]), 5), RowOutcome::NotFound);
+    EXPECT_EQ(ListStore(*run).deleteRow(ListKey(mon), double(people[1]), 2), RowOutcome::NotFound);
     EXPECT_EQ(numbering(), u"p1:1 p2:2 p4:3 p5:4"_s);
-    EXPECT_EQ(NextRowNumber(*run, ListKey(mon)), 5.0);
+    EXPECT_EQ(ListStore(*run).nextRowNumber(ListKey(mon)), 5.0);
 }
 
 TEST_F(ListRows, RenumberingMendsRepeatedAndMissingNumbers)
@@ -56,7 +56,7 @@ TEST_F(ListRows, RenumberingMendsRepeatedAndMissingNumbers)
     rowOf(u"b"_s, 2);
     rowOf(u"c"_s, 7);
     rowOf(u"d"_s, 1);
-    ASSERT_TRUE(RenumberListRows(*run, ListKey(mon)));
+    ASSERT_TRUE(ListStore(*run).renumberRows(ListKey(mon)));
     EXPECT_EQ(numbering(), u"d:1 a:2 b:3 c:4"_s);
-    EXPECT_EQ(NextRowNumber(*run, ListKey(mon + 1)), 1.0) << "a list without rows";
+    EXPECT_EQ(ListStore(*run).nextRowNumber(ListKey(mon + 1)), 1.0) << "a list without rows";
 }
