@@ -4,6 +4,7 @@
 #include "core/LongOperation.h"
 #include "core/Recordset.h"
 #include "core/SqlExecutor.h"
+#include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 
 #include <QHash>
@@ -57,16 +58,6 @@ const QString InsertWage = u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_W
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
 const QString InsertWorkshop = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
                                "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString InsertHeader =
-    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
-    "Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_Type, Mon_Step, Mon_LType, Mon_Disk, "
-    "Mon_OpNo, Mon_UpDate, Mon_BimH, Mon_INC, Mon_SPOUSE, Mon_DSK_INC) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
-const QString InsertRows =
-    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
-    "Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName, "
-    "Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES "_s;
-const QString RowValues = u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
 // List rows go in groups: one statement per row would cost more than the rows themselves. Any failure stops the
 // whole migration, so a group fails no differently from a row.
 constexpr int RowsPerInsert = 64;
@@ -75,8 +66,9 @@ constexpr int RowsPerInsert = 64;
 // query.
 constexpr int RowNumberParameter = 3 + 15 - 2;
 
-const QStringList EmptyingSql = {u"DELETE FROM Bim_Wage"_s, u"DELETE FROM Kar_Work"_s, u"DELETE FROM Kar_Mon"_s,
-                                 u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s,  u"DELETE FROM Bim_Spec"_s};
+// The lists go between the wages and the workshops they refer to.
+const QString EmptyWagesSql = u"DELETE FROM Bim_Wage"_s;
+const QStringList EmptyingSql = {u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s, u"DELETE FROM Bim_Spec"_s};
 
 // A row of a source table; its cells become values only when asked for.
 struct Record
@@ -306,6 +298,8 @@ std::optional<qlonglong> Transfer::keyOf(const QString& sql, const QVariantList&
 bool Transfer::loadWorking(bool emptyFirst)
 {
     if (emptyFirst) {
+        if (!m_run.IDU(EmptyWagesSql) || !ListStore(m_run).removeAllLists())
+            return false;
         for (const QString& sql : EmptyingSql) {
             if (!m_run.IDU(sql))
                 return false;
@@ -535,7 +529,7 @@ bool Transfer::headers(const Source& source)
         if (!(*params)[1].isNull())
             (*params)[1] = year;
         params->prepend(workshop);
-        if (!m_run.IDU(InsertHeader, *params))
+        if (!ListStore(m_run).addImportedHeader(*params))
             return false;
         const std::optional<qlonglong> newId =
             keyOf(u"SELECT max(ID) FROM Kar_Mon WHERE Mon_Kar_ID = ? AND Mon_YY = ? AND Mon_MM = ? AND Mon_Seq = ?"_s,
@@ -575,8 +569,7 @@ bool Transfer::rows(const Source& source)
     const auto insertRows = [&] {
         if (batchRows == 0)
             return true;
-        QStringList tuples(batchRows, RowValues);
-        const bool inserted = m_run.IDU(InsertRows + tuples.join(u", "_s), batch);
+        const bool inserted = ListStore(m_run).addImportedRows(batch, batchRows);
         batch.clear();
         batchRows = 0;
         return inserted;

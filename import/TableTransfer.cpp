@@ -27,8 +27,9 @@ const QString NoContract = u"000"_s;
 const QString NoJobCode = u"000000"_s;
 const QString NoJobName = u"نامشخص"_s;
 
-const QStringList EmptySql = {u"DELETE FROM Bim_Wage"_s, u"DELETE FROM Kar_Work"_s, u"DELETE FROM Kar_Mon"_s,
-                              u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s,  u"DELETE FROM Bim_Spec"_s};
+// The lists go between the wages and the workshops they refer to.
+const QString EmptyWagesSql = u"DELETE FROM Bim_Wage"_s;
+const QStringList EmptySql = {u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s, u"DELETE FROM Bim_Spec"_s};
 const QString JobsSql = u"SELECT Job_Code, Job_Desc FROM Tab_Job ORDER BY Job_Code"_s;
 const QString EmployeesSql =
     u"SELECT Per_ID, Per_Bim, Per_Pers, Per_NatCod, Per_Job, Per_JobName FROM Bim_Spec ORDER BY Per_ID"_s;
@@ -49,19 +50,8 @@ const QString SupportSql = u"INSERT INTO Support (risuID, risuFname, risuLname, 
 const QString WorkshopSql = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
                             "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
 const QString WorkshopIdSql = u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s;
-const QString HeaderSql =
-    u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, "
-    "Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_Type, Mon_Step, Mon_LType, Mon_Disk, "
-    "Mon_OpNo, Mon_UpDate, Mon_BimH, Mon_INC, Mon_SPOUSE, Mon_DSK_INC) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
 const QString HeaderIdSql =
     u"SELECT ID FROM Kar_Mon WHERE Mon_Kar_ID = ? AND Mon_YY = ? AND Mon_MM = ? AND Mon_Seq = ? AND MonPym = ?"_s;
-const QString RowSql =
-    u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
-    "Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, WOR_FLAG, WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName, "
-    "Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s;
-const QStringList FinishSql = {u"UPDATE Kar_Mon SET MonPym = '000' WHERE MonPym = ''"_s,
-                               u"UPDATE Kar_Work SET Wor_Pym = '000' WHERE Wor_Pym = ''"_s};
 const QString TotalsSql = u"SELECT Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, "
                           "Mon_BimF, Mon_BimB, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon WHERE ID = ?"_s;
 
@@ -454,7 +444,8 @@ void Transfer::headersStep(clsDbfRecordset& rs)
         values << r.conv(u"MON_OPNO"_s, 4) << r.conv(u"MON_UPDATE"_s, 10);
         if (!numbers(r, {u"MON_Bimh"_s}, values, Headers))
             continue;
-        exec(HeaderSql, values);
+        if (!ListStore(m_run).addImportedHeader(values))
+            throw Stop{Kind::Failed, {}};
         Recordset idRs = query(HeaderIdSql, {workshop, key.yy, key.mm, key.seq, pym});
         if (idRs.Eof())
             throw Stop{Kind::Failed, {}};
@@ -525,7 +516,8 @@ void Transfer::rowsStep(clsDbfRecordset& rs)
             continue;
         values << Date6(r.text(u"WOR_SDATE"_s)) << Date6(r.text(u"WOR_EDATE"_s)) << r.text(u"WOR_FLAG"_s)
                << r.conv(u"WOR_OPNO"_s, 4) << r.conv(u"WOR_UDATE"_s, 10) << state.base + i << jobCode << jobName;
-        exec(RowSql, values);
+        if (!ListStore(m_run).addImportedRows(values))
+            throw Stop{Kind::Failed, {}};
         state.persons.insert(*person);
         m_report.imported(Rows);
     }
@@ -533,8 +525,8 @@ void Transfer::rowsStep(clsDbfRecordset& rs)
 
 void Transfer::finish()
 {
-    for (const QString& sql : FinishSql)
-        exec(sql);
+    if (!ListStore(m_run).fillEmptyContractRows())
+        throw Stop{Kind::Failed, {}};
     const auto totals = [this](qlonglong list) {
         Recordset rs = query(TotalsSql, {list});
         std::array<double, 12> values{};
@@ -573,6 +565,9 @@ void Transfer::run(const TransferFiles& files)
             rs->moveFirst();
     }
     if (files.emptyFirst) {
+        exec(EmptyWagesSql);
+        if (!ListStore(m_run).removeAllLists())
+            throw Stop{Kind::Failed, {}};
         for (const QString& sql : EmptySql)
             exec(sql);
     }

@@ -120,6 +120,30 @@ Statement headerStatement(const ListHeader& header, bool insert)
     return s;
 }
 
+// An import's columns, in the order its values come; the seniority and marriage columns start at 0 and follow
+// from the rows.
+const QStringList ImportedHeaderColumns = {
+    u"Mon_Kar_ID"_s, u"MonPym"_s,    u"Mon_YY"_s,    u"Mon_MM"_s,   u"Mon_Seq"_s,    u"Mon_Bimeh"_s,  u"Mon_Tdd"_s,
+    u"Mon_TRooz"_s,  u"Mon_TMah"_s,  u"Mon_TMaz"_s,  u"Mon_TMash"_s, u"Mon_TTotl"_s, u"Mon_BimK"_s,  u"Mon_BimF"_s,
+    u"Mon_BimB"_s,   u"Mon_Type"_s,  u"Mon_Step"_s,  u"Mon_LType"_s, u"Mon_Disk"_s,  u"Mon_OpNo"_s,  u"Mon_UpDate"_s,
+    u"Mon_BimH"_s};
+const QStringList ImportedRowColumns = {
+    u"ID"_s,        u"Per_ID"_s,    u"Wor_Pym"_s,    u"Wor_Days"_s,   u"Wor_Wage"_s,  u"Wor_TotW"_s,
+    u"Wor_RMaz"_s,  u"Wor_TotE"_s,  u"Wor_TotM"_s,   u"Wor_TotH"_s,   u"Wor_BimK"_s,  u"Wor_SDate"_s,
+    u"Wor_EDate"_s, u"WOR_FLAG"_s,  u"WOR_OPNO"_s,   u"WOR_UPDATE"_s, u"Wor_Radif"_s, u"Wor_JobCod"_s,
+    u"Wor_JobName"_s};
+const QStringList StartAtZero = {u"0"_s, u"0"_s, u"0"_s};
+const QString ImportedHeaderSql =
+    ColumnSql::Insert(u"Kar_Mon"_s, ImportedHeaderColumns + QStringList{u"Mon_INC"_s, u"Mon_SPOUSE"_s, u"Mon_DSK_INC"_s},
+                      QStringList(ImportedHeaderColumns.size(), u"?"_s) + StartAtZero);
+const QString ImportedRowSql =
+    ColumnSql::Insert(u"Kar_Work"_s, ImportedRowColumns + QStringList{u"Wor_INC"_s, u"Wor_SPOUSE"_s, u"Wor_INC_DD"_s},
+                      QStringList(ImportedRowColumns.size(), u"?"_s) + StartAtZero);
+// The row's own values, repeated after it for each further row of one statement.
+const QString ImportedRowValues = ImportedRowSql.mid(ImportedRowSql.lastIndexOf(u" ("_s));
+const QStringList NoContractRowSql = {u"UPDATE Kar_Mon SET MonPym = '000' WHERE MonPym = ''"_s,
+                                      u"UPDATE Kar_Work SET Wor_Pym = '000' WHERE Wor_Pym = ''"_s};
+const QStringList RemoveAllSql = {u"DELETE FROM Kar_Work"_s, u"DELETE FROM Kar_Mon"_s};
 const QString DeleteListSql = u"DELETE FROM Kar_Mon WHERE ID = ?"_s;
 const QString MarkSql = u"UPDATE Kar_Mon SET Mon_LType = '1'%1 WHERE ID = ?"_s;
 const QString CounterSql = u"UPDATE Kar_Mon SET Mon_Disk = COALESCE(Mon_Disk, 0) + 1 WHERE ID = ?"_s;
@@ -294,6 +318,29 @@ bool ListStore::changeHeader(ListKey list, const ListHeader& header)
     Statement update = headerStatement(header, false);
     update.params << list.bound();
     return m_run.IDUOneRow(update.sql, update.params);
+}
+
+bool ListStore::addImportedHeader(const QVariantList& values)
+{
+    return m_run.IDU(ImportedHeaderSql, values);
+}
+
+bool ListStore::addImportedRows(const QVariantList& values, int rows)
+{
+    QString sql = ImportedRowSql;
+    for (int row = 1; row < rows; ++row)
+        sql += u","_s + ImportedRowValues;
+    return m_run.IDU(sql, values);
+}
+
+bool ListStore::fillEmptyContractRows()
+{
+    return std::all_of(NoContractRowSql.begin(), NoContractRowSql.end(), [this](const QString& sql) { return m_run.IDU(sql); });
+}
+
+bool ListStore::removeAllLists()
+{
+    return std::all_of(RemoveAllSql.begin(), RemoveAllSql.end(), [this](const QString& sql) { return m_run.IDU(sql); });
 }
 
 bool ListStore::removeList(ListKey list)

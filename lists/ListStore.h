@@ -89,6 +89,18 @@ public:
     // Exactly that list's header; a list that is gone is reported and nothing changes.
     bool changeHeader(ListKey list, const ListHeader& header);
     bool removeList(ListKey list);
+    // A header as an import takes it from another program's files, its values in this order: workshop row,
+    // contract row, year, month, number, Mon_Bimeh to Mon_BimB as the files order them, Mon_Type, Mon_Step,
+    // Mon_LType, Mon_Disk, Mon_OpNo, Mon_UpDate, Mon_BimH. The seniority and marriage totals start at 0.
+    bool addImportedHeader(const QVariantList& values);
+    // Rows likewise, one after another in one statement: list, person, contract row, Wor_Days to Wor_BimK, start
+    // and leaving dates, WOR_FLAG, WOR_OPNO, WOR_UPDATE, row number, job code and name. The seniority and marriage
+    // amounts start at 0.
+    bool addImportedRows(const QVariantList& values, int rows = 1);
+    // Lists and rows an import left without a contract row take "000".
+    bool fillEmptyContractRows();
+    // Every row and list, for an import that starts from an empty database.
+    bool removeAllLists();
     // The list has rows of its own (Mon_LType, the browser's column); the row editor also sets the header's
     // seniority total to the added row's.
     bool markCopied(ListKey list, std::optional<double> seniorityPay = std::nullopt);
