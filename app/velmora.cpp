@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     edition.registerWindow(u"mnuConv1403"_s, [] { return new frmConv1403; });
     edition.registerWindow(u"mnuImport"_s, [] { return new frmImport; });
     edition.registerWindow(u"mnuConvert"_s, [] { return new frmConvert; });
-    edition.registerHanded(DisketteWindow, [](QWidget* opener, const QString& listId) {
-        ShowHanded<frmDiskette>(opener, {ListKey::fromText(listId), {}});
+    edition.registerHanded(DisketteWindow, [](QWidget* opener, ListKey list) {
+        ShowHanded<frmDiskette>(opener, {list, {}});
     });
     return RunProgram(argc, argv, edition);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EditionFeatures.h"
+#include "core/ListKey.h"
 
 #include <QHash>
 #include <QList>
@@ -30,8 +31,8 @@ struct MenuEntry
 
 // Makes the window a menu item shows; the main window owns it from then on.
 using WindowFactory = std::function<QWidget*()>;
-// Shows a window of a higher folder for the subject a window of a lower one hands it (a list's key).
-using HandedOpener = std::function<void(QWidget* opener, const QString& subject)>;
+// Shows a window of a higher folder for the list a window of a lower one hands it.
+using HandedOpener = std::function<void(QWidget* opener, ListKey list)>;
 
 struct Edition
 {

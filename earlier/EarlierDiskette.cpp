@@ -5,6 +5,7 @@
 #include "export/DbfFieldLookup.h"
 #include "export/DbfValue.h"
 #include "export/clsDbfRecordset.h"
+#include "lists/ListStore.h"
 #include "platform/Windows1256.h"
 
 #include <QFile>
@@ -19,9 +20,6 @@ using Reason = ListFileFailure::Reason;
 namespace Earlier {
 namespace {
 
-const QString HeaderSql =
-    u"SELECT Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, "
-    u"Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH FROM QKar_Mon WHERE ID = ?"_s;
 // A list without rows still gives one record of the join, without a person.
 const QString RowsSql =
     u"SELECT Kar_Code, Mon_YY, Mon_MM, Mon_Seq, Per_Bim, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1, "
@@ -53,6 +51,17 @@ Slot number(const char* field, const QVariant& value)
     return {field, value.isNull() ? 0.0 : value.toDouble(), true};
 }
 
+QVariant stored(const ListText& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+// A header amount that is missing, or text that is no number, goes out as 0, as this edition has always written it.
+QVariant stored(const ListAmount& value)
+{
+    return value && !std::isnan(*value) ? QVariant(*value) : QVariant();
+}
+
 // A four-digit year goes out as its last two digits; a two-digit one as it is.
 QString listYear(const QVariant& yy)
 {
@@ -60,17 +69,31 @@ QString listYear(const QVariant& yy)
     return year.size() > 2 ? year.mid(2) : year;
 }
 
-Record headerRecord(const Recordset& h)
+Record headerRecord(const ListHeader& h)
 {
-    const auto f = [&h](int i) { return h.value(0, i); };
-    return {text("DSK_ID", f(0)),       text("DSK_NAME", f(1)),     text("DSK_FARM", f(2)),
-            text("DSK_ADRS", f(3)),     number("DSK_KIND", 0),      text("DSK_YY", listYear(f(4))),
-            text("DSK_MM", f(5)),       text("DSK_LISTNO", f(6)),   text("DSK_DISC", QString()),
-            text("DSK_JOB", QString()), number("DSK_NUM", f(7)),    number("DSK_TDD", f(8)),
-            number("DSK_TROOZ", f(9)),  number("DSK_TMAH", f(10)),  number("DSK_TMAZ", f(11)),
-            number("DSK_TMASH", f(12)), number("DSK_TTOTL", f(13)), number("DSK_TBIME", f(14)),
-            number("DSK_TKOSO", f(15)), number("DSK_BIC", f(16)),   number("DSK_RATE", 23),
-            number("DSK_PRATE", 0),     number("DSK_BIMH", f(17))};
+    return {text("DSK_ID", stored(h.Kar_Code)),
+            text("DSK_NAME", stored(h.Kar_Name)),
+            text("DSK_FARM", stored(h.Kar_Mang)),
+            text("DSK_ADRS", stored(h.Kar_Adrs)),
+            number("DSK_KIND", 0),
+            text("DSK_YY", listYear(stored(h.Mon_YY))),
+            text("DSK_MM", stored(h.Mon_MM)),
+            text("DSK_LISTNO", stored(h.Mon_Seq)),
+            text("DSK_DISC", QString()),
+            text("DSK_JOB", QString()),
+            number("DSK_NUM", stored(h.Mon_Bimeh)),
+            number("DSK_TDD", stored(h.Mon_Tdd)),
+            number("DSK_TROOZ", stored(h.Mon_TRooz)),
+            number("DSK_TMAH", stored(h.Mon_TMah)),
+            number("DSK_TMAZ", stored(h.Mon_TMaz)),
+            number("DSK_TMASH", stored(h.Mon_TMash)),
+            number("DSK_TTOTL", stored(h.Mon_TTotl)),
+            number("DSK_TBIME", stored(h.Mon_BimK)),
+            number("DSK_TKOSO", stored(h.Mon_BimF)),
+            number("DSK_BIC", stored(h.Mon_BimB)),
+            number("DSK_RATE", 23),
+            number("DSK_PRATE", 0),
+            number("DSK_BIMH", stored(h.Mon_BimH))};
 }
 
 Record rowRecord(const Recordset& rows, int row)
@@ -260,14 +283,14 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
     if (const WholeFile::Result refused = WholeFile::check({targets.header, targets.rows}, guard); !refused.written())
         return DisketteOutcome(refused, targets);
 
-    Recordset header, rows;
-    if (!run.RunMySql(header, HeaderSql, {list.bound()}) || header.RecordCount() == 0
-        || !run.RunMySql(rows, RowsSql, {list.bound()}))
+    const ListHeaderRead header = ListStore(run).header(list);
+    Recordset rows;
+    if (!header.found() || !run.RunMySql(rows, RowsSql, {list.bound()}))
         return {Outcome::SourceFailed, {}, {}};
     if (rows.RecordCount() == 0)
         return {Outcome::NoRows, {}, {}};
 
-    const Record headerValues = headerRecord(header);
+    const Record headerValues = headerRecord(header.header);
     const Record rowShape = rowRecord(rows, 0);
 
     // The template is read only to find its fields; the copy written is made from its bytes.

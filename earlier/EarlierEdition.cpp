@@ -16,11 +16,10 @@ Edition EarlierEdition()
     edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
     edition.registerWindow(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; });
     edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
-    edition.registerHanded(u"frmprint"_s,
-                           [](QWidget* opener, const QString& listId) { frmprint::PrintList(opener, listId); });
+    edition.registerHanded(u"frmprint"_s, [](QWidget* opener, ListKey list) { frmprint::PrintList(opener, list); });
     // Every export window of the edition writes the edition's own files.
-    edition.registerHanded(u"frmDiskette"_s, [](QWidget* opener, const QString& listId) {
-        if (frmDiskette* window = ShowHanded<frmDiskette>(opener, {ListKey::fromText(listId), {}}))
+    edition.registerHanded(frmDiskette::WindowName, [](QWidget* opener, ListKey list) {
+        if (frmDiskette* window = ShowHanded<frmDiskette>(opener, {list, {}}))
             window->setWriter(&Earlier::WriteDisketteFiles);
     });
     return edition;

@@ -67,7 +67,7 @@ QVector<ReportColumn> columns()
 
 } // namespace
 
-ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now)
+ListReport Load(ClsRunSql& run, ListKey list, QDate today, QTime now)
 {
     ListReport report;
     report.columns = columns();
@@ -76,7 +76,7 @@ ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now)
     report.totals = QStringList(ColumnCount, QString());
 
     Recordset rows;
-    if (!run.RunMySql(rows, RowsSql, {listId.toLongLong()}) || rows.RecordCount() == 0)
+    if (!run.RunMySql(rows, RowsSql, {list.bound()}) || rows.RecordCount() == 0)
         return report;
     report.ok = true;
     report.readTitle(rows, FKarCode);

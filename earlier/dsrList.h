@@ -32,6 +32,6 @@ enum Column {
 };
 
 // The rows of the list in row-number order; ok stays false when the query fails or the list is gone.
-ListReport Load(ClsRunSql& run, const QString& listId, QDate today, QTime now);
+ListReport Load(ClsRunSql& run, ListKey list, QDate today, QTime now);
 
 } // namespace dsrList

@@ -4,6 +4,7 @@
 #include "core/ClsRunSql.h"
 #include "core/FormHelpers.h"
 #include "core/ReportPdf.h"
+#include "core/ShowHanded.h"
 #include "core/WaitCursor.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
@@ -104,24 +105,28 @@ void frmprint::SavePdf()
     SaveReportAsPdf(this, document());
 }
 
-frmprint* frmprint::PrintList(QWidget* opener, const QString& listId)
+frmprint* frmprint::PrintList(QWidget* opener, ListKey list)
 {
-    if (listId.isEmpty())
+    if (list.isNull())
         return nullptr;
     ClsRunSql run;
     run.setCnn(&GlobalConnection());
-    auto* window = new frmprint(dsrList::Load(run, listId, QDate::currentDate(), QTime::currentTime()));
-    window->setWindowTitle(ListCaption);
+    const ListReport report = dsrList::Load(run, list, QDate::currentDate(), QTime::currentTime());
     auto* main = opener ? qobject_cast<frmMain*>(opener->window()) : nullptr;
-    if (!main) {
-        window->setParent(opener, Qt::Window);
-        window->resize(opener ? opener->window()->size() : QSize(1024, 700));
-        window->show();
-        return window;
-    }
-    // Every print is a window of its own, so each is kept under a name of its own.
+    // Every print is a window of its own, so each is shown under a name of its own.
     static quint64 printed = 0;
-    main->showChild(u"frmprint%1"_s.arg(++printed), [window] { return window; });
+    const auto make = [&report, opener] {
+        auto* made = new frmprint(report);
+        made->setWindowTitle(ListCaption);
+        made->resize(opener ? opener->window()->size() : QSize(1024, 700));
+        return made;
+    };
+    auto* window =
+        qobject_cast<frmprint*>(ShowHandedWindow(opener, u"frmprint%1"_s.arg(++printed), make, [](QWidget& shown) {
+            return qobject_cast<frmprint*>(&shown) != nullptr;
+        }));
+    if (!main || !window)
+        return window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         sub->setGeometry(main->mdiArea()->viewport()->rect());
     window->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListKey.h"
 #include "lists/ActiveReport1.h"
 
 #include <QWidget>
@@ -28,7 +29,7 @@ public:
 
     // Print of the earlier edition's list browser: the list's rows in a new report window. Without a list it
     // does nothing, and asks the database nothing.
-    static frmprint* PrintList(QWidget* opener, const QString& listId);
+    static frmprint* PrintList(QWidget* opener, ListKey list);
 
 protected:
     void showEvent(QShowEvent* event) override;

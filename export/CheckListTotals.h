@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/ListKey.h"
+#include "core/ListKey.h"
 
 class ClsRunSql;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/WholeFile.h"
-#include "lists/ListKey.h"
+#include "core/ListKey.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "lists/BoxCascade.h"
 #include "core/AppContext.h"
-#include "lists/ListKey.h"
+#include "core/ListKey.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
-#include "lists/ListKey.h"
+#include "core/ListKey.h"
 
 #include <QString>
 #include <optional>

@@ -61,7 +61,7 @@ void ShowListPrint(QWidget* opener, ListKey list)
         return;
     }
     if (const HandedOpener open = PluggedIn(opener, EarlierPrintName)) {
-        open(opener, list.text());
+        open(opener, list);
         return;
     }
     ListPlaceholder::ShowFor(opener, PrintName, PrintCaption, {list, {}});
@@ -70,7 +70,7 @@ void ShowListPrint(QWidget* opener, ListKey list)
 void ShowDiskette(QWidget* opener, ListKey list)
 {
     if (const HandedOpener open = PluggedIn(opener, DisketteWindow)) {
-        open(opener, list.text());
+        open(opener, list);
         return;
     }
     ListPlaceholder::ShowFor(opener, DisketteWindow, DisketteCaption, {list, {}});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/ListKey.h"
+#include "core/ListKey.h"
 #include "lists/ListStore.h"
 #include "lists/PremiumComputation.h"
 #include "masterdata/RecordForm.h"

@@ -81,7 +81,7 @@ TEST_F(EarlierPrint, TheReportHoldsTheRowsInRowOrderWithTheInsuranceNumberAndTot
     threeRows();
     ClsRunSql run;
     run.setCnn(&GlobalConnection());
-    const ListReport report = dsrList::Load(run, u"10"_s, QDate(2024, 10, 6), QTime(9, 5, 7));
+    const ListReport report = dsrList::Load(run, ListKey(10), QDate(2024, 10, 6), QTime(9, 5, 7));
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(report.columns.size(), dsrList::ColumnCount);
     EXPECT_EQ(column(report, dsrList::Radif), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
@@ -105,7 +105,7 @@ TEST_F(EarlierPrint, TheReportHoldsTheRowsInRowOrderWithTheInsuranceNumberAndTot
 
     // A list without rows has its title and no line.
     list(11, 1, u"1383"_s, u"08"_s, u"01"_s);
-    const ListReport empty = dsrList::Load(run, u"11"_s, QDate(2024, 10, 6), QTime());
+    const ListReport empty = dsrList::Load(run, ListKey(11), QDate(2024, 10, 6), QTime());
     EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.lines.size(), 0);
     EXPECT_EQ(empty.Mon_MM, u"08"_s);

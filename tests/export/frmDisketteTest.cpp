@@ -374,8 +374,8 @@ TEST_F(DisketteWindow, BothEditionsShowEveryInputWholeOnASmallScreen)
 
 TEST_F(DisketteWindow, TheListBrowserOpensItForItsListAndAgainForAnother)
 {
-    m_context.handed.insert(frmDiskette::WindowName, [](QWidget* opener, const QString& key) {
-        ShowHanded<frmDiskette>(opener, {ListKey::fromText(key), {}});
+    m_context.handed.insert(frmDiskette::WindowName, [](QWidget* opener, ListKey list) {
+        ShowHanded<frmDiskette>(opener, {list, {}});
     });
     exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) SELECT Mon_Kar_ID, MonPym, Mon_YY, "
          "'08', '02' FROM Kar_Mon"_s);

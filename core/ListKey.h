@@ -9,7 +9,9 @@ class ListKey
 {
 public:
     constexpr ListKey() = default;
-    constexpr explicit ListKey(qint64 id) : m_id(id) {}
+    constexpr explicit ListKey(qint64 id)
+        : m_id(id)
+    {}
     // A key as a grid shows it; anything but a whole number above 0 is no list.
     static ListKey fromText(const QString& text)
     {
