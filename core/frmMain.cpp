@@ -88,6 +88,11 @@ frmMain::~frmMain()
 {
     // Closing children while the window dies moves the focus; by then this is no longer a frmMain.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // Nor does a child that goes with it return to its opener; closed ones may still wait to be deleted.
+    for (QMdiSubWindow* sub : m_area->findChildren<QMdiSubWindow*>()) {
+        if (sub->widget())
+            disconnect(sub->widget(), &QObject::destroyed, sub, nullptr);
+    }
     KeyboardLayout::ActivateKeyboardLayout(KeyboardLayout::UsEnglish, KeyboardLayout::KLF_REORDER);
 }
 
@@ -157,9 +162,13 @@ QWidget* frmMain::showMenuWindow(const QString& menuName)
 
 QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
 {
+    // The window the clerk works in when another is shown from it is that one's opener: closing it returns there.
+    QMdiSubWindow* opener = m_area->activeSubWindow();
     if (QWidget* open = m_open.value(key)) {
         auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
         if (sub) {
+            if (opener && opener != sub)
+                m_openers.insert(sub, opener);
             if (sub->isMinimized())
                 sub->showNormal();
             m_area->setActiveSubWindow(sub);
@@ -173,12 +182,15 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
         flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     QMdiSubWindow* sub = m_area->addSubWindow(window, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (opener)
+        m_openers.insert(sub, opener);
     sub->adjustSize();
     // However the window closes itself (its exit key, its button, an answer to its question), its frame goes
     // with it, and so does its entry in the window list.
-    connect(window, &QObject::destroyed, sub, [sub] {
+    connect(window, &QObject::destroyed, sub, [this, sub] {
         if (sub->isVisible())
             sub->close();
+        returnToOpener(sub);
     });
     m_open.insert(key, window);
     sub->show();
@@ -194,6 +206,14 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
     sub->move(at.topLeft());
     m_area->setActiveSubWindow(sub);
     return window;
+}
+
+void frmMain::returnToOpener(QObject* closed)
+{
+    const QPointer<QMdiSubWindow> opener = m_openers.take(closed);
+    // The area has brought up the next window in its own order; the clerk goes on where he came from.
+    if (opener && opener->isVisible() && !opener->isMinimized())
+        m_area->setActiveSubWindow(opener);
 }
 
 void frmMain::scrollIntoView(QWidget* focused)

@@ -44,6 +44,7 @@ private:
     void fillWindowList();
     QWidget* showOwnWindow(const QString& key, const WindowFactory& make);
     void scrollIntoView(QWidget* focused);
+    void returnToOpener(QObject* closed);
     QMdiSubWindow* subWindowOf(QWidget* widget) const;
     WindowFactory factoryFor(const MenuEntry& entry) const;
 
@@ -52,4 +53,6 @@ private:
     QMenu* m_windowMenu = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QPointer<QWidget>> m_open;
+    // Each child's opener: the window that was active when it was last shown.
+    QHash<QObject*, QPointer<QMdiSubWindow>> m_openers;
 };

@@ -600,6 +600,48 @@ TEST_F(MainWindow, WindowListHasOneEntryPerOpenChildAndActivatesIt)
     window.close();
 }
 
+// A list browser, a workshop window, the rows browser opened from the browser and the row editor opened from the
+// rows browser: closing the editor goes back to the rows browser, whatever the clerk clicked in between, and
+// closing that goes back to the browser.
+TEST_F(MainWindow, ClosingAWindowReturnsToTheWindowThatOpenedIt)
+{
+    frmMain window(Edition::Velmora());
+    window.show();
+    const auto show = [&window](const QString& name) {
+        return window.showChild(name, [name] {
+            auto* child = new QWidget;
+            child->setWindowTitle(name);
+            child->setAttribute(Qt::WA_DeleteOnClose);
+            return child;
+        });
+    };
+    const auto active = [&window] {
+        QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
+        return sub ? sub->widget()->windowTitle() : QString();
+    };
+    const auto activate = [&window](QWidget* child) {
+        window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+    };
+    QWidget* browser = show(u"browser"_s);
+    QWidget* workshop = show(u"workshop"_s);
+    activate(browser);
+    QWidget* rows = show(u"rows"_s);
+    QWidget* editor = show(u"editor"_s);
+    activate(workshop);
+    activate(editor);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(active(), u"rows"_s);
+
+    // Shown again from another window, that one is where it returns.
+    activate(workshop);
+    show(u"rows"_s);
+    rows->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(active(), u"workshop"_s);
+    EXPECT_TRUE(window.close());
+}
+
 TEST_F(MainWindow, AnOpenWindowCanKeepTheProgramOpenAndLayoutReturnsOnlyAtTheEnd)
 {
     Edition edition = Edition::Velmora();
