@@ -12,6 +12,7 @@
 #include "platform/MessageService.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -349,9 +350,15 @@ void RecordForm::ShowCurrentRow()
 
 void RecordForm::EnableInputs(bool flag)
 {
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusedHere = isAncestorOf(focused);
     m_inputs->setEnabled(flag);
     enableExtras(flag);
     m_grid->setEnabled(!flag);
+    // A box that held the focus, turned off, leaves it on the window's frame, where no key of the window is
+    // heard: browsing goes on in the grid.
+    if (!flag && focusedHere && !isAncestorOf(QApplication::focusWidget()))
+        focusBrowse();
 }
 
 void RecordForm::ClearInputs()

@@ -805,6 +805,40 @@ TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)
         delete sub;
 }
 
+// The wage window shown again for another employee while a box of it held the focus: the box is turned off
+// with the typing dropped, and the window still takes the clerk's keys at once.
+TEST_F(EmployeeForm, WageWindowShownAgainTakesTheKeysAtOnce)
+{
+    frmMain main(Edition::Velmora());
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(WaitUntilActive(&main));
+    form = qobject_cast<frmBim_Spec*>(main.showChild(u"mnuBim_Spec"_s, [] { return new frmBim_Spec; }));
+    ASSERT_NE(form, nullptr);
+    form->grid()->setRow(2);
+    form->button(11)->trigger();
+    auto* pay = qobject_cast<frmPay*>(main.mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(pay, nullptr);
+    press(Qt::Key_F2);
+    type(u"03"_s);
+    ASSERT_TRUE(pay->isEntryState());
+
+    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    form->grid()->setRow(1);
+    messages.answer(Answer::No);
+    form->button(11)->trigger();
+    EXPECT_EQ(shown(), QStringList{SaveQuestion});
+    EXPECT_EQ(pay->subject().Per_ID, u"1"_s);
+    EXPECT_TRUE(pay->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(pay->isEntryState());
+    messages.answer(Answer::No);
+    pay->CancelEdit();
+    shown();
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        delete sub;
+}
+
 TEST_F(EmployeeForm, EarlierEditionKeepsNoIdentityRowAndSavesWithoutChecks)
 {
     ReleaseGlobalConnections();
