@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+class clsConnection;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -36,6 +37,14 @@ struct BenchContext
 bool RawWrite(const QString& path, const QByteArray& bytes);
 QByteArray ReadAll(const QString& path);
 
+// The export's 5,000-row list, written through the data layer on either engine; its ID. The query of its rows as
+// the export reads them, and the floor's work on the rows' texts: conversion, the Persian sort, the plain writes.
+constexpr int ExportListRows = 5000;
+double FillExportList(clsConnection& connection);
+extern const char* const ExportRowsSql;
+void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
+                 const QString& folder);
+
 // The groups of measurements; each adds its lines to the context's results.
 void DataLayerBench(BenchContext& bench);
 void DisketteBench(BenchContext& bench);
@@ -46,6 +55,7 @@ void EmployeeWindowBench(BenchContext& bench);
 void ListRowsBench(BenchContext& bench);
 void ListCopyBench(BenchContext& bench);
 void SupportXmlBench(BenchContext& bench);
+void ServerBench(BenchContext& bench);
 
 // The process's resident memory now, in bytes.
 qint64 ResidentBytes();

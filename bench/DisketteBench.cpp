@@ -6,6 +6,8 @@
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
 #include "core/IranSystemText.h"
+#include "core/ListKey.h"
+#include "core/Transaction.h"
 #include "core/clsConnection.h"
 #include "export/CheckListTotals.h"
 #include "export/DisketteFiles.h"
@@ -14,8 +16,6 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -26,56 +26,61 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int Rows = 5000;
-
-const char* const RowsSql =
+const char* const ExportRowsSql =
     "SELECT ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym, Per_Bim, Per_LName, "
     "Per_FName, Per_Sex, Per_Nat, Per_DName, Per_IdNo, Per_IdPl1, Per_BDate, Per_JobName, Wor_Radif, Wor_Days, "
     "Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_Jobcod, "
     "wor_JobName, Per_Job, Wor_INC, Wor_SPOUSE, Per_NatCod, Per_ID FROM QKar_Work WHERE ID = ?";
 
+namespace {
+
 const QStringList LastNames = {u"محمدي"_s, u"پارسا"_s, u"احمدي"_s, u"رضايي"_s, u"كريمي"_s, u"نوري"_s, u"زارعي"_s};
 const QStringList FirstNames = {u"علي"_s, u"رضا"_s, u"مريم"_s, u"زهرا"_s, u"حسن"_s};
 
-double fillList(QSqlDatabase db)
+} // namespace
+
+// Written through the data layer, so that the file and the server get the same list.
+double FillExportList(clsConnection& connection)
 {
-    QSqlQuery q(db);
-    db.transaction();
-    q.exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', '000', "
-           "'شركت نمونه', 'علي رضايي', 'تهران، خيابان آزادي')"_s);
-    q.exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (1, '000', '03', "
-           "'07', '01', 0)"_s);
-    const double id = q.lastInsertId().toDouble();
-    QSqlQuery person(db), row(db);
-    person.prepare(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, "
-                   "Per_BDate, Per_Sex, Per_Nat, Per_NatCod) VALUES (?, ?, ?, 'حسن', '1234', 'تهران', '1370/01/15', "
-                   "'1', '1', ?)"_s);
-    row.prepare(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
-                "Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE) "
-                "VALUES (?, ?, ?, 30, 500000, 15000000, 1000000, 200000, 16200000, 16200000, 1134000, "
-                "'1403/07/01', '1403/07/30', '123456', 'كارگر ساده', 10000, 500000)"_s);
-    for (int i = 0; i < Rows; ++i) {
+    ClsRunSql run;
+    run.setCnn(&connection);
+    Transaction t(connection);
+    run.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', '000', "
+            "'شركت نمونه', 'علي رضايي', 'تهران، خيابان آزادي')"_s);
+    const QVariant workshop = LastInsertRowId(connection.cnn());
+    run.IDU(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (?, '000', '03', "
+            "'07', '01', 0)"_s,
+            {workshop});
+    const double id = LastInsertRowId(connection.cnn()).toDouble();
+    const QString person = u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, "
+                           "Per_BDate, Per_Sex, Per_Nat, Per_NatCod) VALUES (?, ?, ?, 'حسن', '1234', 'تهران', "
+                           "'1370/01/15', '1', '1', ?)"_s;
+    const QString row = u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
+                        "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, "
+                        "Wor_INC, Wor_SPOUSE) VALUES (?, ?, ?, 30, 500000, 15000000, 1000000, 200000, 16200000, "
+                        "16200000, 1134000, '1403/07/01', '1403/07/30', '123456', 'كارگر ساده', 10000, 500000)"_s;
+    for (int i = 0; i < ExportListRows; ++i) {
         const QString number = u"%1"_s.arg(i + 1, 10, 10, QChar(u'0'));
-        person.addBindValue(number);
-        person.addBindValue(LastNames[i % LastNames.size()] + QString::number(i % 97));
-        person.addBindValue(FirstNames[i % FirstNames.size()]);
-        person.addBindValue(number);
-        person.exec();
-        row.addBindValue(id);
-        row.addBindValue(person.lastInsertId());
-        row.addBindValue(Rows - i);
-        row.exec();
+        run.IDU(person, {number, LastNames[i % LastNames.size()] + QString::number(i % 97),
+                         FirstNames[i % FirstNames.size()], number});
+        run.IDU(row, {id, LastInsertRowId(connection.cnn()), ExportListRows - i});
     }
-    db.commit();
+    t.commit();
+    UpdateListTotals(run, ListKey(qint64(id)));
     return id;
 }
 
-// The floor: what any export of these rows must do at least.
+namespace {
 void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
 {
-    const std::vector<QStringList> texts = RowTexts(db, RowsSql, id);
+    ExportFloor(RowTexts(db, ExportRowsSql, id), header, rows, folder);
+}
+
+} // namespace
+
+void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
+                 const QString& folder)
+{
     qsizetype converted = 0;
     QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
     std::vector<std::pair<QCollatorSortKey, QCollatorSortKey>> keys;
@@ -91,8 +96,6 @@ void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& r
     if (converted == 0 || !RawWrite(folder + u"/floor_kar"_s, header) || !RawWrite(folder + u"/floor_wor"_s, rows))
         std::fputs("floor failed\n", stderr);
 }
-
-} // namespace
 
 bool RawWrite(const QString& path, const QByteArray& bytes)
 {
@@ -126,9 +129,8 @@ void DisketteBench(BenchContext& bench)
     }
     ClsRunSql run;
     run.setCnn(&connection);
-    const double id = fillList(connection.cnn());
+    const double id = FillExportList(connection);
     const ListKey list(qint64(id));
-    UpdateListTotals(run, list);
 
     for (bool isDbf : {true, false}) {
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
@@ -141,7 +143,7 @@ void DisketteBench(BenchContext& bench)
         const QByteArray header = ReadAll(targets.header);
         const QByteArray rows = ReadAll(targets.rows);
         bench.results.time(
-            u"export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
+            u"export of %1 rows, %2 form"_s.arg(ExportListRows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
             [&] { floor(bare, id, header, rows, dir.path()); },
             [&] {
                 CheckListTotals(run, list);

@@ -15,12 +15,12 @@ public:
     // `reset` runs untimed before every timed turn of either side.
     void time(const QString& name, double goal, int rounds, const Work& floor, const Work& ours,
               const Work& reset = {});
-    // A figure that is no time (bytes, say), measured once.
+    // As time(), with a third side in the same rounds: our work on the file, printed as a line of its own (the
+    // server's figure against the file's) that has no goal.
+    void timeWithFile(const QString& name, double goal, int rounds, const Work& floor, const Work& server,
+                      const Work& file, const Work& reset = {});
+    // A figure that is no time (bytes, say), measured once. A goal of 0 is none: the line only informs.
     void compare(const QString& name, double goal, double floor, double ours, const char* unit);
-    // Prints every line again; the exit code says whether every goal was met.
-    int summary() const;
-
-private:
     struct Line
     {
         QString name;
@@ -29,6 +29,12 @@ private:
         double goal;
         QString unit;
     };
+    const Line& last() const { return m_lines.constLast(); }
+    // Prints every line again; the exit code says whether every goal was met.
+    int summary() const;
+
+private:
+    QVector<QVector<double>> run(int rounds, const QVector<Work>& sides, const Work& reset) const;
     void print(const Line& line) const;
 
     QVector<Line> m_lines;
