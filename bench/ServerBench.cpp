@@ -81,8 +81,8 @@ public:
     ~Cluster()
     {
         if (!m_folder.isEmpty())
-            QProcess::execute(u"bash"_s,
-                              {QStringLiteral(VELMORA_SOURCE_DIR) + u"/scripts/test-cluster.sh"_s, u"stop"_s, m_folder});
+            QProcess::execute(
+                u"bash"_s, {QStringLiteral(VELMORA_SOURCE_DIR) + u"/scripts/test-cluster.sh"_s, u"stop"_s, m_folder});
     }
     Cluster(const Cluster&) = delete;
     Cluster& operator=(const Cluster&) = delete;
@@ -197,8 +197,8 @@ std::vector<QStringList> rowTexts(Bare& bare, double id)
 {
     const QByteArray key = QByteArray::number(id, 'f', 0);
     const char* value = key.constData();
-    PGresult* result = PQexecParams(bare.conn(), QByteArray(ExportRowsSql).replace('?', "$1").constData(), 1,
-                                    nullptr, &value, nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(bare.conn(), QByteArray(ExportRowsSql).replace('?', "$1").constData(), 1, nullptr,
+                                    &value, nullptr, nullptr, 0);
     std::vector<QStringList> texts;
     for (int r = 0; r < PQntuples(result); ++r) {
         QStringList row;
@@ -344,10 +344,10 @@ public:
         const QByteArray bim = cell(u"Per_Bim"_s);
         m_bare.run("floor_repeats", {bim, cell(u"Per_NatCod"_s), cell(u"Per_Pers"_s), cell(u"Per_Pers"_s)});
         m_bare.exec("BEGIN");
-        m_bare.run("floor_employee", {bim, cell(u"Per_FName"_s), name, cell(u"Per_DName"_s), cell(u"Per_IdNo"_s),
-                                      cell(u"Per_NatCod"_s), cell(u"Per_IdPl1"_s), cell(u"Per_BDate"_s),
-                                      cell(u"Per_Sex"_s), cell(u"Per_Nat"_s), cell(u"Per_Job"_s),
-                                      cell(u"Per_JobName"_s), cell(u"Per_ID"_s)});
+        m_bare.run("floor_employee",
+                   {bim, cell(u"Per_FName"_s), name, cell(u"Per_DName"_s), cell(u"Per_IdNo"_s), cell(u"Per_NatCod"_s),
+                    cell(u"Per_IdPl1"_s), cell(u"Per_BDate"_s), cell(u"Per_Sex"_s), cell(u"Per_Nat"_s),
+                    cell(u"Per_Job"_s), cell(u"Per_JobName"_s), cell(u"Per_ID"_s)});
         std::vector<QByteArray> values;
         for (const QString& field : m_support)
             values.push_back(cell(field));
@@ -355,8 +355,8 @@ public:
         std::vector<const char*> pointers;
         for (const QByteArray& value : values)
             pointers.push_back(value.constData());
-        PQclear(PQexecPrepared(m_bare.conn(), "floor_identity", int(values.size()), pointers.data(), nullptr,
-                               nullptr, 0));
+        PQclear(
+            PQexecPrepared(m_bare.conn(), "floor_identity", int(values.size()), pointers.data(), nullptr, nullptr, 0));
         m_bare.exec("COMMIT");
         m_bare.run("floor_row", {cell(u"Per_ID"_s)});
         m_bare.run("floor_photo", {bim});
