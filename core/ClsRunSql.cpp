@@ -49,6 +49,7 @@ bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
         return false;
     if (m_affected == 1)
         return true;
+    m_cnn->RollBackBeforeAsking();
     ReportRowGone();
     return false;
 }
@@ -101,11 +102,21 @@ bool ClsRunSql::runMySql(bool second, Recordset& into, const QString& sql, const
         return LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into,
                              connection->statements(second));
     };
+    const bool inGroup = connection->OpenTransactionCount() > 0;
     SqlOutcome outcome = load();
     wait.restore();
     // A query that failed on the server ended the transaction it ran in; that is settled before anyone is asked.
-    if (!outcome.ok)
+    // On the file the group is ended too: its locks are let go before the clerk reads why, and a read is not tried
+    // again without the group it belonged to.
+    if (!outcome.ok) {
         connection->followDatabaseState();
+        if (inGroup)
+            connection->RollBackBeforeAsking();
+    }
+    if (!outcome.ok && inGroup && clsConnection::ErrorRowFor(outcome) == clsConnection::LockedRow) {
+        Messages().plain(clsConnection::ErrorRowMessage(clsConnection::LockedRow), Buttons::Ok, Icon::Exclamation);
+        return false;
+    }
     // A lock held by another program is no lost server: the clerk may wait for it once more.
     while (!outcome.ok && clsConnection::ErrorRowFor(outcome) == clsConnection::LockedRow) {
         if (Messages().plain(MsgLockedWhileReading, Buttons::YesNo, Icon::Question) != MessageService::Answer::Yes)

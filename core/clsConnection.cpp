@@ -639,11 +639,24 @@ void clsConnection::followDatabaseState()
         return;
     // A statement that failed on the server aborted its transaction: it is ended here, before anything else runs
     // or any message waits for the clerk, so that no lock outlives it.
+    endOpenLevels();
+}
+
+void clsConnection::RollBackBeforeAsking()
+{
+    if (m_openTransactions > 0)
+        endOpenLevels();
+}
+
+void clsConnection::endOpenLevels()
+{
+    m_statements.resetAll();
+    m_statements2.resetAll();
     for (const QSqlDatabase& db : {cnn(), cnn2()}) {
         if (db.isValid() && (InTransaction(db).value_or(false) || TransactionAborted(db)))
             ExecuteStatement(db, u"ROLLBACK"_s);
     }
-    m_endedByDatabase = m_openTransactions;
+    m_endedByDatabase += m_openTransactions;
     m_openTransactions = 0;
     m_oldDepth = 0;
 }
@@ -671,8 +684,10 @@ bool clsConnection::execute(bool second, const QString& sql, const QVariantList&
         followDatabaseState();
         if (notMessage)
             return false;
-        // Trying again alone what failed inside a group that is now undone would write it without the group.
-        if (ErrorRowFor(outcome) != LockedRow || m_endedByDatabase > 0) {
+        // Trying again alone what failed inside a group that is now undone would write it without the group; and
+        // the group's locks are let go before the clerk reads why it failed.
+        if (ErrorRowFor(outcome) != LockedRow || m_endedByDatabase > 0 || m_openTransactions > 0) {
+            RollBackBeforeAsking();
             translateFailure(outcome);
             return false;
         }

@@ -69,6 +69,9 @@ public:
     QString SslMode() const;
     // Follows the database when it has ended (or, on the server, aborted) the open transaction after a failure.
     void followDatabaseState();
+    // Ends every open level before the clerk is asked or told anything, so that no lock waits on a message box;
+    // the owner's rollbacks to come count as done and its commit fails, as after a failure the database ended.
+    void RollBackBeforeAsking();
     // A file without these tables is not a database of this program and is not connected.
     void setRequiredTables(const QStringList& tables) { m_requiredTables = tables; }
 
@@ -126,6 +129,7 @@ private:
     SqlOutcome commitOn(const QSqlDatabase& db, int depth);
     SqlOutcome rollbackOn(const QSqlDatabase& db, int depth);
     SqlOutcome joinOld();
+    void endOpenLevels();
 
     bool m_withOld;
     int m_provider = Jet;

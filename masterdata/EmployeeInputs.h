@@ -143,6 +143,7 @@ inline FormDeclaration employeeDeclaration()
     if (identity)
         d.columns[ColNatCod] = {1200, HdrNatCod};
     d.keyColumn = ColID;
+    d.lockQuery = u"SELECT Per_ID FROM Bim_Spec WHERE Per_ID = ?"_s;
     d.narrowColumn = ColJobName;
     d.narrowWidthTwips = 2050;
     d.narrowFromRows = 10;

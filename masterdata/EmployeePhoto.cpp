@@ -110,7 +110,9 @@ EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QStri
 {
     if (!m_chosen || m_picture.isNull())
         return {};
-    const auto notStored = [] {
+    const auto notStored = [&runner] {
+        if (runner.cnn())
+            runner.cnn()->RollBackBeforeAsking();
         Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), MessageService::Buttons::Ok,
                          MessageService::Icon::Question);
         return Stored{false, {}};

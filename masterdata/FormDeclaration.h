@@ -154,6 +154,9 @@ struct FormDeclaration
     int narrowFromRows = 0;
     int sortColumn = 0;
     int keyColumn = -1;           // the grid column that keys a row: a save reads its row again alone, by it
+    // Selects the key's row in its table, the key bound: a save of a changed row first locks it with this and
+    // refuses when the row is no longer the one the inputs were loaded from. Empty: no such check.
+    QString lockQuery;
     QStringList groups;           // titled frames of inputs, top to bottom; none: one untitled frame
     QVector<InputDeclaration> inputs;         // in the order the clerk meets them
     QString firstMode = QStringLiteral("E");  // the mode after the load

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QAction;
+class Transaction;
 class QCloseEvent;
 class QLineEdit;
 class QToolBar;
@@ -149,6 +150,7 @@ private:
     void buildToolbar(QToolBar* toolbar);
     void ensureLoaded();
     bool placeSavedRow(const QVariant& key, int row);
+    bool loadedRowStands(const QString& key, Transaction& group);
     bool removeShownRow(int row);
     void fitNarrowColumn();
     void readLoadedRow();

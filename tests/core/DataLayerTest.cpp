@@ -242,26 +242,30 @@ TEST_F(DataLayer, AnyOtherFailureShowsItsOwnTextAndReconnectsUnlessSilenced)
     EXPECT_EQ(connection->State2(), 1);
 }
 
-TEST_F(DataLayer, FailureInsideATransactionLeavesItToItsOwner)
+TEST_F(DataLayer, FailureInsideATransactionEndsItBeforeTheClerkIsTold)
 {
+    // Another clerk saves while this one reads the message: no lock of the failed group may be left to stop him.
+    auto other = connectWorking();
+    bool otherSaved = false;
+    messages.whileShown = [&](const MessageService::Message&) {
+        otherSaved = other->Execute(u"INSERT INTO T_Parent (Code) VALUES ('0005')"_s, true);
+    };
+    ASSERT_TRUE(connection->BeginTrans());
     ASSERT_TRUE(connection->BeginTrans());
     ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0002')"_s));
     EXPECT_FALSE(runner.IDU(u"INSERT INTO T_Nowhere VALUES (1)"_s));
     EXPECT_EQ(messages.takeTexts().size(), 1);
-    if (onServer()) {
-        // The server aborts the whole transaction: it is ended at once, and the rest of the group cannot run alone.
-        EXPECT_EQ(connection->OpenTransactionCount(), 0);
-        EXPECT_FALSE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0003')"_s));
-        EXPECT_TRUE(messages.empty());
-        EXPECT_FALSE(connection->CommitTrans()) << "nothing of the group is committed";
-        EXPECT_EQ(codes(), QStringList{u"0001"_s});
-        EXPECT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0004')"_s)) << "the owner's next group runs";
-        return;
-    }
-    EXPECT_EQ(connection->OpenTransactionCount(), 1);
-    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0002"_s}));
-    ASSERT_TRUE(connection->RollBackTrans());
-    EXPECT_EQ(codes(), QStringList{u"0001"_s});
+    messages.whileShown = nullptr;
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(connection->OpenTransactionCount(), 0);
+    // The rest of the group cannot run alone, and its owner's scopes close without a word.
+    EXPECT_FALSE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0003')"_s));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(connection->RollBackTrans());
+    EXPECT_FALSE(connection->CommitTrans()) << "nothing of the group is committed";
+    EXPECT_EQ(codes(), (QStringList{u"0001"_s, u"0005"_s}));
+    EXPECT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES ('0004')"_s)) << "the owner's next group runs";
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DataLayer, TransactionsCountAndNestAsSavepoints)

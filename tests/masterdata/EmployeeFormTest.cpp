@@ -1,6 +1,7 @@
 #include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
 #include "controls/frmComboSearch.h"
+#include "core/ErrorRows.h"
 #include "core/clsConnection.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
@@ -504,6 +505,78 @@ TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
         exec(u"DELETE FROM Support WHERE risuID = '0000005566'"_s);
         exec(u"DELETE FROM Bim_Spec WHERE Per_Bim = '0000005566'"_s);
     }
+}
+
+// Another clerk's program on the same database saves while this window holds the employee: this clerk's save over
+// it is told why and changes nothing, his input stays, and the other is never kept waiting by the message.
+TEST_F(EmployeeForm, SaveOverAnotherClerksChangeOrDeletionIsRefusedAndChangesNothing)
+{
+    auto otherClerk = connectWorking();
+    bool otherSavedMeanwhile = false;
+    messages.whileShown = [&](const MessageService::Message&) {
+        otherSavedMeanwhile = otherClerk->Execute(u"UPDATE Bim_Spec SET Per_IdNo = '9' WHERE Per_ID = 1"_s, true);
+    };
+    const QString notStored = clsConnection::ErrorRowMessage(ErrorRow::NotStored);
+    const QString rowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
+    struct Case
+    {
+        const char* name;
+        QStringList otherSaves;
+        QString told;
+        QStringList after;
+    };
+    // Each case starts from what the ones before left: the window is opened afresh.
+    const Case cases[] = {
+        {"the employee row changed",
+         {u"UPDATE Bim_Spec SET Per_FName = 'حسين' WHERE Per_ID = 1"_s},
+         notStored,
+         {u"احمدي|حسين|تهران، خيابان آزادي"_s}},
+        {"the identity row changed",
+         {u"UPDATE Support SET risuADRS = 'قم' WHERE risuID = '0012345678'"_s},
+         notStored,
+         {u"احمدي|حسين|قم"_s}},
+        {"the employee deleted",
+         {u"DELETE FROM Support WHERE risuID = '0012345678'"_s, u"DELETE FROM Bim_Spec WHERE Per_ID = 1"_s},
+         rowGone,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        press(Qt::Key_F3);
+        ASSERT_TRUE(form->isEntryState());
+        ASSERT_EQ(form->cell(0), u"1"_s);
+        for (const QString& sql : c.otherSaves)
+            ASSERT_TRUE(otherClerk->Execute(sql));
+        into(LName, u"نوري"_s);
+        otherSavedMeanwhile = false;
+        press(Qt::Key_F5);
+        EXPECT_EQ(shown(), QStringList{c.told});
+        EXPECT_TRUE(otherSavedMeanwhile) << "a message waited with the employee's row locked";
+        EXPECT_TRUE(form->isEntryState());
+        EXPECT_EQ(text(LName), u"نوري"_s);
+        EXPECT_EQ(rows(u"SELECT Per_LName, Per_FName, risuADRS FROM Bim_Spec JOIN Support ON risuID = Per_Bim "
+                       u"WHERE Per_ID = 1"_s),
+                  c.after);
+        cancelEntry();
+        delete form.data();
+    }
+    messages.whileShown = nullptr;
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Support"_s), QStringList{u"1"_s}) << "no identity row written anew";
+}
+
+TEST_F(EmployeeForm, NewEmployeeWithTheNumberAnotherClerkSavedMeanwhileIsRefused)
+{
+    auto otherClerk = connectWorking();
+    open();
+    newEmployee({});
+    ASSERT_TRUE(otherClerk->Execute(u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName) VALUES (?, ?, ?)"_s,
+                                    {u"0000005566"_s, u"0000000999"_s, u"صادقي"_s}));
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{u"شماره بيمه تکراري است"_s + CRLF});
+    EXPECT_TRUE(form->isEntryState());
+    EXPECT_EQ(rows(u"SELECT Per_LName FROM Bim_Spec WHERE Per_Bim = '0000005566'"_s), QStringList{u"صادقي"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Support WHERE risuID = '0000005566'"_s), QStringList{u"0"_s});
 }
 
 TEST_F(EmployeeForm, DeleteRefusedForAListedEmployeeAndTakesTheWagesOtherwise)

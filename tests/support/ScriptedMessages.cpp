@@ -5,6 +5,8 @@
 MessageService::Answer ScriptedMessages::show(const Message& message)
 {
     m_shown.append(message);
+    if (whileShown)
+        whileShown(message);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     if (message.buttons == Buttons::Ok)

@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 
 #include <QList>
+#include <functional>
 #include <QStringList>
 
 // Answers message boxes from a script and keeps what was shown. A box with a choice and no scripted answer
@@ -17,6 +18,8 @@ public:
     QStringList takeTexts();
     bool empty() const { return m_shown.isEmpty(); }
     int pendingAnswers() const { return int(m_answers.size()); }
+    // Runs as each box shows, before it is answered: what another clerk does while this one reads it.
+    std::function<void(const Message&)> whileShown;
 
 private:
     QList<Answer> m_answers;
