@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <cstdio>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -99,7 +100,9 @@ void EmployeeWindowBench(BenchContext& bench)
         u"save one edited employee (10 saves)"_s, 10, qMin(bench.rounds, 5),
         [&] {
             for (int i = 0; i < Saves; ++i) {
-                const int r = grid.Row();
+                // The row beside the window's: a change of the window's own row would be another clerk's, and its
+                // save refused.
+                const int r = grid.Row() + 1;
                 const QByteArray name = "نام " + QByteArray::number(++saved);
                 begin.run({});
                 repeats.run({cellBytes(grid, r, 1), cellBytes(grid, r, EmployeeInputs::ColNatCod)});
@@ -112,7 +115,8 @@ void EmployeeWindowBench(BenchContext& bench)
             for (int i = 0; i < Saves; ++i) {
                 window->EditRecord();
                 window->txt(EmployeeRecord::LName)->setText(u"نام "_s + QString::number(++saved));
-                window->SaveRecord();
+                if (!window->SaveRecord())
+                    std::fputs("window bench: the save was refused\n", stderr);
             }
         });
     delete window;

@@ -7,6 +7,7 @@
 #include "controls/VGrid.h"
 #include "core/ColumnSize.h"
 #include "core/RecordsetModel.h"
+#include "core/Transaction.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
 #include "core/ServerSchema.h"
@@ -304,73 +305,136 @@ void exportList(BenchContext& bench, Bare& bare, clsConnection& server)
     }
 }
 
-// One save as the window runs it, through libpq: the duplicate check, the two updates in one transaction, the row
-// read again for the grid and the photo looked up for the shown row. The values are the shown row's own.
-class SaveFloor
+// One save's statements as the window runs them: the duplicate check; in one transaction the row locked and read
+// again for the comparison, then the two updates; the row read again for the grid and the photo looked up for the
+// shown row. The values are a shown row's own. Through libpq (the floor) or through the data layer.
+class SaveStatements
 {
 public:
-    explicit SaveFloor(Bare& bare)
-        : m_bare(bare)
+    SaveStatements()
     {
         QStringList sets;
         for (const ColumnWidth& column : SupportColumns())
             m_support << QString::fromUtf16(column.name);
-        for (qsizetype i = 0; i < m_support.size(); ++i)
-            sets << m_support[i] + u" = $"_s + QString::number(i + 1);
-        m_bare.prepare("floor_repeats",
-                       "SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Bim = $1 UNION SELECT "
-                       "Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_NatCod = $2 AND Per_NatCod <> '' "
-                       "UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Pers = $3 AND "
-                       "Per_Pers <> '' UNION SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE $4 = '' "
-                       "AND Per_Pers = '' ORDER BY 1");
-        m_bare.prepare("floor_employee", "UPDATE Bim_Spec SET Per_bim = $1, Per_FName = $2, Per_LName = $3, "
-                                         "Per_DName = $4, Per_IdNo = $5, Per_NatCod = $6, Per_IdPl1 = $7, "
-                                         "Per_BDate = $8, Per_Sex = $9, Per_Nat = $10, Per_Job = $11, "
-                                         "Per_JobName = $12 WHERE Per_ID = $13");
-        m_bare.prepare("floor_identity", (u"UPDATE Support SET "_s + sets.join(u", "_s) + u" WHERE risuID = $"_s +
-                                          QString::number(m_support.size() + 1))
-                                             .toUtf8()
-                                             .constData());
-        m_bare.prepare("floor_row", "SELECT * FROM (SELECT * FROM listBIms_specSuport ORDER BY 3,4) AS Shown "
-                                    "WHERE per_id = $1");
-        m_bare.prepare("floor_photo", "SELECT Photo FROM QSupport WHERE risuID = $1 AND Photo IS NOT NULL");
+        for (const QString& name : std::as_const(m_support))
+            sets << name + u" = ?"_s;
+        m_texts = {
+            u"SELECT Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Bim = ? UNION SELECT Per_ID, "
+            "Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_NatCod = ? AND Per_NatCod <> '' UNION SELECT "
+            "Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE Per_Pers = ? AND Per_Pers <> '' UNION SELECT "
+            "Per_ID, Per_Bim, Per_NatCod, Per_Pers FROM Bim_Spec WHERE ? = '' AND Per_Pers = '' ORDER BY 1"_s,
+            u"SELECT Per_ID FROM Bim_Spec WHERE Per_ID = ? FOR NO KEY UPDATE"_s,
+            u"SELECT * FROM (SELECT * FROM listBIms_specSuport ORDER BY 3,4) AS Shown WHERE per_id = ?"_s,
+            u"UPDATE Bim_Spec SET Per_bim = ?, Per_FName = ?, Per_LName = ?, Per_DName = ?, Per_IdNo = ?, "
+            "Per_NatCod = ?, Per_IdPl1 = ?, Per_BDate = ?, Per_Sex = ?, Per_Nat = ?, Per_Job = ?, Per_JobName = ? "
+            "WHERE Per_ID = ?"_s,
+            u"UPDATE Support SET "_s + sets.join(u", "_s) + u" WHERE risuID = ?"_s,
+            u"SELECT Photo FROM QSupport WHERE risuID = ? AND Photo IS NOT NULL"_s,
+        };
     }
 
-    void save(const Recordset& shown, int row, const QByteArray& name)
+    void floor(Bare& bare, const Recordset& shown, int row, const QString& name)
     {
-        const auto cell = [&](const QString& field) {
-            return shown.value(row, shown.FieldIndex(field)).toString().toUtf8();
+        if (!m_prepared) {
+            for (qsizetype i = 0; i < m_texts.size(); ++i)
+                bare.prepare(QByteArray("floor_" + QByteArray::number(i)).constData(), numbered(m_texts[i]));
+            m_prepared = true;
+        }
+        const auto run = [&](Statement which, const QVariantList& values) {
+            std::vector<QByteArray> texts;
+            std::vector<const char*> pointers;
+            for (const QVariant& value : values)
+                texts.push_back(value.toString().toUtf8());
+            for (const QByteArray& text : texts)
+                pointers.push_back(text.constData());
+            PGresult* result = PQexecPrepared(bare.conn(), QByteArray("floor_" + QByteArray::number(which)).constData(),
+                                              int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+            Bare::touch(result);
+            PQclear(result);
         };
-        const QByteArray bim = cell(u"Per_Bim"_s);
-        m_bare.run("floor_repeats", {bim, cell(u"Per_NatCod"_s), cell(u"Per_Pers"_s), cell(u"Per_Pers"_s)});
-        m_bare.exec("BEGIN");
-        m_bare.run("floor_employee",
-                   {bim, cell(u"Per_FName"_s), name, cell(u"Per_DName"_s), cell(u"Per_IdNo"_s), cell(u"Per_NatCod"_s),
-                    cell(u"Per_IdPl1"_s), cell(u"Per_BDate"_s), cell(u"Per_Sex"_s), cell(u"Per_Nat"_s),
-                    cell(u"Per_Job"_s), cell(u"Per_JobName"_s), cell(u"Per_ID"_s)});
-        std::vector<QByteArray> values;
-        for (const QString& field : m_support)
-            values.push_back(cell(field));
-        values.push_back(bim);
-        std::vector<const char*> pointers;
-        for (const QByteArray& value : values)
-            pointers.push_back(value.constData());
-        PQclear(
-            PQexecPrepared(m_bare.conn(), "floor_identity", int(values.size()), pointers.data(), nullptr, nullptr, 0));
-        m_bare.exec("COMMIT");
-        m_bare.run("floor_row", {cell(u"Per_ID"_s)});
-        m_bare.run("floor_photo", {bim});
-        m_bare.run("floor_photo", {bim});
+        const Values v = values(shown, row, name);
+        run(Repeats, v.repeats);
+        bare.exec("BEGIN");
+        run(Lock, {v.id});
+        run(Row, {v.id});
+        run(Employee, v.employee);
+        run(Identity, v.identity);
+        bare.exec("COMMIT");
+        run(Row, {v.id});
+        run(Photo, {v.bim});
+        run(Photo, {v.bim});
+    }
+
+    void ours(ClsRunSql& runner, const Recordset& shown, int row, const QString& name)
+    {
+        const Values v = values(shown, row, name);
+        Recordset rs;
+        runner.RunMySql(rs, m_texts[Repeats], v.repeats);
+        Transaction t(runner.cnn());
+        runner.RunMySql(rs, m_texts[Lock], {v.id});
+        runner.RunMySql(rs, m_texts[Row], {v.id});
+        {
+            Transaction inner(runner.cnn());
+            runner.IDUOneRow(m_texts[Employee], v.employee);
+            runner.IDU(m_texts[Identity], v.identity);
+            inner.commit();
+        }
+        t.commit();
+        runner.RunMySql(rs, m_texts[Row], {v.id});
+        runner.RunMySql(rs, m_texts[Photo], {v.bim});
+        runner.RunMySql(rs, m_texts[Photo], {v.bim});
     }
 
 private:
-    Bare& m_bare;
+    enum Statement { Repeats, Lock, Row, Employee, Identity, Photo };
+    struct Values
+    {
+        QVariantList repeats, employee, identity;
+        QVariant id, bim;
+    };
+    Values values(const Recordset& shown, int row, const QString& name) const
+    {
+        const auto cell = [&](const QString& field) { return shown.value(row, shown.FieldIndex(field)).toString(); };
+        Values v;
+        v.id = cell(u"Per_ID"_s);
+        v.bim = cell(u"Per_Bim"_s);
+        v.repeats = {v.bim, cell(u"Per_NatCod"_s), cell(u"Per_Pers"_s), cell(u"Per_Pers"_s)};
+        v.employee = {v.bim,
+                      cell(u"Per_FName"_s),
+                      name,
+                      cell(u"Per_DName"_s),
+                      cell(u"Per_IdNo"_s),
+                      cell(u"Per_NatCod"_s),
+                      cell(u"Per_IdPl1"_s),
+                      cell(u"Per_BDate"_s),
+                      cell(u"Per_Sex"_s),
+                      cell(u"Per_Nat"_s),
+                      cell(u"Per_Job"_s),
+                      cell(u"Per_JobName"_s),
+                      v.id};
+        for (const QString& field : m_support)
+            v.identity << cell(field);
+        v.identity << v.bim;
+        return v;
+    }
+    static const char* numbered(const QString& text)
+    {
+        static QByteArray kept;
+        kept.clear();
+        int n = 0;
+        for (const char c : text.toUtf8())
+            kept += c == '?' ? "$" + QByteArray::number(++n) : QByteArray(1, c);
+        return kept.constData();
+    }
+
     QStringList m_support;
+    QStringList m_texts;
+    bool m_prepared = false;
 };
 
 // Ten saves of an edited employee through the window on the connection the program holds now, against `floor`
 // where one is given; without, only ours is timed and its median round returned.
-double windowSaves(BenchContext& bench, SaveFloor* floor)
+double windowSaves(BenchContext& bench, Bare* floor)
 {
     auto* window = new frmBim_Spec;
     window->resize(900, 1000);
@@ -382,20 +446,29 @@ double windowSaves(BenchContext& bench, SaveFloor* floor)
         for (int i = 0; i < Saves; ++i) {
             window->EditRecord();
             window->txt(EmployeeRecord::LName)->setText(u"نام "_s + QString::number(++saved));
-            window->SaveRecord();
+            if (!window->SaveRecord())
+                std::fputs("server bench: the window's save was refused\n", stderr);
         }
     };
     double ours = 0;
     if (floor) {
         const Recordset& shown = window->grid()->recordsetModel()->recordset();
-        bench.results.time(
-            u"server: save one edited employee (10 saves)"_s, 1.5, qMin(bench.rounds, 5),
-            [&] {
-                const int row = window->grid()->sourceRow(window->grid()->Row());
-                for (int i = 0; i < Saves; ++i)
-                    floor->save(shown, row, "نام " + QByteArray::number(++saved));
-            },
-            saves);
+        SaveStatements statements;
+        ClsRunSql runner;
+        runner.setCnn(&GlobalConnection());
+        // The row beside the window's: a change of the window's own row would be another clerk's, and its save
+        // refused.
+        const auto besides = [&] { return window->grid()->sourceRow(window->grid()->Row() + 1); };
+        const auto floorSaves = [&] {
+            for (int i = 0; i < Saves; ++i)
+                statements.floor(*floor, shown, besides(), u"نام "_s + QString::number(++saved));
+        };
+        bench.results.time(u"server: the save's statements (10 saves)"_s, 1.5, qMin(bench.rounds, 5), floorSaves, [&] {
+            for (int i = 0; i < Saves; ++i)
+                statements.ours(runner, shown, besides(), u"نام "_s + QString::number(++saved));
+        });
+        bench.results.time(u"server: save one edited employee (10 saves)"_s, 1.5, qMin(bench.rounds, 5), floorSaves,
+                           saves);
         ours = bench.results.last().ours;
     } else {
         QVector<double> times;
@@ -446,10 +519,9 @@ void ServerBench(BenchContext& bench)
             dataLayer(bench, bare, server, file);
             exportList(bench, bare, server);
             // The window works on the program's own connection: first on the server, then on the file.
-            SaveFloor floor(bare);
             GlobalConnection().setProvider(clsConnection::SqlServer);
             GlobalConnection().setDatabaseName(database);
-            const double onServer = GlobalConnection().ConnectMeToDB() ? windowSaves(bench, &floor) : 0;
+            const double onServer = GlobalConnection().ConnectMeToDB() ? windowSaves(bench, &bare) : 0;
             GlobalConnection().setProvider(clsConnection::Jet);
             GlobalConnection().setServername(bench.workingDb);
             if (GlobalConnection().ConnectMeToDB() && onServer > 0) {
