@@ -47,12 +47,13 @@ void Interleaved::time(const QString& name, double goal, int rounds, const Work&
 }
 
 void Interleaved::timeWithFile(const QString& name, double goal, int rounds, const Work& floor, const Work& server,
-                               const Work& file, const Work& reset)
+                               const Work& file, const Work& reset, bool goalAgainstFile)
 {
     const QVector<QVector<double>> times = run(rounds, {floor, server, file}, reset);
-    m_lines.append({name, median(times[0]), median(times[1]), goal, u"ms"_s});
+    m_lines.append({name, median(times[0]), median(times[1]), goalAgainstFile ? 0 : goal, u"ms"_s});
     print(m_lines.constLast());
-    compare(u"  the same on the file (floor: the file)"_s, 0, median(times[2]), median(times[1]), "ms");
+    compare(u"  the same on the file (floor: the file)"_s, goalAgainstFile ? goal : 0, median(times[2]),
+            median(times[1]), "ms");
 }
 
 void Interleaved::compare(const QString& name, double goal, double floor, double ours, const char* unit)

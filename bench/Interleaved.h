@@ -16,9 +16,10 @@ public:
     void time(const QString& name, double goal, int rounds, const Work& floor, const Work& ours,
               const Work& reset = {});
     // As time(), with a third side in the same rounds: our work on the file, printed as a line of its own (the
-    // server's figure against the file's) that has no goal.
+    // server's figure against the file's). The goal is the floor's, or the file's where `goalAgainstFile`; the other
+    // line has none.
     void timeWithFile(const QString& name, double goal, int rounds, const Work& floor, const Work& server,
-                      const Work& file, const Work& reset = {});
+                      const Work& file, const Work& reset = {}, bool goalAgainstFile = false);
     // A figure that is no time (bytes, say), measured once. A goal of 0 is none: the line only informs.
     void compare(const QString& name, double goal, double floor, double ours, const char* unit);
     struct Line

@@ -2,7 +2,8 @@
 // the file's: a 100,000-row recordset load, 100,000 inserts in one transaction, a list's export and the employee
 // window's save. The server is a private cluster of its own (scripts/test-cluster.sh), reached over its Unix
 // socket, unless VELMORA_PG_HOST and VELMORA_PG_PORT name one; the office's data is moved onto it as an office
-// moves its file. Goal: within 1.5x of libpq.
+// moves its file. Goals, 1.5x each: the load, the inserts and a save's statements against libpq; the export and
+// the window's save, whose own work is no database's, against the same on the file (their libpq figures inform).
 #include "bench/BenchContext.h"
 #include "controls/VGrid.h"
 #include "core/ColumnSize.h"
@@ -301,7 +302,8 @@ void exportList(BenchContext& bench, Bare& bare, clsConnection& server)
         bench.results.timeWithFile(
             u"server: export of %1 rows, %2 form"_s.arg(ExportListRows).arg(isDbf ? u"dBASE"_s : u"text"_s), 1.5,
             bench.rounds, [&] { ExportFloor(rowTexts(bare, serverId), header, rows, dir.path()); },
-            [&] { write(onServer, serverId, isDbf, u"server_"_s); }, [&] { write(onFile, fileId, isDbf, u"file_"_s); });
+            [&] { write(onServer, serverId, isDbf, u"server_"_s); }, [&] { write(onFile, fileId, isDbf, u"file_"_s); },
+            {}, true);
     }
 }
 
@@ -459,16 +461,20 @@ double windowSaves(BenchContext& bench, Bare* floor)
         // The row beside the window's: a change of the window's own row would be another clerk's, and its save
         // refused.
         const auto besides = [&] { return window->grid()->sourceRow(window->grid()->Row() + 1); };
-        const auto floorSaves = [&] {
-            for (int i = 0; i < Saves; ++i)
+        const auto floorSaves = [&](int count) {
+            for (int i = 0; i < count; ++i)
                 statements.floor(*floor, shown, besides(), u"نام "_s + QString::number(++saved));
         };
-        bench.results.time(u"server: the save's statements (10 saves)"_s, 1.5, qMin(bench.rounds, 5), floorSaves, [&] {
-            for (int i = 0; i < Saves; ++i)
-                statements.ours(runner, shown, besides(), u"نام "_s + QString::number(++saved));
-        });
-        bench.results.time(u"server: save one edited employee (10 saves)"_s, 1.5, qMin(bench.rounds, 5), floorSaves,
-                           saves);
+        // Ten times as many: a save's statements alone take too little time to time ten of them steadily.
+        bench.results.time(
+            u"server: the save's statements (100 saves)"_s, 1.5, qMin(bench.rounds, 5), [&] { floorSaves(10 * Saves); },
+            [&] {
+                for (int i = 0; i < 10 * Saves; ++i)
+                    statements.ours(runner, shown, besides(), u"نام "_s + QString::number(++saved));
+            });
+        bench.results.time(
+            u"server: save one edited employee (10 saves)"_s, 0, qMin(bench.rounds, 5), [&] { floorSaves(Saves); },
+            saves);
         ours = bench.results.last().ours;
     } else {
         QVector<double> times;
@@ -525,7 +531,7 @@ void ServerBench(BenchContext& bench)
             GlobalConnection().setProvider(clsConnection::Jet);
             GlobalConnection().setServername(bench.workingDb);
             if (GlobalConnection().ConnectMeToDB() && onServer > 0) {
-                bench.results.compare(u"  the same on the file (floor: the file)"_s, 0, windowSaves(bench, nullptr),
+                bench.results.compare(u"  the same on the file (floor: the file)"_s, 1.5, windowSaves(bench, nullptr),
                                       onServer, "ms");
             }
         }
