@@ -130,7 +130,7 @@ void DisketteBench(BenchContext& bench)
     ClsRunSql run;
     run.setCnn(&connection);
     const double id = FillExportList(connection);
-    const ListKey list(qint64(id));
+    const ListKey list{qint64(id)};
 
     for (bool isDbf : {true, false}) {
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;

@@ -11,6 +11,7 @@
 #include "core/Transaction.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
+#include "core/ListKey.h"
 #include "core/ServerSchema.h"
 #include "core/clsConnection.h"
 #include "core/mdlMain.h"
@@ -285,8 +286,9 @@ void exportList(BenchContext& bench, Bare& bare, clsConnection& server)
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
         const DisketteTargets targets{dir.filePath(prefix + u"DSKKAR00."_s + ext),
                                       dir.filePath(prefix + u"DSKWOR00."_s + ext)};
-        return CheckListTotals(run, id) &&
-               WriteDisketteFiles(run, id, isDbf, targets, data).outcome == DisketteResult::Outcome::Written;
+        const ListKey list{qint64(id)};
+        return CheckListTotals(run, list) &&
+               WriteDisketteFiles(run, list, isDbf, targets, data).outcome == DisketteResult::Outcome::Written;
     };
     for (bool isDbf : {true, false}) {
         if (!write(onServer, serverId, isDbf, u"server_"_s) || !write(onFile, fileId, isDbf, u"file_"_s)) {
