@@ -64,7 +64,7 @@ void ListRowsBench(BenchContext& bench)
 {
     if (!fillList(bench.bare))
         return;
-    frmList_Work* window = ShowHanded<frmList_Work>(nullptr, {double(ListId)});
+    frmList_Work* window = ShowHanded<frmList_Work>(nullptr, {ListKey(ListId)});
     QApplication::processEvents();
     if (window->recordCount() != Rows) {
         std::fprintf(stderr, "list rows: the window shows %d rows, not %d\n", window->recordCount(), Rows);
