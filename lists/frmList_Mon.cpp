@@ -13,12 +13,7 @@
 #include "lists/frmKar_Mon.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +132,14 @@ FormDeclaration browserDeclaration()
                      {400, HdrMM}, {1330, HdrSeq}, {900, HdrBimeh},        {800, HdrLType},        {950, HdrDiskEarlier}};
         d.narrowColumn = 9;
     }
+    if (detail) {
+        d.detail.values = {
+            {u"lblKarName"_s, {}, 0, 0, 8}, {u"lblYY"_s, LblYY, 1, 0},   {u"lblMM"_s, LblMM, 1, 2},
+            {u"lblSeq"_s, LblSeq, 1, 4},    {u"lblPym"_s, LblPym, 1, 6}, {u"txtMng"_s, LblMng, 2, 0, 7},
+            {u"txtADR"_s, LblAdr, 3, 0, 7},
+        };
+    }
+    d.keyColumn = ColID;
     d.narrowWidthTwips = 700;
     d.narrowFromRows = 22;
     d.sortColumn = ColKarID;
@@ -155,58 +158,13 @@ QString twoDigits(int year)
 frmList_Mon::frmList_Mon(QWidget* parent)
     : RecordForm(browserDeclaration(), parent)
 {
-    if (Features().listDetail)
-        buildDetail();
+    takeDetail(*this);
     auto* model = grid()->recordsetModel();
     const QList<int> centred = Features().listDetail ? QList<int>{4, 5, 9, 10} : QList<int>{4, 5, 8, 9};
     for (int column : centred)
         model->setColumnAlignment(column, Qt::AlignCenter);
     for (int column = ColCode; column <= centred.constLast(); ++column)
         model->setHeaderAlignment(column, Qt::AlignHCenter | Qt::AlignTop);
-    // A header sort puts the current row's number back; the clerk's list is put back instead.
-    grid()->horizontalHeader()->viewport()->installEventFilter(this);
-    connect(grid(), &VGrid::MouseUp, this, [this] {
-        if (m_sortedFrom)
-            selectList(*std::exchange(m_sortedFrom, std::nullopt));
-    });
-}
-
-bool frmList_Mon::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && watched == grid()->horizontalHeader()->viewport())
-        m_sortedFrom = currentList();
-    return RecordForm::eventFilter(watched, event);
-}
-
-void frmList_Mon::buildDetail()
-{
-    fraDetail = new QGroupBox(this);
-    auto* grid = new QGridLayout(fraDetail);
-    const auto label = [this](const QString& name) {
-        QLabel* value = StoredValueLabel(fraDetail, 60);
-        value->setObjectName(name);
-        return value;
-    };
-    const auto caption = [this](const QString& text) { return new QLabel(text, fraDetail); };
-    lblKarName = label(u"lblKarName"_s);
-    lblYY = label(u"lblYY"_s);
-    lblMM = label(u"lblMM"_s);
-    lblSeq = label(u"lblSeq"_s);
-    lblPym = label(u"lblPym"_s);
-    txtADR = label(u"txtADR"_s);
-    txtMng = label(u"txtMng"_s);
-    grid->addWidget(lblKarName, 0, 0, 1, 8);
-    const std::pair<QString, QLabel*> period[] = {{LblYY, lblYY}, {LblMM, lblMM}, {LblSeq, lblSeq}, {LblPym, lblPym}};
-    int column = 0;
-    for (const auto& [text, value] : period) {
-        grid->addWidget(caption(text), 1, column++);
-        grid->addWidget(value, 1, column++);
-    }
-    grid->addWidget(caption(LblMng), 2, 0);
-    grid->addWidget(txtMng, 2, 1, 1, 7);
-    grid->addWidget(caption(LblAdr), 3, 0);
-    grid->addWidget(txtADR, 3, 1, 1, 7);
-    static_cast<QVBoxLayout*>(layout())->addWidget(fraDetail);
 }
 
 void frmList_Mon::initObjects()
@@ -227,38 +185,13 @@ ListKey frmList_Mon::currentList() const
 
 void frmList_Mon::showExtras()
 {
-    if (!fraDetail)
+    if (!lblKarName)
         return;
     const std::pair<QLabel*, int> shown[] = {{lblKarName, ColName}, {lblYY, ColYY},    {lblMM, ColMM},
                                              {lblSeq, ColSeq},      {lblPym, ColKarPym}, {txtADR, ColAdrs},
                                              {txtMng, ColMang}};
     for (const auto& [label, column] : shown)
         label->setText(cell(column));
-}
-
-// Every reload goes back to the list the clerk had selected; when it is gone, the first list is current.
-void frmList_Mon::selectList(ListKey key)
-{
-    int row = recordCount() > 0 ? 1 : 0;
-    for (int r = 1; !key.isNull() && r <= recordCount(); ++r) {
-        if (ListKey::fromText(grid()->TextMatrix(r, ColID)) == key) {
-            row = r;
-            break;
-        }
-    }
-    if (row > 0)
-        grid()->setRow(row);
-    ShowCurrentRow();
-}
-
-bool frmList_Mon::event(QEvent* event)
-{
-    if (event->type() != QEvent::WindowActivate)
-        return RecordForm::event(event);
-    const ListKey key = currentList();
-    const bool handled = RecordForm::event(event);
-    selectList(key);
-    return handled;
 }
 
 void frmList_Mon::ownButton(int index)
@@ -339,7 +272,7 @@ void frmList_Mon::DeleteList()
         return;
     GlobalMessage().FarMsgBox(DeleteNotice1 + name + DeleteNotice2, PubMessageClass::BtnNotice);
     LoadGrid();
-    selectList(key);
+    ShowCurrentRow();
     SetBrowseButtons();
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "core/ListKey.h"
+#include "lists/ListDetailLabels.h"
 #include "masterdata/RecordForm.h"
 
-#include <optional>
-
-class QGroupBox;
 class QLabel;
 
 // Every monthly list of every workshop, one row per list header; the current row is the current list, and every
-// window opened from here is handed that list's key. The current list is kept by its key across reloads and sorts.
-class frmList_Mon : public RecordForm
+// window opened from here is handed that list's key.
+class frmList_Mon : public RecordForm, public ListDetailLabels
 {
     Q_OBJECT
 
@@ -31,14 +29,6 @@ public:
     void OpenWorkList();
     void OpenDiskette();
 
-    QLabel* lblKarName = nullptr;
-    QLabel* lblYY = nullptr;
-    QLabel* lblMM = nullptr;
-    QLabel* lblSeq = nullptr;
-    QLabel* lblPym = nullptr;
-    QLabel* txtADR = nullptr;
-    QLabel* txtMng = nullptr;
-
     // The current list's key; no list when the grid has none.
     ListKey currentList() const;
 
@@ -46,20 +36,13 @@ protected:
     void initObjects() override;
     void showExtras() override;
     void ownButton(int index) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool insertRecord() override { return false; }
     bool updateRecord() override { return false; }
     bool deleteRecord() override { return false; }
     QString deleteNotice() const override { return {}; }
 
 private:
-    void buildDetail();
-    void selectList(ListKey key);
     void openHeader(ListKey id, const QString& mode);
     int earlierLists(const QString& query);
     void askCopyOr(const QString& formType, const std::function<void()>& otherwise);
-
-    QGroupBox* fraDetail = nullptr;
-    std::optional<ListKey> m_sortedFrom;  // the current list when a header sort began
 };

@@ -9,11 +9,7 @@
 #include "lists/ListWindows.h"
 #include "lists/frmKar_Work.h"
 
-#include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -117,18 +113,26 @@ FormDeclaration rowsDeclaration()
     d.emptyTableDisables = true;
     d.lastDisableIndex = 13;
     d.reloadOnActivation = true;
+    // A person is on a list once: the current row is kept by its person, wherever renumbering moves it.
+    d.keyColumn = jobs ? PersonColumn : EarlierPersonColumn;
+    d.deleteRenumbers = true;
+    if (jobs) {
+        d.detail = {{
+                        {u"lblKarName"_s, {}, 0, 0, 2},
+                        {u"lblYY"_s, LblYY, 0, 2},
+                        {u"lblMM"_s, LblMM, 0, 4},
+                        {u"lblSeq"_s, LblSeq, 0, 6},
+                        {u"lblPym"_s, LblPym, 0, 8},
+                        {u"txtMng"_s, LblMng, 1, 0, 2},
+                        {u"txtADR"_s, LblAdr, 1, 3, 6},
+                    },
+                    true,
+                    {{1, 2}, {4, 1}}};
+    }
     d.deleteQuestion = DeleteQuestion;
     return d;
 }
 
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(60);
-    return label;
-}
 } // namespace
 
 QString frmList_Work::GridQuery()
@@ -139,38 +143,7 @@ QString frmList_Work::GridQuery()
 frmList_Work::frmList_Work(QWidget* parent)
     : HandedForm(rowsDeclaration(), parent)
 {
-    if (Features().columns1403)
-        buildDetail();
-}
-
-void frmList_Work::buildDetail()
-{
-    fraDetail = new QGroupBox(this);
-    auto* grid = new QGridLayout(fraDetail);
-    lblKarName = valueLabel(fraDetail);
-    lblYY = valueLabel(fraDetail);
-    lblMM = valueLabel(fraDetail);
-    lblSeq = valueLabel(fraDetail);
-    lblPym = valueLabel(fraDetail);
-    txtADR = valueLabel(fraDetail);
-    txtMng = valueLabel(fraDetail);
-    const auto caption = [this](const QString& text) { return new QLabel(text, fraDetail); };
-    grid->addWidget(lblKarName, 0, 0, 1, 2);
-    grid->addWidget(caption(LblYY), 0, 2);
-    grid->addWidget(lblYY, 0, 3);
-    grid->addWidget(caption(LblMM), 0, 4);
-    grid->addWidget(lblMM, 0, 5);
-    grid->addWidget(caption(LblSeq), 0, 6);
-    grid->addWidget(lblSeq, 0, 7);
-    grid->addWidget(caption(LblPym), 0, 8);
-    grid->addWidget(lblPym, 0, 9);
-    grid->addWidget(caption(LblMng), 1, 0);
-    grid->addWidget(txtMng, 1, 1, 1, 2);
-    grid->addWidget(caption(LblAdr), 1, 3);
-    grid->addWidget(txtADR, 1, 4, 1, 6);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(4, 1);
-    layout()->addWidget(fraDetail);
+    takeDetail(*this);
 }
 
 void ShowListRows(QWidget* opener, ListKey list)
@@ -186,7 +159,7 @@ int frmList_Work::personColumn() const
 // The header comes from the list this window shows, whatever other windows show.
 void frmList_Work::ShowListHeader()
 {
-    if (!fraDetail)
+    if (!lblKarName)
         return;
     const ListHeader header = ListStore(runner()).header(subject().ID).header;
     const std::pair<QLabel*, ListText> shown[] = {{lblKarName, header.Kar_Name}, {lblYY, header.Mon_YY},
@@ -256,21 +229,4 @@ bool frmList_Work::deleteRecord()
 QString frmList_Work::deleteNotice() const
 {
     return DeleteNotice1 + cell(ColFName) + u' ' + cell(ColLName) + DeleteNotice2;
-}
-
-bool frmList_Work::event(QEvent* event)
-{
-    if (event->type() != QEvent::WindowActivate || currentRow() <= 0)
-        return RecordForm::event(event);
-    // The reload keeps the current row by its person, wherever renumbering or a new row has moved it.
-    const QString person = cell(personColumn());
-    const bool handled = RecordForm::event(event);
-    for (int row = 1; row <= recordCount(); ++row) {
-        if (grid()->TextMatrix(row, personColumn()) == person) {
-            if (row != currentRow())
-                grid()->setRow(row);
-            break;
-        }
-    }
-    return handled;
 }

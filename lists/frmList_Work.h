@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/ListKey.h"
+#include "lists/ListDetailLabels.h"
 #include "masterdata/RecordForm.h"
 
 #include <QPointer>
 
-class QGroupBox;
 class QLabel;
 class frmKar_Work;
 
@@ -21,7 +21,7 @@ struct ListRowsSubject
     bool operator==(const ListRowsSubject&) const = default;
 };
 
-class frmList_Work : public HandedForm<ListRowsSubject>
+class frmList_Work : public HandedForm<ListRowsSubject>, public ListDetailLabels
 {
     Q_OBJECT
 
@@ -38,14 +38,6 @@ public:
     void ViewRow();
     frmKar_Work* editor() const;
 
-    QLabel* lblKarName = nullptr;
-    QLabel* lblYY = nullptr;
-    QLabel* lblMM = nullptr;
-    QLabel* lblSeq = nullptr;
-    QLabel* lblPym = nullptr;
-    QLabel* txtADR = nullptr;
-    QLabel* txtMng = nullptr;
-
 protected:
     QVariantList queryParams() const override { return {subject().ID.bound()}; }
     void showExtras() override;
@@ -54,14 +46,10 @@ protected:
     bool deleteRecord() override;
     QString deleteNotice() const override;
     void ownButton(int index) override;
-    bool event(QEvent* event) override;
 
 private:
     void ShowListHeader();
     void openEditor(const QString& mode);
     int personColumn() const;
-    void buildDetail();
-
-    QGroupBox* fraDetail = nullptr;
     QPointer<frmKar_Work> m_editor;
 };

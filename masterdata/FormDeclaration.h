@@ -137,6 +137,24 @@ InputDeclaration CheckPair(int index, const QString& title, int column, const QS
 InputDeclaration ComputedBox(int index, const QString& label, int column, int maxLength, QVector<int> sources,
                              std::function<QString(const RecordForm&)> compute);
 
+// A value shown below the grid; the window fills it (showExtras). A caption stands before it where one is given.
+struct DetailValue
+{
+    QString name;    // the label's object name
+    QString caption; // empty: the value stands alone
+    int row = 0;
+    int column = 0; // the caption's column; the value stands in the next one, or in this one without a caption
+    int span = 1;   // the columns the value covers
+};
+
+// The frame of shown values below the grid, on a grid of columns.
+struct DetailArea
+{
+    QVector<DetailValue> values;
+    bool boxed = false;                   // each value in a box and centred; else a sunken panel
+    QVector<std::pair<int, int>> stretch; // (column, factor)
+};
+
 // What a record window declares; the frame does the rest.
 struct FormDeclaration
 {
@@ -153,10 +171,14 @@ struct FormDeclaration
     int narrowWidthTwips = 0;
     int narrowFromRows = 0;
     int sortColumn = 0;
-    int keyColumn = -1;           // the grid column that keys a row: a save reads its row again alone, by it
+    // The grid column that keys a row: every reload (activation, sort, save) keeps the current row by it, and a
+    // save reads its row again alone by it.
+    int keyColumn = -1;
     // Selects the key's row in its table, the key bound: a save of a changed row first locks it with this and
     // refuses when the row is no longer the one the inputs were loaded from. Empty: no such check.
     QString lockQuery;
+    bool deleteRenumbers = false; // a delete numbers the other rows again: the grid is read again whole
+    DetailArea detail;            // shown below the grid; none without values
     QStringList groups;           // titled frames of inputs, top to bottom; none: one untitled frame
     QVector<InputDeclaration> inputs;         // in the order the clerk meets them
     QString firstMode = QStringLiteral("E");  // the mode after the load

@@ -17,8 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -114,7 +117,13 @@ RecordForm::RecordForm(FormDeclaration declaration, QWidget* parent)
     m_grid->installEventFilter(this);
     m_grid->setVisible(hasGrid());
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowCurrentRow(); });
-    connect(m_grid, &VGrid::MouseUp, this, [this] { ShowCurrentRow(); });
+    // A header sort puts the current row's number back; the frame puts its row back by key instead.
+    m_grid->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(m_grid, &VGrid::MouseUp, this, [this] {
+        if (m_sortedFrom)
+            selectKey(*std::exchange(m_sortedFrom, std::nullopt), currentRow());
+        ShowCurrentRow();
+    });
 
     auto* toolbar = new QToolBar(this);
     auto* area = new QWidget(this);
@@ -131,6 +140,8 @@ RecordForm::RecordForm(FormDeclaration declaration, QWidget* parent)
     layout->setContentsMargins(5, 0, 5, 5);
     layout->addWidget(toolbar);
     layout->addWidget(m_grid, 1);
+    if (QWidget* detail = buildDetail())
+        layout->addWidget(detail);
     layout->addWidget(area, hasGrid() ? 0 : 1);
     buildToolbar(toolbar);
 }
@@ -177,6 +188,33 @@ void RecordForm::buildToolbar(QToolBar* toolbar)
                 ButtonClick(index);
         });
     }
+}
+
+QWidget* RecordForm::buildDetail()
+{
+    const DetailArea& declared = m_declaration.detail;
+    if (declared.values.isEmpty())
+        return nullptr;
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(u"fraDetail"_s);
+    auto* grid = new QGridLayout(frame);
+    for (const DetailValue& entry : declared.values) {
+        QLabel* value = StoredValueLabel(frame, 60);
+        value->setObjectName(entry.name);
+        if (declared.boxed) {
+            value->setFrameShape(QFrame::Box);
+            value->setFrameShadow(QFrame::Plain);
+            value->setAlignment(Qt::AlignCenter);
+        }
+        int column = entry.column;
+        if (!entry.caption.isEmpty())
+            grid->addWidget(new QLabel(entry.caption, frame), entry.row, column++);
+        grid->addWidget(value, entry.row, column, 1, entry.span);
+        m_details.insert(entry.name, value);
+    }
+    for (const auto& [column, factor] : declared.stretch)
+        grid->setColumnStretch(column, factor);
+    return frame;
 }
 
 QAction* RecordForm::button(Role role) const
@@ -274,10 +312,7 @@ void RecordForm::applyOpener()
 bool RecordForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && m_declaration.reloadOnActivation && m_loadedOnce && !m_entry) {
-        const int row = currentRow();
-        LoadGrid();
-        if (row > 0 && row <= recordCount())
-            m_grid->setRow(row);
+        reloadKeepingRow();
         ShowCurrentRow();
         SetBrowseButtons();
     }
@@ -315,6 +350,37 @@ void RecordForm::LoadGrid()
     m_grid->setSortIcon(m_declaration.sortColumn, 1);
     if (recordCount() > 0 && currentRow() == 0)
         m_grid->setRow(1);
+}
+
+QString RecordForm::currentKey() const
+{
+    const int row = currentRow();
+    return hasGrid() && m_declaration.keyColumn >= 0 && row > 0 ? m_grid->TextMatrix(row, m_declaration.keyColumn)
+                                                                : QString();
+}
+
+// The row that holds the key becomes current; where none does (or there is no key), the row at that place.
+void RecordForm::selectKey(const QString& key, int row)
+{
+    if (!hasGrid())
+        return;
+    for (int r = 1; !key.isEmpty() && r <= recordCount(); ++r) {
+        if (m_grid->TextMatrix(r, m_declaration.keyColumn) == key) {
+            row = r;
+            break;
+        }
+    }
+    if (row > 0 && row <= recordCount() && row != currentRow())
+        m_grid->setRow(row);
+}
+
+// Rows changed elsewhere show, and the clerk stays on the row he was on, wherever it now stands.
+void RecordForm::reloadKeepingRow()
+{
+    const QString key = currentKey();
+    const int row = currentRow();
+    LoadGrid();
+    selectKey(key, row);
 }
 
 int RecordForm::recordCount() const
@@ -574,11 +640,8 @@ bool RecordForm::SaveRecord()
     if (!updateRecord() || (group && !group->commit()))
         return false;
     m_entry = false;
-    if (!placeSavedRow(key, row)) {
-        LoadGrid();
-        if (row > 0 && row <= recordCount())
-            m_grid->setRow(row);
-    }
+    if (!placeSavedRow(key, row))
+        reloadKeepingRow();
     GlobalMessage().FarMsgBox(EditNotice, PubMessageClass::BtnNotice);
     ShowCurrentRow();
     EnableInputs(false);
@@ -611,7 +674,7 @@ void RecordForm::DeleteRecord()
     if (!deleteRecord())
         return;
     GlobalMessage().FarMsgBox(notice, PubMessageClass::BtnNotice);
-    if (!removeShownRow(row))
+    if (m_declaration.deleteRenumbers || !removeShownRow(row))
         LoadGrid();
     if (recordCount() > 0 && hasGrid())
         m_grid->setRow(qMin(row, recordCount()));
@@ -745,6 +808,10 @@ void RecordForm::closeEvent(QCloseEvent* event)
 
 bool RecordForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // Seen before the grid sorts on the same release.
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_grid->horizontalHeader()->viewport() &&
+        m_declaration.keyColumn >= 0)
+        m_sortedFrom = currentKey();
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         // The clerk expects Enter on the grid to move on to the inputs, as in every other box.
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -8,13 +8,16 @@
 #include "masterdata/FormDeclaration.h"
 #include "masterdata/FormInputs.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class Transaction;
 class QCloseEvent;
+class QLabel;
 class QLineEdit;
 class QToolBar;
 class FrmGridSearch;
@@ -76,6 +79,8 @@ public:
     // The loaded row's column, as shown: what the inputs are compared with and what a save or delete addresses.
     QString cell(int column) const { return m_loaded.value(column); }
     QString text(int index) const { return m_inputs->value(index); }
+    // A value of the declared detail area by its name; nullptr where the window declares none.
+    QLabel* detailValue(const QString& name) const { return m_details.value(name); }
 
     Decision prepareClose() override;
     void discardChanges() override;
@@ -148,6 +153,10 @@ protected:
 
 private:
     void buildToolbar(QToolBar* toolbar);
+    QWidget* buildDetail();
+    QString currentKey() const;
+    void selectKey(const QString& key, int row);
+    void reloadKeepingRow();
     void ensureLoaded();
     bool placeSavedRow(const QVariant& key, int row);
     bool loadedRowStands(const QString& key, Transaction& group);
@@ -165,6 +174,8 @@ private:
     FormInputs* m_inputs;
     QMap<int, QAction*> m_buttons;
     QMap<int, Role> m_roles;
+    QHash<QString, QLabel*> m_details;
+    std::optional<QString> m_sortedFrom; // the current row's key when a header sort began
     Recordset m_row;          // an editor without a grid: the one row it loaded
     QStringList m_loaded;     // the row the inputs were loaded from
     bool m_loadedOnce = false;

@@ -8,6 +8,7 @@
 #include "tests/support/WindowTest.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -261,6 +262,28 @@ TEST_F(RecordFrame, WindowAskingForItReloadsOnEveryActivation)
     activate(form);
     EXPECT_EQ(form->recordCount(), 3);
     EXPECT_TRUE(form->button(Role::Edit)->isEnabled());
+}
+
+// The clerk stays on his row, found by its key, wherever a reload or a header sort puts it.
+TEST_F(RecordFrame, TheCurrentRowIsKeptByItsKeyThroughReloadAndSort)
+{
+    FormDeclaration declaration = WorkshopEditor::browser();
+    declaration.reloadOnActivation = true;
+    declaration.keyColumn = ColID;
+    open({}, declaration);
+    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (0, '0000000777', '000', 'آهن')"_s);
+    QWidget other;
+    activate(&other);
+    activate(form);
+    EXPECT_EQ(form->grid()->Row(), 2);
+    EXPECT_EQ(box(Name), u"نساجي البرز"_s);
+
+    // Names descending put the row on show first.
+    QHeaderView* top = form->grid()->horizontalHeader();
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, QPoint(top->sectionViewportPosition(ColName) + 5, 5));
+    EXPECT_EQ(form->grid()->TextMatrix(3, ColName), u"آهن"_s);
+    EXPECT_EQ(form->grid()->Row(), 1);
+    EXPECT_EQ(box(Name), u"نساجي البرز"_s);
 }
 
 TEST_F(RecordFrame, HandedModeIsWhereTheEditorStartsEachTimeItIsShown)
