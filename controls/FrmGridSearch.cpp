@@ -44,8 +44,6 @@ const QString ExitButton = u"خروج"_s;
 
 const QString SearchItemSection = u"SearchItem"_s;
 const QString SearchTextSection = u"SearchText"_s;
-const QString EmployeeWindow = u"frmBim_Spec"_s;
-const int EmployeeLastColumn = 12;
 const QSize DesignSize(5745, 3330);
 
 enum Direction { Whole = 0, Down = 1, Up = 2 };
@@ -208,9 +206,9 @@ void FrmGridSearch::search()
 void FrmGridSearch::found(int row)
 {
     VGrid& grid = *m_grid;
-    const bool employeeWindow = Features().searchSelectionStopsAtJob && hostName() == EmployeeWindow;
+    const auto* host = dynamic_cast<const GridSearchHost*>(m_frm.data());
     grid.setTopRow(row);
-    grid.selectRowCells(row, employeeWindow ? EmployeeLastColumn : grid.Cols() - 1);
+    grid.selectRowCells(row, host ? host->searchSelectionEnd(grid.Cols()) : grid.Cols() - 1);
     // The bar shows a running search; a finished one leaves it empty rather than full.
     Pb1->setValue(0);
     RestartFromTop = false;

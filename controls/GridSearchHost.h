@@ -7,4 +7,6 @@ class GridSearchHost
 public:
     virtual ~GridSearchHost() = default;
     virtual bool isEditing() const = 0;
+    // The last column a match selects, of a grid with that many columns; by default the last one.
+    virtual int searchSelectionEnd(int columns) const { return columns - 1; }
 };

@@ -2,6 +2,7 @@
 
 #include "controls/mdlSearch.h"
 #include "core/RecordsetModel.h"
+#include "core/NumberText.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -14,20 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A small grey triangle at the top right of a 32 x 32 picture, black outlined.
 QIcon drawSortIcon(bool ascending)
@@ -188,7 +175,7 @@ void GridSortModel::makeKey(int row, Key& key) const
             key.kind = Key::Kind::Null;
             return;
         }
-        if (isNumber(value)) {
+        if (IsNumber(value)) {
             key.kind = Key::Kind::Number;
             key.number = value.toDouble();
             return;
@@ -223,7 +210,7 @@ bool GridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) 
         const QVariant b = right.data(Qt::EditRole);
         if (a.isNull() || b.isNull())
             return a.isNull() && !b.isNull();
-        if (isNumber(a) && isNumber(b))
+        if (IsNumber(a) && IsNumber(b))
             return a.toDouble() < b.toDouble();
         return m_collator.compare(a.toString(), b.toString()) < 0;
     }

@@ -35,12 +35,12 @@ SqlDialect::Engine ClsRunSql::engine() const
 
 bool ClsRunSql::IDU(const QString& SqlString, const QVariantList& params, bool NotMessage)
 {
-    return idu(false, SqlString, params, NotMessage);
+    return change(false, SqlString, params, NotMessage);
 }
 
 bool ClsRunSql::IDU2(const QString& SqlString, const QVariantList& params, bool NotMessage)
 {
-    return idu(true, SqlString, params, NotMessage);
+    return change(true, SqlString, params, NotMessage);
 }
 
 bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
@@ -61,15 +61,15 @@ void ClsRunSql::ReportRowGone()
 
 bool ClsRunSql::RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)
 {
-    return runMySql(false, UserAdoRecordSet, SqlString, params);
+    return select(false, UserAdoRecordSet, SqlString, params);
 }
 
 bool ClsRunSql::RunMySql2(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)
 {
-    return runMySql(true, UserAdoRecordSet, SqlString, params);
+    return select(true, UserAdoRecordSet, SqlString, params);
 }
 
-bool ClsRunSql::idu(bool second, const QString& sql, const QVariantList& params, bool notMessage)
+bool ClsRunSql::change(bool second, const QString& sql, const QVariantList& params, bool notMessage)
 {
     m_affected = 0;
     clsConnection* connection = second ? m_cnn2.data() : m_cnn.data();
@@ -80,7 +80,7 @@ bool ClsRunSql::idu(bool second, const QString& sql, const QVariantList& params,
                   : connection->Execute(sql, params, notMessage, &m_affected);
 }
 
-bool ClsRunSql::runMySql(bool second, Recordset& into, const QString& sql, const QVariantList& params)
+bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const QVariantList& params)
 {
     clsConnection* connection = second ? m_cnn2.data() : m_cnn.data();
     if (!connection) {

@@ -43,8 +43,8 @@ Q_SIGNALS:
     void ErrorSql(int ErrorNumber, const QString& errorstring);
 
 private:
-    bool idu(bool second, const QString& sql, const QVariantList& params, bool notMessage);
-    bool runMySql(bool second, Recordset& into, const QString& sql, const QVariantList& params);
+    bool change(bool second, const QString& sql, const QVariantList& params, bool notMessage);
+    bool select(bool second, Recordset& into, const QString& sql, const QVariantList& params);
 
     QPointer<clsConnection> m_cnn;
     QPointer<clsConnection> m_cnn2;

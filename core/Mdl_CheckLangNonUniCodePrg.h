@@ -1,7 +1,5 @@
 #pragma once
 
-class frmMain;
-
-// Opens the instruction window inside the main window when the system's language for non-Unicode
-// programs is not Persian.
-void CheckNonUnicodeLanguage(frmMain& main);
+// Whether the system's language for non-Unicode programs is Persian; where it is not, the main window opens the
+// instruction window.
+bool NonUnicodeLanguageIsPersian();

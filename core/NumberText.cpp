@@ -48,6 +48,19 @@ QString PlainNumberText(double value)
     return value < 0 ? u'-' + text : text;
 }
 
+bool IsNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
 QString ColumnText(const QVariant& value)
 {
     if (value.isNull())

@@ -11,5 +11,7 @@ double LeadingNumber(const QString& text);
 // A computed number written back into a box: plain decimal text of at most 15 significant digits, never an
 // exponent form ("0.00005", not "5e-05"), "0" for zero.
 QString PlainNumberText(double value);
+// Whether a value is held as a number of any width (text that reads as a number is not).
+bool IsNumber(const QVariant& value);
 // A column's value as a box shows it: empty without a value, numbers in their plain text, texts as stored.
 QString ColumnText(const QVariant& value);

@@ -661,7 +661,8 @@ void clsConnection::endOpenLevels()
     m_oldDepth = 0;
 }
 
-bool clsConnection::execute(bool second, const QString& sql, const QVariantList& params, bool notMessage, int* affected)
+bool clsConnection::runStatement(bool second, const QString& sql, const QVariantList& params, bool notMessage,
+                                 int* affected)
 {
     // The rest of a group whose transaction the database has already ended would run on its own, half a group.
     if (m_endedByDatabase > 0) {
@@ -698,24 +699,24 @@ bool clsConnection::execute(bool second, const QString& sql, const QVariantList&
 
 bool clsConnection::Execute(const QString& CommandText, bool NotMessage, int* RecordsAffected)
 {
-    return execute(false, CommandText, {}, NotMessage, RecordsAffected);
+    return runStatement(false, CommandText, {}, NotMessage, RecordsAffected);
 }
 
 bool clsConnection::Execute(const QString& CommandText, const QVariantList& params, bool NotMessage,
                             int* RecordsAffected)
 {
-    return execute(false, CommandText, params, NotMessage, RecordsAffected);
+    return runStatement(false, CommandText, params, NotMessage, RecordsAffected);
 }
 
 bool clsConnection::Execute2(const QString& CommandText, bool NotMessage, int* RecordsAffected)
 {
-    return execute(true, CommandText, {}, NotMessage, RecordsAffected);
+    return runStatement(true, CommandText, {}, NotMessage, RecordsAffected);
 }
 
 bool clsConnection::Execute2(const QString& CommandText, const QVariantList& params, bool NotMessage,
                              int* RecordsAffected)
 {
-    return execute(true, CommandText, params, NotMessage, RecordsAffected);
+    return runStatement(true, CommandText, params, NotMessage, RecordsAffected);
 }
 
 namespace {

@@ -111,7 +111,7 @@ private:
     enum class StepResult { Done, Failed, EndedByDatabase };
     using Step = SqlOutcome (clsConnection::*)(const QSqlDatabase&, int);
 
-    bool execute(bool second, const QString& sql, const QVariantList& params, bool notMessage, int* affected);
+    bool runStatement(bool second, const QString& sql, const QVariantList& params, bool notMessage, int* affected);
     void translateFailure(const SqlOutcome& outcome);
     void showFailure(const SqlOutcome& outcome);
     bool askRetryWhenLocked() const;

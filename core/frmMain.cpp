@@ -4,6 +4,7 @@
 #include "core/CloseGuard.h"
 #include "core/ListSchema.h"
 #include "core/clsConnection.h"
+#include "core/frmMsgErr.h"
 #include "core/mdlMain.h"
 #include "core/Mdl_CheckLangNonUniCodePrg.h"
 #include "platform/KeyboardLayout.h"
@@ -272,7 +273,8 @@ void frmMain::Load()
     setLayoutDirection(Qt::RightToLeft);
     if (!m_edition.features.loadChecks)
         return;
-    CheckNonUnicodeLanguage(*this);
+    if (!NonUnicodeLanguageIsPersian())
+        showChild(u"frmMsgErr"_s, [] { return new frmMsgErr; });
     CheckForUpdated();
 }
 

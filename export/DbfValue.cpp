@@ -1,6 +1,7 @@
 #include "export/DbfValue.h"
 
 #include "core/Blanks.h"
+#include "core/NumberText.h"
 #include "lists/ListTotals.h"
 
 #include <QDate>
@@ -12,21 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace DbfValue {
 namespace {
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isText(const QVariant& value)
 {
@@ -40,7 +26,7 @@ bool isAscii(QStringView text)
 
 std::optional<double> numberOf(const QVariant& value)
 {
-    if (isNumber(value))
+    if (IsNumber(value))
         return value.toDouble();
     bool ok = false;
     const double number = value.typeId() == QMetaType::QByteArray ? value.toByteArray().trimmed().toDouble(&ok)
@@ -112,12 +98,12 @@ bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out)
         return place(out, field.length, {}, false);
     switch (field.type) {
     case 'C':
-        if (isNumber(value))
+        if (IsNumber(value))
             return place(out, field.length, plainNumber(value), false);
         return isText(value) && placeText(out, field.length, value);
     case 'N':
     case 'F': {
-        if (isNumber(value))
+        if (IsNumber(value))
             return placeNumber(out, field.length, value.toDouble(), field.decimals);
         if (!isText(value))
             return false;

@@ -2,6 +2,7 @@
 
 #include "core/ClsRunSql.h"
 #include "core/LongOperation.h"
+#include "core/NumberText.h"
 #include "core/Recordset.h"
 #include "core/SqlExecutor.h"
 #include "lists/ListStore.h"
@@ -222,12 +223,8 @@ std::optional<QVariant> Transfer::number(const QVariant& value) const
 {
     if (value.isNull())
         return QVariant();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double: return value;
-    default: break;
-    }
+    if (IsNumber(value))
+        return value;
     const QString digits = value.toString().trimmed();
     if (digits.isEmpty())
         return QVariant();

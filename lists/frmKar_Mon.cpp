@@ -396,7 +396,7 @@ bool frmKar_Mon::saveChecks()
     return monthAccepted(Month) && CheckDuplicate() && ValidateInputs();
 }
 
-bool frmKar_Mon::checkDuplicate()
+bool frmKar_Mon::noDuplicateStored()
 {
     const ListKey except = SaveType == ModeEdit ? ownList() : ListKey();
     const std::optional<bool> taken = ListSeqTaken(runner(), seqKey(), text(Seq), except);
@@ -472,7 +472,7 @@ bool frmKar_Mon::updateRecord()
     return !key.isNull() && ListStore(runner()).changeHeader(key, storedHeader());
 }
 
-bool frmKar_Mon::deleteRecord()
+bool frmKar_Mon::deleteCurrent()
 {
     const ListKey key = ownList();
     if (key.isNull() || !ListStore(runner()).removeList(key))

@@ -51,11 +51,11 @@ protected:
     void inputChanged(int index) override;
     void inputLeft(int index) override;
     void runChecks(QStringList& reasons) override;
-    bool checkDuplicate() override;
+    bool noDuplicateStored() override;
     bool saveChecks() override;
     bool insertRecord() override;
     bool updateRecord() override;
-    bool deleteRecord() override;
+    bool deleteCurrent() override;
     QString deleteNotice() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -314,7 +314,7 @@ void frmKar_Work::runChecks(QStringList& reasons)
     showModel();
 }
 
-bool frmKar_Work::checkDuplicate()
+bool frmKar_Work::noDuplicateStored()
 {
     if (!Features().listChecks)
         return true;
@@ -362,7 +362,7 @@ bool frmKar_Work::updateRecord()
     return ListStore(runner()).changeRow(subject().ID, subject().Row.perId, subject().Row.radif, entry());
 }
 
-bool frmKar_Work::deleteRecord()
+bool frmKar_Work::deleteCurrent()
 {
     return ListStore(runner()).removeRow(subject().ID, subject().Row.perId, subject().Row.radif);
 }

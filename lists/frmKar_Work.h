@@ -57,10 +57,10 @@ protected:
     void inputEdited(int index) override { inputChanged(index); }
     void inputLeft(int index) override;
     void runChecks(QStringList& reasons) override;
-    bool checkDuplicate() override;
+    bool noDuplicateStored() override;
     bool insertRecord() override;
     bool updateRecord() override;
-    bool deleteRecord() override;
+    bool deleteCurrent() override;
     QString deleteNotice() const override;
     void finished(Finished what) override;
 

@@ -38,7 +38,7 @@ protected:
     void ownButton(int index) override;
     bool insertRecord() override { return false; }
     bool updateRecord() override { return false; }
-    bool deleteRecord() override { return false; }
+    bool deleteCurrent() override { return false; }
     QString deleteNotice() const override { return {}; }
 
 private:

@@ -221,7 +221,7 @@ void frmList_Work::openEditor(const QString& mode)
     m_editor = ShowHanded<frmKar_Work>(this, {subject().ID, row, mode});
 }
 
-bool frmList_Work::deleteRecord()
+bool frmList_Work::deleteCurrent()
 {
     return ListStore(runner()).removeRow(subject().ID, cell(personColumn()).toDouble(), cell(ColRadif).toDouble());
 }

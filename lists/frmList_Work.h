@@ -43,7 +43,7 @@ protected:
     void showExtras() override;
     bool insertRecord() override { return false; }
     bool updateRecord() override { return false; }
-    bool deleteRecord() override;
+    bool deleteCurrent() override;
     QString deleteNotice() const override;
     void ownButton(int index) override;
 

@@ -145,6 +145,9 @@ inline FormDeclaration employeeDeclaration()
     d.keyColumn = ColID;
     d.lockQuery = u"SELECT Per_ID FROM Bim_Spec WHERE Per_ID = ?"_s;
     d.narrowColumn = ColJobName;
+    // A match selects up to the job's name, where this edition's shown columns end.
+    if (Features().searchSelectionStopsAtJob)
+        d.searchSelectionEnd = ColJobName;
     d.narrowWidthTwips = 2050;
     d.narrowFromRows = 10;
     d.groups = identity ? QStringList{FraIdentity, FraSupplementary, FraLanguages, FraContacts}

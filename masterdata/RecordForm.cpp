@@ -541,7 +541,7 @@ void RecordForm::requireFilled(QStringList& reasons, std::initializer_list<std::
 
 bool RecordForm::CheckDuplicate()
 {
-    return !m_declaration.duplicateCheckIn.contains(SaveType) || SaveType.isEmpty() || checkDuplicate();
+    return !m_declaration.duplicateCheckIn.contains(SaveType) || SaveType.isEmpty() || noDuplicateStored();
 }
 
 // Browsing goes on in the grid; an editor without one keeps the keys in the window.
@@ -671,7 +671,7 @@ void RecordForm::DeleteRecord()
         return;
     const QString notice = deleteNotice();
     const int row = currentRow();
-    if (!deleteRecord())
+    if (!deleteCurrent())
         return;
     GlobalMessage().FarMsgBox(notice, PubMessageClass::BtnNotice);
     if (m_declaration.deleteRenumbers || !removeShownRow(row))
@@ -772,6 +772,11 @@ void RecordForm::fitNarrowColumn()
                                                                      : m_declaration.columns.value(column).widthTwips;
     if (width >= 0)
         m_grid->setColWidth(column, width);
+}
+
+int RecordForm::searchSelectionEnd(int columns) const
+{
+    return m_declaration.searchSelectionEnd >= 0 ? m_declaration.searchSelectionEnd : columns - 1;
 }
 
 CloseGuard::Decision RecordForm::prepareClose()

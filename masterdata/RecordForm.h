@@ -85,6 +85,7 @@ public:
     Decision prepareClose() override;
     void discardChanges() override;
     bool isEditing() const override { return m_entry; }
+    int searchSelectionEnd(int columns) const override;
 
     FrmGridSearch* MyGridSearch = nullptr;
 
@@ -104,12 +105,12 @@ protected:
     virtual void inputEntered(int index) { Q_UNUSED(index); }
     virtual void inputLeft(int index) { Q_UNUSED(index); }
     virtual void runChecks(QStringList& reasons) { Q_UNUSED(reasons); }
-    virtual bool checkDuplicate() { return true; }
+    virtual bool noDuplicateStored() { return true; }
     // Everything a save checks before it writes, in the window's order.
     virtual bool saveChecks() { return ValidateInputs() && CheckDuplicate(); }
     virtual bool insertRecord() = 0;
     virtual bool updateRecord() = 0;
-    virtual bool deleteRecord() = 0;
+    virtual bool deleteCurrent() = 0;
     virtual QString deleteNotice() const = 0;
     virtual void ownButton(int index) { Q_UNUSED(index); }
     // The clerk's save, cancel or delete has gone through (not a save the close question ran): a window whose work

@@ -308,7 +308,7 @@ bool frmBim_Spec::CheckCodes()
     }
 }
 
-bool frmBim_Spec::checkDuplicate()
+bool frmBim_Spec::noDuplicateStored()
 {
     const std::optional<EmployeeRecord::Repeats> repeats = readInputs().findRepeats(runner(), SaveType == u"E"_s);
     if (!repeats)
@@ -330,7 +330,7 @@ bool frmBim_Spec::saveChecks()
     if (personnelNumber != text(Pers))
         txt(Pers)->setText(personnelNumber);
     BuildLangFlags();
-    return ValidateInputs() && CheckCodes() && checkDuplicate();
+    return ValidateInputs() && CheckCodes() && noDuplicateStored();
 }
 
 bool frmBim_Spec::insertRecord()
@@ -353,7 +353,7 @@ bool frmBim_Spec::updateRecord()
     return readInputs().update(runner(), m_photo);
 }
 
-bool frmBim_Spec::deleteRecord()
+bool frmBim_Spec::deleteCurrent()
 {
     return EmployeeRecord::remove(runner(), cell(ColID), !m_identity);
 }

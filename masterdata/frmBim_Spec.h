@@ -63,12 +63,12 @@ protected:
     bool extrasDiffer() const override;
     void inputEdited(int index) override;
     void runChecks(QStringList& reasons) override;
-    bool checkDuplicate() override;
+    bool noDuplicateStored() override;
     bool saveChecks() override;
     bool insertRecord() override;
     QVariant insertedKey() override;
     bool updateRecord() override;
-    bool deleteRecord() override;
+    bool deleteCurrent() override;
     QString deleteNotice() const override;
     void ownButton(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -95,7 +95,7 @@ void frmKar_Spec::runChecks(QStringList& reasons)
     }
 }
 
-bool frmKar_Spec::checkDuplicate()
+bool frmKar_Spec::noDuplicateStored()
 {
     if (!Features().checksBeforeSaving)
         return true;
@@ -140,7 +140,7 @@ bool frmKar_Spec::updateRecord()
          cell(ColID)});
 }
 
-bool frmKar_Spec::deleteRecord()
+bool frmKar_Spec::deleteCurrent()
 {
     return runner().IDUOneRow(u"DELETE FROM Kar_Spec WHERE Kar_ID = ?"_s, {cell(ColID)});
 }

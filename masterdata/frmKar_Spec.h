@@ -12,10 +12,10 @@ public:
 
 protected:
     void runChecks(QStringList& reasons) override;
-    bool checkDuplicate() override;
+    bool noDuplicateStored() override;
     bool insertRecord() override;
     bool updateRecord() override;
-    bool deleteRecord() override;
+    bool deleteCurrent() override;
     QString deleteNotice() const override;
     void inputLeft(int index) override;
 };

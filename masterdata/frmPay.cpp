@@ -155,7 +155,7 @@ bool frmPay::periodFree(const QString& year, const QString& month)
     return false;
 }
 
-bool frmPay::checkDuplicate()
+bool frmPay::noDuplicateStored()
 {
     return periodFree(text(Year).trimmed(), text(Month).trimmed());
 }
@@ -198,7 +198,7 @@ bool frmPay::updateRecord()
                      {year, month, values->wage, values->rmaz, shownId(), cell(ColYear), cell(ColMonth)});
 }
 
-bool frmPay::deleteRecord()
+bool frmPay::deleteCurrent()
 {
     return runner().IDUOneRow(u"DELETE FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
                      {shownId(), cell(ColYear), cell(ColMonth)});

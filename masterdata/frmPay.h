@@ -26,11 +26,11 @@ public:
 protected:
     QVariantList queryParams() const override;
     void runChecks(QStringList& reasons) override;
-    bool checkDuplicate() override;
+    bool noDuplicateStored() override;
     bool saveChecks() override;
     bool insertRecord() override;
     bool updateRecord() override;
-    bool deleteRecord() override;
+    bool deleteCurrent() override;
     QString deleteNotice() const override;
     void inputLeft(int index) override;
 

@@ -32,10 +32,12 @@ public:
         search->setThisGrid(grid);
     }
     bool isEditing() const override { return editing; }
+    int searchSelectionEnd(int columns) const override { return selectionEnd >= 0 ? selectionEnd : columns - 1; }
 
     VGrid* grid;
     FrmGridSearch* search;
     bool editing = false;
+    int selectionEnd = -1;
 };
 
 const QString NothingFound = u".مقدار جستجو در فهرست يافت نشد"_s;
@@ -280,17 +282,18 @@ TEST_F(GridSearch, AfterEscTheDialogStaysOpenButSearchesNoMoreUntilReopened)
     EXPECT_EQ(window->grid->Row(), 2);
 }
 
-TEST_F(GridSearch, EmployeeWindowSelectsTheFoundRowUpToColumnTwelveExceptInTheEarlierEdition)
+// The employee window of the current edition stops at its column 12; any other host selects the whole row.
+TEST_F(GridSearch, AMatchSelectsTheFoundRowUpToTheColumnItsHostNames)
 {
     struct Case
     {
-        QString program;
+        int selectionEnd;
         int selected;
     };
-    for (const Case& c : {Case{u"velmora"_s, 13}, Case{u"dursen"_s, 15}}) {
-        SCOPED_TRACE(c.program.toStdString());
-        edition(c.program);
+    for (const Case& c : {Case{12, 13}, Case{-1, 15}}) {
+        SCOPED_TRACE(c.selectionEnd);
         RecordWindow employees(u"frmBim_Spec"_s);
+        employees.selectionEnd = c.selectionEnd;
         employees.grid->reload(cities(15));
         employees.show();
         FrmGridSearch* dialog = openSearch(employees);

@@ -197,6 +197,7 @@ TEST_F(EmployeeForm, ShowsTheStoredEmployeeWithIdentityRowLookupsAndChecks)
     EXPECT_FALSE(form->isEntryState());
     EXPECT_FALSE(form->txt(Bim)->isEnabled());
     EXPECT_EQ(form->grid()->ColWidth(12), 2300 / 15 * 15);
+    EXPECT_EQ(form->searchSelectionEnd(54), 12) << "a match selects up to the job's name";
     EXPECT_EQ(form->grid()->TextMatrix(0, 13), u"کد ملي"_s);
 
     EXPECT_EQ(text(Bim), u"0012345678"_s);
@@ -923,6 +924,7 @@ TEST_F(EmployeeForm, EarlierEditionKeepsNoIdentityRowAndSavesWithoutChecks)
          u"Per_Job, Per_JobName) VALUES (5, '0011112222', '0000000009', 'قديمي', 'رضا', 'ساري', 0, 1, '000003', "
          u"'راننده')"_s);
     open();
+    EXPECT_EQ(form->searchSelectionEnd(15), 14) << "a match selects the whole row";
     EXPECT_EQ(form->cmbCity, nullptr);
     EXPECT_EQ(form->txtPic, nullptr);
     EXPECT_EQ(form->txt(NatCod), nullptr);

@@ -90,7 +90,7 @@ protected:
         return runner().IDUOneRow(u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Rate = ? WHERE Kar_ID = ?"_s,
                                   {text(Name), text(Rate), cell(ColID)});
     }
-    bool deleteRecord() override
+    bool deleteCurrent() override
     {
         return runner().IDUOneRow(u"DELETE FROM Kar_Spec WHERE Kar_ID = ?"_s, {cell(ColID)});
     }
