@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -93,27 +95,15 @@ void writeSchema(QXmlStreamWriter& xml)
     xml.writeEndElement();
 }
 
-struct SupportXmlSource
-{
-    Recordset rows;
-    ListPhotos photos;
-};
+// A batch's photos are held at once: a whole list's can be hundreds of megabytes, and taking that much fresh
+// memory costs more than reading it.
+constexpr int PhotoBatch = 64;
 
-std::optional<SupportXmlSource> readSource(ClsRunSql& run, ListKey listId)
-{
-    SupportXmlSource source;
-    if (!run.RunMySql(source.rows, rowsQuery(), {listId.bound()}))
-        return std::nullopt;
-    auto photos = PhotoStore(run).listPhotos(double(listId.id()));
-    if (!photos)
-        return std::nullopt;
-    source.photos = std::move(*photos);
-    return source;
-}
+enum class Streamed { Done, SourceFailed, WriterFailed };
 
-// Streams the file into `device`: a list's photos as text are several times their bytes, so none of it is held
-// whole. False when the writer failed (the device refused a write, say).
-bool writeFile(const SupportXmlSource& source, QIODevice& device, int& rows, int& blanked)
+// Streams the file of the identity rows into `device`, reading the photos a batch of rows at a time: a list's
+// photos as text are several times their bytes, so none of it is held whole.
+Streamed writeFile(ClsRunSql& run, const Recordset& rs, QIODevice& device, int& rows, int& blanked)
 {
     const auto columns = SupportColumns();
     QXmlStreamWriter xml(&device);
@@ -128,31 +118,40 @@ bool writeFile(const SupportXmlSource& source, QIODevice& device, int& rows, int
     writeSchema(xml);
     xml.writeStartElement(RowsetNs, u"data"_s);
     const BASE64 base64;
-    const Recordset& rs = source.rows;
+    const PhotoStore store(run);
     const QByteArray photoStart = (u' ' + PhotoColumn + u"=\""_s).toLatin1();
     bool photoWritten = true;
-    for (int row = 0; row < rs.RecordCount() && !xml.hasError() && photoWritten; ++row) {
-        xml.writeEmptyElement(RowNs, u"row"_s);
-        for (int c = 0; c < int(columns.size()); ++c) {
-            const QVariant value = rs.value(row, c);
-            if (!value.isNull())
-                xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), blanked));
+    for (int first = 0; first < rs.RecordCount() && !xml.hasError() && photoWritten; first += PhotoBatch) {
+        const int end = std::min(rs.RecordCount(), first + PhotoBatch);
+        QStringList keys;
+        for (int row = first; row < end; ++row)
+            keys << rs.value(row, 0).toString();
+        const auto photos = store.photosOf(keys);
+        if (!photos)
+            return Streamed::SourceFailed;
+        for (int row = first; row < end && !xml.hasError() && photoWritten; ++row) {
+            xml.writeEmptyElement(RowNs, u"row"_s);
+            for (int c = 0; c < int(columns.size()); ++c) {
+                const QVariant value = rs.value(row, c);
+                if (!value.isNull())
+                    xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), blanked));
+            }
+            const auto photo = photos->find(keys[row - first]);
+            if (!photo || photo->isEmpty()) {
+                xml.writeAttribute(PhotoColumn, photo ? NoPhoto : QString());
+            } else {
+                // The writer escapes a text a character at a time, which costs more than all else for a list's
+                // photos; the photo's text is made escaped (only its line breaks need it) and goes straight to the
+                // device, which the writer fills directly, just as writeAttribute would.
+                const QByteArray text = base64.EncodeLines(*photo, "&#13;&#10;");
+                photoWritten = device.write(photoStart) == photoStart.size() && device.write(text) == text.size() &&
+                               device.write("\"") == 1;
+            }
+            ++rows;
         }
-        const auto photo = source.photos.find(rs.value(row, 0).toString());
-        if (!photo || photo->isEmpty()) {
-            xml.writeAttribute(PhotoColumn, photo ? NoPhoto : QString());
-        } else {
-            // The writer escapes a text a character at a time, which costs more than all else for a list's
-            // photos; the photo's text is made escaped (only its line breaks need it) and goes straight to the
-            // device, which the writer fills directly, just as writeAttribute would.
-            const QByteArray text = base64.EncodeLines(*photo, "&#13;&#10;");
-            photoWritten = device.write(photoStart) == photoStart.size() && device.write(text) == text.size() &&
-                           device.write("\"") == 1;
-        }
-        ++rows;
     }
     xml.writeEndDocument();
-    return !xml.hasError() && photoWritten;
+    return !xml.hasError() && photoWritten ? Streamed::Done : Streamed::WriterFailed;
 }
 
 } // namespace
@@ -160,15 +159,18 @@ bool writeFile(const SupportXmlSource& source, QIODevice& device, int& rows, int
 SupportXmlFile MakeSupportXml(ClsRunSql& run, ListKey listId)
 {
     SupportXmlFile file;
-    const auto source = readSource(run, listId);
-    if (!source) {
+    Recordset rs;
+    if (!run.RunMySql(rs, rowsQuery(), {listId.bound()})) {
         file.outcome = SupportXmlFile::Outcome::SourceFailed;
         return file;
     }
     QBuffer buffer(&file.bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!writeFile(*source, buffer, file.rows, file.blanked))
-        file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0};
+    switch (writeFile(run, rs, buffer, file.rows, file.blanked)) {
+    case Streamed::Done: break;
+    case Streamed::SourceFailed: file = {SupportXmlFile::Outcome::SourceFailed, {}, 0, 0}; break;
+    case Streamed::WriterFailed: file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0}; break;
+    }
     return file;
 }
 
@@ -187,16 +189,18 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
     };
     if (const WholeFile::Result checked = WholeFile::check({target}, guard); !checked.written())
         return refused(checked);
-    const auto source = readSource(run, listId);
-    if (!source)
+    Recordset rs;
+    if (!run.RunMySql(rs, rowsQuery(), {listId.bound()}))
         return {Outcome::SourceFailed, {}, 0, 0};
     int rows = 0;
     int blanked = 0;
+    Streamed streamed = Streamed::WriterFailed;
     QString failure;
     const auto stream = [&](const QString& temporary) {
         QFile file(temporary);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                             writeFile(*source, file, rows, blanked) && file.flush();
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            streamed = writeFile(run, rs, file, rows, blanked);
+        const bool written = streamed == Streamed::Done && file.flush();
         file.close();
         if (written && file.error() == QFileDevice::NoError)
             return true;
@@ -204,6 +208,9 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
         return false;
     };
     if (WholeFile::Result written = WholeFile::write({{target, {}, stream}}, guard, hook); !written.written()) {
+        // A photo query that failed part way: the runner has said why, and the temporary file is gone.
+        if (streamed == Streamed::SourceFailed)
+            return {Outcome::SourceFailed, {}, 0, 0};
         if (!failure.isEmpty())
             written.reason = failure;
         return refused(written);

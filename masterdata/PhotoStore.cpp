@@ -6,9 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString ReadPhoto = u"SELECT Photo FROM QSupport WHERE risuID = ? AND Photo IS NOT NULL"_s;
-const QString ReadListPhotos =
-    u"SELECT Support.risuID, Support.Photo FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim "
-    u"WHERE Support.Photo IS NOT NULL AND QKar_Work.ID = ?"_s;
+const QString ReadPhotos = u"SELECT risuID, Photo FROM QSupport WHERE Photo IS NOT NULL AND risuID IN (%1)"_s;
 const QString StorePhoto = u"UPDATE Support SET Photo = ?, PhotoSize1 = ? WHERE Bim_pers = ?"_s;
 } // namespace
 
@@ -20,10 +18,18 @@ std::optional<QByteArray> PhotoStore::photo(const QString& bim) const
     return rs.RecordCount() == 0 ? QByteArray() : rs.value(0, 0).toByteArray();
 }
 
-std::optional<ListPhotos> PhotoStore::listPhotos(double listId) const
+std::optional<ListPhotos> PhotoStore::photosOf(const QStringList& bims) const
 {
     ListPhotos photos;
-    if (!m_runner.RunMySql(photos.m_rows, ReadListPhotos, {listId}))
+    if (bims.isEmpty())
+        return photos;
+    QStringList marks;
+    QVariantList params;
+    for (const QString& bim : bims) {
+        marks << u"?"_s;
+        params << bim;
+    }
+    if (!m_runner.RunMySql(photos.m_rows, ReadPhotos.arg(marks.join(u", "_s)), params))
         return std::nullopt;
     const int count = photos.m_rows.RecordCount();
     photos.m_rowOf.reserve(count);

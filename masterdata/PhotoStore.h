@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class ClsRunSql;
 
-// The photos of a list's persons, read in one query and lent out in place: a list's photos together are large.
+// The photos of several persons, read in one query and lent out in place: photos together are large.
 class ListPhotos
 {
 public:
@@ -36,8 +37,9 @@ public:
     // The photo of this insurance number; empty when there is none, nothing when the query failed (the runner has
     // said why).
     std::optional<QByteArray> photo(const QString& bim) const;
-    // The photos of the persons of a list who have one, by insurance number.
-    std::optional<ListPhotos> listPhotos(double listId) const;
+    // The photos of those of these insurance numbers that have one, by insurance number; nothing when the query
+    // failed.
+    std::optional<ListPhotos> photosOf(const QStringList& bims) const;
 
     enum class Stored { Done, NoRow, Failed };
     // Replaces the photo in the identity row of this personnel number. Failed: the data layer has said why.
