@@ -36,15 +36,43 @@ QByteArray readAll(const QString& path, bool* ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
-bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& records, std::span<const int> order)
+// The records go in as the images their check made, when the table's fields are the layout's; a template whose
+// fields differ in type or width takes each value encoded for its own fields.
+bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& records,
+               const std::vector<QByteArray>& images, const std::vector<DbfFieldDef>& layout,
+               std::span<const int> order)
 {
-    clsDbfRecordset table;
-    if (!table.OpenDbf(path))
+    DbfTable table;
+    if (!table.open(path, DbfTable::Access::ReadWrite))
         return false;
-    for (const auto& record : records)
-        if (appendDbfRecord(table, record, order))
+    bool sameFields = table.fieldCount() >= int(layout.size());
+    for (int i = 0; sameFields && i < int(layout.size()); ++i) {
+        const DbfField& field = table.field(i);
+        sameFields = field.type == layout[i].type && field.length == layout[i].length &&
+                     field.decimals == layout[i].decimals;
+    }
+    if (!sameFields) {
+        table.close();
+        clsDbfRecordset encoding;
+        if (!encoding.OpenDbf(path))
             return false;
-    return table.dbfClose();
+        for (const auto& record : records)
+            if (appendDbfRecord(encoding, record, order))
+                return false;
+        return encoding.dbfClose();
+    }
+    for (const QByteArray& image : images) {
+        table.addNew();
+        qsizetype at = 0;
+        for (int i = 0; i < int(layout.size()); ++i) {
+            if (!table.setFieldBytes(i, QByteArrayView(image).sliced(at, layout[i].length)))
+                return false;
+            at += layout[i].length;
+        }
+        if (!table.update())
+            return false;
+    }
+    return table.close();
 }
 
 const QString MarkName = u"DSKEXPORT.UNFINISHED"_s;
@@ -156,9 +184,12 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
     std::vector<WholeFile::Piece> pieces{{targets.header, headerBytes}, {targets.rows, rowsBytes}};
     if (isDbf) {
         pieces[0].finish = [&](const QString& path) {
-            return fillTable(path, {records.header}, ListFileLayout::DskKarSetOrder);
+            return fillTable(path, {records.header}, {records.headerImage}, ListFileLayout::DskKarFields(),
+                             ListFileLayout::DskKarSetOrder);
         };
-        pieces[1].finish = [&](const QString& path) { return fillTable(path, records.rows, rowOrder); };
+        pieces[1].finish = [&](const QString& path) {
+            return fillTable(path, records.rows, records.rowImages, ListFileLayout::DskWorFields(), rowOrder);
+        };
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
 }

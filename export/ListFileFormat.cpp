@@ -221,18 +221,20 @@ QByteArray contractRow(const QByteArray& monPym)
     return monPym == NoContract.toLatin1() ? QByteArray() : monPym;
 }
 
-// Every value must fit its field before the first record is written.
+// Every value must fit its field before the first record is written; the record's image is what they encode to.
 std::optional<ListFileFailure> checkFits(const std::vector<DbfFieldDef>& fields, const std::vector<QVariant>& values,
-                                         const QString& person)
+                                         const QString& person, QByteArray& image)
 {
+    QByteArray encoded;
     for (size_t i = 0; i < fields.size(); ++i) {
         DbfField field;
         field.name = fields[i].name;
         field.type = fields[i].type;
         field.length = fields[i].length;
         field.decimals = fields[i].decimals;
-        if (!DbfValue::encode(field, values[i]))
+        if (!DbfValue::encodeInto(field, values[i], encoded))
             return ListFileFailure{Reason::DoesNotFit, QString::fromLatin1(field.name), person};
+        image += encoded;
     }
     return std::nullopt;
 }
@@ -390,7 +392,9 @@ ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std
     result.files.header = dbfHeader(header, headerRecord);
     result.failure = headerRecord.failure;
     if (!result.failure)
-        result.failure = checkFits(ListFileLayout::DskKarFields(), result.files.header, {});
+        result.failure = checkFits(ListFileLayout::DskKarFields(), result.files.header, {}, result.files.headerImage);
+    result.files.rows.reserve(rows.size());
+    result.files.rowImages.reserve(rows.size());
     for (const ListRow& row : rows) {
         if (result.failure)
             break;
@@ -398,7 +402,8 @@ ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std
         result.files.rows.push_back(dbfRow(row, record));
         result.failure = record.failure;
         if (!result.failure)
-            result.failure = checkFits(ListFileLayout::DskWorFields(), result.files.rows.back(), personOf(row));
+            result.failure = checkFits(ListFileLayout::DskWorFields(), result.files.rows.back(), personOf(row),
+                                       result.files.rowImages.emplace_back());
     }
     return result;
 }

@@ -38,6 +38,10 @@ struct DbfListRecords
 {
     std::vector<QVariant> header;            // by field position, 25 values
     std::vector<std::vector<QVariant>> rows; // by field position, 29 values each
+    // Each record's fields as the layout's fields hold them, one after the other: the values encoded once, when
+    // they were checked, for the writer to copy.
+    QByteArray headerImage;
+    std::vector<QByteArray> rowImages;
 };
 
 struct TextListFiles

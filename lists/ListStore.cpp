@@ -22,7 +22,7 @@ const QString FileRowsSql =
     "Per_FName, Per_Sex, Per_Nat, Per_DName, Per_IdNo, Per_IdPl1, Per_BDate, Per_JobName, Wor_Radif, Wor_Days, "
     "Wor_Wage, Wor_TotW, COALESCE(Wor_RMaz, 0)+COALESCE(Wor_Tote, 0) AS Wor_Rmaz, Wor_TotE, Wor_TotM, Wor_TotH, "
     "Wor_BimK, Wor_SDate, Wor_EDate, Wor_Jobcod, wor_JobName, Per_Job, Wor_INC, Wor_SPOUSE, Per_NatCod, Per_ID "
-    "FROM QKar_Work WHERE ID = ? Order By QKar_Work.Per_LName"_s;
+    "FROM QKar_Work WHERE ID = ?"_s;
 
 // The header editor's columns. The earlier edition's lists have no seniority and marriage totals.
 template <typename Value> QVariant bound(const std::optional<Value>& value)
@@ -226,7 +226,7 @@ const std::pair<ListAmount ListRow::*, const char16_t*> RowAmounts[] = {
 };
 
 // Last names as a Persian reader orders them, then first names, then row numbers: one list always gives the
-// same bytes.
+// same bytes. The query leaves the order to this sort alone.
 void sortByName(std::vector<ListRow>& rows, const std::vector<double>& radif)
 {
     QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
@@ -246,7 +246,9 @@ void sortByName(std::vector<ListRow>& rows, const std::vector<double>& radif)
             return c < 0;
         if (const int c = a.first.compare(b.first))
             return c < 0;
-        return a.radif < b.radif;
+        if (a.radif != b.radif)
+            return a.radif < b.radif;
+        return a.index < b.index;
     });
     std::vector<ListRow> sorted;
     sorted.reserve(rows.size());
