@@ -56,6 +56,7 @@ void ListRowsBench(BenchContext& bench);
 void ListCopyBench(BenchContext& bench);
 void SupportXmlBench(BenchContext& bench);
 void ServerBench(BenchContext& bench);
+void WorkshopBench(BenchContext& bench);
 
 // The process's resident memory now, in bytes.
 qint64 ResidentBytes();

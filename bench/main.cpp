@@ -1,7 +1,7 @@
 // Measures the data layer, the grid and the record windows on an office's largest data, each against the least
 // the same work costs in SQLite alone, and prints the ratios. Built with -DVELMORA_BENCH=ON; run by hand:
 //   velmora_bench [data folder] [rounds] [group: grid, data, lookup, window, lists, export, earlier, copy, identity,
-//   server]
+//   server, workshop]
 // The data folder keeps the generated database between runs (default: bench-data under the working directory).
 #include "bench/BenchContext.h"
 #include "bench/BenchDatabase.h"
@@ -127,7 +127,8 @@ int main(int argc, char** argv)
     } groups[] = {{"grid", GridBench}, {"data", DataLayerBench}, {"lookup", LookupBench},
                   {"window", EmployeeWindowBench}, {"lists", ListRowsBench}, {"export", DisketteBench},
                   {"earlier", EarlierDisketteBench},
-                  {"copy", ListCopyBench}, {"identity", SupportXmlBench}, {"server", ServerBench}};
+                  {"copy", ListCopyBench}, {"identity", SupportXmlBench}, {"server", ServerBench},
+                  {"workshop", WorkshopBench}};
     for (const auto& group : groups) {
         if (only.isEmpty() || only == QLatin1StringView(group.name))
             group.run(bench);

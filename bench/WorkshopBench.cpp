@@ -1,0 +1,244 @@
+// A large workshop's list beside a small one: the rows browser's open, a row saved in the row editor (with the
+// browser taking it up), a copy of the list, both exports and the reader on each exported pair, at 5,000 and at
+// 50,000 rows. Each is printed with its cost per row of the list and the growth of that cost from the small list to
+// the large one: 1x grows as the list does, 0.1x not at all, and more than 1x faster than the list, which is what
+// to look for. There is no floor here; the other groups hold those.
+#include "bench/BenchContext.h"
+#include "core/ClsRunSql.h"
+#include "core/mdlMain.h"
+#include "export/CheckListTotals.h"
+#include "export/DisketteFiles.h"
+#include "export/ListFileLayout.h"
+#include "lists/ListCopy.h"
+#include "lists/ListTotals.h"
+#include "lists/PremiumComputation.h"
+#include "lists/frmKar_Work.h"
+#include "lists/frmList_Work.h"
+#include "reader/ComObject.h"
+#include "reader/InsReader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int ListId = 900021;
+constexpr int CopyId = 900022;
+constexpr int Sizes[] = {5000, 50000};
+
+bool exec(sqlite3* db, const QByteArray& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "workshop: %s\n", error ? error : "");
+    sqlite3_free(error);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void removeLists(sqlite3* db)
+{
+    exec(db, "DELETE FROM Kar_Work WHERE ID IN (900021, 900022); DELETE FROM Kar_Mon WHERE ID IN (900021, 900022)");
+}
+
+// The first workshop's list with the first `rows` employees, and an empty list of the next month to copy into. Days
+// and wages stay small enough for the header's totals of 50,000 rows to fit the list files' fields.
+bool fillLists(sqlite3* db, int rows)
+{
+    removeLists(db);
+    return exec(db,
+                "BEGIN; "
+                "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
+                "SELECT 900021, Kar_ID, Kar_pym, '03', '02', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1; "
+                "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
+                "SELECT 900022, Kar_ID, Kar_pym, '03', '03', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1; "
+                "INSERT INTO Kar_Work (ID, Per_ID, WOR_PYM, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
+                "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, "
+                "Wor_SPOUSE, Wor_INC_DD) "
+                "SELECT 900021, Per_ID, '000', Per_ID, d, w, d * w, 1300000, 0, d * w + 1300000, d * w + 1300000, "
+                "round((d * w + 1300000) * 0.07), '14030201', '14030231', Per_Job, Per_JobName, 35000, 500000, "
+                "35000 * d FROM (SELECT Per_ID, Per_Job, Per_JobName, 10 + Per_ID % 10 AS d, 250000 + Per_ID AS w "
+                "FROM Bim_Spec WHERE Per_ID <= " +
+                    QByteArray::number(rows) + "); COMMIT");
+}
+
+double milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median round; `reset` runs untimed before each.
+double median(int rounds, const std::function<void()>& work, const std::function<void()>& reset = {})
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        if (reset)
+            reset();
+        times.push_back(milliseconds(work));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct CountingSink final : InsReaderEventsSink
+{
+    long rows = 0;
+    void OnKarRecordRead(IInsKarFields*) override {}
+    void OnWorkRecordRead(IInsWorkFields*) override { ++rows; }
+    void OnProgress(INT) override {}
+    void OnError(INT, BSTR, BSTR) override {}
+    void destroy() override { delete this; }
+};
+
+// The reader library's client reading a pair through, every row handed to it as an event; the rows it got.
+long readPair(const DisketteTargets& pair, bool isText)
+{
+    IInsReader* reader = nullptr;
+    Com::create<InsReader>(nullptr, IID_IInsReader, reinterpret_cast<void**>(&reader));
+    IConnectionPointContainer* container = nullptr;
+    reader->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+    IConnectionPoint* point = nullptr;
+    container->FindConnectionPoint(DIID__IInsReaderEvents, &point);
+    auto* sink = new CountingSink;
+    DWORD cookie = 0;
+    point->Advise(sink, &cookie);
+    reader->put_bText(isText ? 1 : 0);
+    BSTR kar = Com::toBstr(pair.header);
+    BSTR work = Com::toBstr(pair.rows);
+    reader->SetFilesName(kar, work);
+    LONG result = 0;
+    reader->Start(&result);
+    const long rows = sink->rows;
+    VizSysFreeString(kar);
+    VizSysFreeString(work);
+    point->Unadvise(cookie);
+    sink->Release();
+    point->Release();
+    container->Release();
+    reader->Release();
+    return rows;
+}
+
+struct Line
+{
+    QString name;
+    double ms[std::size(Sizes)] = {};
+};
+} // namespace
+
+void WorkshopBench(BenchContext& bench)
+{
+    QTemporaryDir dir;
+    // The export's own data folder: the templates, and nothing it may write over.
+    const QString data = dir.filePath(u"DataBase"_s);
+    QDir().mkpath(data);
+    for (const char16_t* name : {ListFileLayout::DskKarTemplate, ListFileLayout::DskWorTemplate})
+        QFile::copy(QStringLiteral(VELMORA_DELIVERED_DIR) + u'/' + QString::fromUtf16(name),
+                    data + u'/' + QString::fromUtf16(name));
+    ClsRunSql run;
+    run.setCnn(&GlobalConnection());
+    const QString previousDate = TodayShamsi;
+    TodayShamsi = u"1403/02/15"_s;
+
+    std::vector<Line> lines;
+    const auto figure = [&lines](size_t size, const QString& name, double ms) {
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.name == name; });
+        if (line == lines.end())
+            line = lines.insert(lines.end(), Line{name});
+        line->ms[size] = ms;
+    };
+
+    for (size_t s = 0; s < std::size(Sizes); ++s) {
+        const int rows = Sizes[s];
+        if (!fillLists(bench.bare, rows) || !UpdateListTotals(run, ListId))
+            return;
+
+        QPointer<frmList_Work> browser;
+        figure(s, u"rows browser: open"_s, median(bench.rounds, [&] {
+                   frmList_Work::ShowFor(nullptr, browser, ListId);
+                   QApplication::processEvents();
+               }, [&] { delete browser; }));
+        if (!browser || browser->recordCount() != rows) {
+            std::fprintf(stderr, "workshop: the rows browser shows %d rows, not %d\n",
+                         browser ? browser->recordCount() : 0, rows);
+            return;
+        }
+
+        // The clerk changes the days of a row in the middle of the list, saves, and comes back to the browser.
+        QPointer<frmKar_Work> editor;
+        const double perId = rows / 2;
+        frmKar_Work::ShowFor(browser, editor, ListId, {perId, perId}, u"E"_s);
+        QApplication::processEvents();
+        int days = 30;
+        figure(s, u"row editor: save one row"_s, median(bench.rounds, [&] {
+                   if (!editor->SaveRecord())
+                       std::fprintf(stderr, "workshop: the row was not saved\n");
+                   QEvent activate(QEvent::WindowActivate);
+                   QCoreApplication::sendEvent(browser, &activate);
+                   QApplication::processEvents();
+               }, [&] {
+                   if (!editor)
+                       frmKar_Work::ShowFor(browser, editor, ListId, {perId, perId}, u"E"_s);
+                   QLineEdit* box = editor->txt(PremiumComputation::Days);
+                   box->setFocus();
+                   box->selectAll();
+                   days = days == 30 ? 29 : 30;
+                   QTest::keyClicks(box, QString::number(days));
+                   QApplication::processEvents();
+               }));
+        delete editor;
+        delete browser;
+
+        figure(s, u"copy the list into the next month's"_s,
+               median(bench.rounds, [&] { CopyListRows(run, CopyId, ListId); }, [&] {
+                   exec(bench.bare, "DELETE FROM Kar_Work WHERE ID = 900022; "
+                                    "UPDATE Kar_Mon SET Mon_LType = NULL WHERE ID = 900022");
+               }));
+
+        for (bool isDbf : {true, false}) {
+            const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
+            const DisketteTargets pair{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
+            const QString form = isDbf ? u"dBASE"_s : u"text"_s;
+            figure(s, u"export, %1 form"_s.arg(form), median(bench.rounds, [&] {
+                       if (!CheckListTotals(run, ListId)) {
+                           std::fprintf(stderr, "workshop: the list's totals do not check\n");
+                           return;
+                       }
+                       const DisketteResult result = WriteDisketteFiles(run, ListId, isDbf, pair, data);
+                       if (result.outcome != DisketteResult::Outcome::Written)
+                           std::fprintf(stderr, "workshop: the export failed (%d %s %s)\n", int(result.outcome),
+                                        qPrintable(result.failure ? result.failure->field : QString()),
+                                        qPrintable(result.failure ? result.failure->person : QString()));
+                   }));
+            figure(s, u"reader, %1 form"_s.arg(form), median(bench.rounds, [&] {
+                       if (readPair(pair, !isDbf) != rows)
+                           std::fprintf(stderr, "workshop: the reader missed rows\n");
+                   }));
+        }
+    }
+    removeLists(bench.bare);
+    TodayShamsi = previousDate;
+
+    std::printf("\nlarge workshop: cost per row at %d and %d rows\n", Sizes[0], Sizes[1]);
+    for (const Line& line : lines) {
+        const double small = line.ms[0] * 1000 / Sizes[0];
+        const double large = line.ms[1] * 1000 / Sizes[1];
+        std::printf("%-36s %9.1f ms %8.2f us/row   %9.1f ms %8.2f us/row   growth per row %5.2fx\n",
+                    qPrintable(line.name), line.ms[0], small, line.ms[1], large, small > 0 ? large / small : 0);
+    }
+    std::fflush(stdout);
+}
