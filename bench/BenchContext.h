@@ -37,10 +37,11 @@ struct BenchContext
 bool RawWrite(const QString& path, const QByteArray& bytes);
 QByteArray ReadAll(const QString& path);
 
-// The export's 5,000-row list, written through the data layer on either engine; its ID. The query of its rows as
+// An export's list (by default the 5,000-row one of 30 days), written through the data layer on either engine; its ID. The query of its rows as
 // the export reads them, and the floor's work on the rows' texts: conversion, the Persian sort, the plain writes.
 constexpr int ExportListRows = 5000;
-double FillExportList(clsConnection& connection);
+double FillExportList(clsConnection& connection, int rows = ExportListRows, int days = 30, int firstPerson = 0,
+                      int month = 7);
 extern const char* const ExportRowsSql;
 void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
                  const QString& folder);

@@ -1,7 +1,7 @@
-// Exporting a 5,000-row list against its floor. Ours: the totals check and both files through the export's
-// writer (temporaries, flush to the device, renames), in each form. The floor: the bare query of the same rows
-// with every value read, the codec's conversion of the same texts, the same Persian sort of the names, and a
-// plain write of the same bytes with the same flush. Goal: at most 2x.
+// Exporting a list of 5,000 rows and one of 50,000 against their floors. Ours: the totals check and both files
+// through the export's writer (temporaries, flush to the device, renames), in each form. The floor: the bare query
+// of the same rows with every value read, the codec's conversion of the same texts, the same Persian sort of the
+// names, and a plain write of the same bytes with the same flush. Goal: at most 2x.
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
@@ -16,6 +16,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -37,33 +38,49 @@ namespace {
 const QStringList LastNames = {u"محمدي"_s, u"پارسا"_s, u"احمدي"_s, u"رضايي"_s, u"كريمي"_s, u"نوري"_s, u"زارعي"_s};
 const QStringList FirstNames = {u"علي"_s, u"رضا"_s, u"مريم"_s, u"زهرا"_s, u"حسن"_s};
 
+// A small workshop's list and a large one's; the large one works fewer days, so that its header's totals fit the
+// list files' fields.
+constexpr struct
+{
+    int rows;
+    int days;
+} Lists[] = {{ExportListRows, 30}, {50000, 15}};
+
 } // namespace
 
-// Written through the data layer, so that the file and the server get the same list.
-double FillExportList(clsConnection& connection)
+// Written through the data layer, so that the file and the server get the same list. The workshop is made once;
+// each list has persons of its own, numbered on from `firstPerson`.
+double FillExportList(clsConnection& connection, int rows, int days, int firstPerson, int month)
 {
     ClsRunSql run;
     run.setCnn(&connection);
     Transaction t(connection);
-    run.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', '000', "
-            "'شركت نمونه', 'علي رضايي', 'تهران، خيابان آزادي')"_s);
-    const QVariant workshop = LastInsertRowId(connection.cnn());
+    QSqlQuery existing(u"SELECT ID FROM Kar_Spec WHERE Kar_Code = '1234567890'"_s, connection.cnn());
+    QVariant workshop = existing.next() ? existing.value(0) : QVariant();
+    if (!workshop.isValid()) {
+        run.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', "
+                "'000', 'شركت نمونه', 'علي رضايي', 'تهران، خيابان آزادي')"_s);
+        workshop = LastInsertRowId(connection.cnn());
+    }
     run.IDU(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (?, '000', '03', "
-            "'07', '01', 0)"_s,
-            {workshop});
+            "?, '01', 0)"_s,
+            {workshop, u"%1"_s.arg(month, 2, 10, QChar(u'0'))});
     const double id = LastInsertRowId(connection.cnn()).toDouble();
     const QString person = u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, "
                            "Per_BDate, Per_Sex, Per_Nat, Per_NatCod) VALUES (?, ?, ?, 'حسن', '1234', 'تهران', "
                            "'1370/01/15', '1', '1', ?)"_s;
     const QString row = u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
                         "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, "
-                        "Wor_INC, Wor_SPOUSE) VALUES (?, ?, ?, 30, 500000, 15000000, 1000000, 200000, 16200000, "
-                        "16200000, 1134000, '1403/07/01', '1403/07/30', '123456', 'كارگر ساده', 10000, 500000)"_s;
-    for (int i = 0; i < ExportListRows; ++i) {
-        const QString number = u"%1"_s.arg(i + 1, 10, 10, QChar(u'0'));
+                        "Wor_INC, Wor_SPOUSE) VALUES (?, ?, ?, ?, 500000, ?, 1000000, 200000, ?, ?, ?, '1403/07/01', "
+                        "'1403/07/30', '123456', 'كارگر ساده', 10000, 500000)"_s;
+    const qint64 monthly = qint64(days) * 500000;
+    const qint64 total = monthly + 1200000;
+    for (int i = 0; i < rows; ++i) {
+        const QString number = u"%1"_s.arg(firstPerson + i + 1, 10, 10, QChar(u'0'));
         run.IDU(person, {number, LastNames[i % LastNames.size()] + QString::number(i % 97),
                          FirstNames[i % FirstNames.size()], number});
-        run.IDU(row, {id, LastInsertRowId(connection.cnn()), ExportListRows - i});
+        run.IDU(row, {id, LastInsertRowId(connection.cnn()), rows - i, days, monthly, total, total,
+                      qRound64(double(total) * 0.07)});
     }
     t.commit();
     UpdateListTotals(run, ListKey(qint64(id)));
@@ -129,26 +146,31 @@ void DisketteBench(BenchContext& bench)
     }
     ClsRunSql run;
     run.setCnn(&connection);
-    const double id = FillExportList(connection);
-    const ListKey list{qint64(id)};
 
-    for (bool isDbf : {true, false}) {
-        const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
-        const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
-        if (!CheckListTotals(run, list) ||
-            WriteDisketteFiles(run, list, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
-            std::fputs("export bench: the export failed\n", stderr);
-            break;
+    int firstPerson = 0;
+    int month = 7;
+    for (const auto& list : Lists) {
+        const double id = FillExportList(connection, list.rows, list.days, firstPerson, month++);
+        firstPerson += list.rows;
+        const ListKey key(qint64(id));
+        for (bool isDbf : {true, false}) {
+            const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
+            const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
+            if (!CheckListTotals(run, key) ||
+                WriteDisketteFiles(run, key, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
+                std::fputs("export bench: the export failed\n", stderr);
+                break;
+            }
+            const QByteArray header = ReadAll(targets.header);
+            const QByteArray rows = ReadAll(targets.rows);
+            bench.results.time(
+                u"export of %1 rows, %2 form"_s.arg(list.rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
+                bench.rounds, [&] { floor(bare, id, header, rows, dir.path()); },
+                [&] {
+                    CheckListTotals(run, key);
+                    WriteDisketteFiles(run, key, isDbf, targets, data);
+                });
         }
-        const QByteArray header = ReadAll(targets.header);
-        const QByteArray rows = ReadAll(targets.rows);
-        bench.results.time(
-            u"export of %1 rows, %2 form"_s.arg(ExportListRows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
-            [&] { floor(bare, id, header, rows, dir.path()); },
-            [&] {
-                CheckListTotals(run, list);
-                WriteDisketteFiles(run, list, isDbf, targets, data);
-            });
     }
     sqlite3_close(bare);
     AppContext::current().dataFolder = previousFolder;
