@@ -4,10 +4,9 @@
 //   information, python3-dbfread reading the same rows table;
 //   text form: the reader against a minimal loop that splits and decodes the same bytes.
 // Runs are interleaved so both sides see the same machine; the medians and their ratio are printed.
+#include "bench/ReaderClient.h"
 #include "platform/DbfTable.h"
 #include "platform/Windows1256.h"
-#include "reader/ComObject.h"
-#include "reader/InsReader.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -87,45 +86,13 @@ void writeTables(const QString& kar, const QString& work, QByteArray& karText, Q
     rows.close();
 }
 
-struct CountingSink final : InsReaderEventsSink
+double readerSeconds(const QString& kar, const QString& work, bool text)
 {
-    long events = 0;
-    void OnKarRecordRead(IInsKarFields*) override { ++events; }
-    void OnWorkRecordRead(IInsWorkFields*) override { ++events; }
-    void OnProgress(INT) override { ++events; }
-    void OnError(INT, BSTR, BSTR) override { ++events; }
-    void destroy() override { delete this; }
-};
-
-double readerSeconds(const QString& kar, const QString& work, LONG text)
-{
-    IInsReader* reader = nullptr;
-    Com::create<InsReader>(nullptr, IID_IInsReader, reinterpret_cast<void**>(&reader));
-    IConnectionPointContainer* container = nullptr;
-    reader->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    IConnectionPoint* point = nullptr;
-    container->FindConnectionPoint(DIID__IInsReaderEvents, &point);
-    auto* sink = new CountingSink;
-    DWORD cookie = 0;
-    point->Advise(sink, &cookie);
-    reader->put_bText(text);
-    reader->put_IsIranSystem(0);
     const auto begin = std::chrono::steady_clock::now();
-    BSTR karName = Com::toBstr(kar);
-    BSTR workName = Com::toBstr(work);
-    reader->SetFilesName(karName, workName);
-    LONG res = 0;
-    reader->Start(&res);
+    const ReaderCounts counted = ReadPairThrough(kar, work, text);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (sink->events < Rows)
-        std::fprintf(stderr, "the reader delivered only %ld events\n", sink->events);
-    VizSysFreeString(karName);
-    VizSysFreeString(workName);
-    point->Unadvise(cookie);
-    sink->Release();
-    point->Release();
-    container->Release();
-    reader->Release();
+    if (counted.events < Rows)
+        std::fprintf(stderr, "the reader delivered only %ld events\n", counted.events);
     return seconds;
 }
 
@@ -241,10 +208,10 @@ int main(int argc, char** argv)
     }
     std::printf("%d rows, %d rounds interleaved, medians\n", Rows, Rounds);
     if (only != "text")
-        compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, 0); },
+        compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, false); },
             [&] { return layerSeconds(workDbf); }, 3);
     if (only != "dbase")
-        compare("reader, text form", "C loop splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, 1); },
+        compare("reader, text form", "C loop splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, true); },
             [&] { return splitSeconds(workTxt); }, 3);
     if (!only.isEmpty())
         return 0;
@@ -253,6 +220,6 @@ int main(int argc, char** argv)
         std::printf("python3-dbfread: not available\n");
     else
         std::printf("python3-dbfread reading the rows table: %.3f s (reader, dBASE form: ratio %.2f)\n", python,
-                    median({readerSeconds(karDbf, workDbf, 0)}) / python);
+                    median({readerSeconds(karDbf, workDbf, false)}) / python);
     return 0;
 }

@@ -4,6 +4,7 @@
 // the large one: 1x grows as the list does, 0.1x not at all, and more than 1x faster than the list, which is what
 // to look for. There is no floor here; the other groups hold those.
 #include "bench/BenchContext.h"
+#include "bench/ReaderClient.h"
 #include "core/ClsRunSql.h"
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
@@ -14,8 +15,6 @@
 #include "lists/PremiumComputation.h"
 #include "lists/frmKar_Work.h"
 #include "lists/frmList_Work.h"
-#include "reader/ComObject.h"
-#include "reader/InsReader.h"
 
 #include <QApplication>
 #include <QFile>
@@ -92,45 +91,6 @@ double median(int rounds, const std::function<void()>& work, const std::function
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-struct CountingSink final : InsReaderEventsSink
-{
-    long rows = 0;
-    void OnKarRecordRead(IInsKarFields*) override {}
-    void OnWorkRecordRead(IInsWorkFields*) override { ++rows; }
-    void OnProgress(INT) override {}
-    void OnError(INT, BSTR, BSTR) override {}
-    void destroy() override { delete this; }
-};
-
-// The reader library's client reading a pair through, every row handed to it as an event; the rows it got.
-long readPair(const DisketteTargets& pair, bool isText)
-{
-    IInsReader* reader = nullptr;
-    Com::create<InsReader>(nullptr, IID_IInsReader, reinterpret_cast<void**>(&reader));
-    IConnectionPointContainer* container = nullptr;
-    reader->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    IConnectionPoint* point = nullptr;
-    container->FindConnectionPoint(DIID__IInsReaderEvents, &point);
-    auto* sink = new CountingSink;
-    DWORD cookie = 0;
-    point->Advise(sink, &cookie);
-    reader->put_bText(isText ? 1 : 0);
-    BSTR kar = Com::toBstr(pair.header);
-    BSTR work = Com::toBstr(pair.rows);
-    reader->SetFilesName(kar, work);
-    LONG result = 0;
-    reader->Start(&result);
-    const long rows = sink->rows;
-    VizSysFreeString(kar);
-    VizSysFreeString(work);
-    point->Unadvise(cookie);
-    sink->Release();
-    point->Release();
-    container->Release();
-    reader->Release();
-    return rows;
 }
 
 struct Line
@@ -225,7 +185,7 @@ void WorkshopBench(BenchContext& bench)
                                         qPrintable(result.failure ? result.failure->person : QString()));
                    }));
             figure(s, u"reader, %1 form"_s.arg(form), median(bench.rounds, [&] {
-                       if (readPair(pair, !isDbf) != rows)
+                       if (ReadPairThrough(pair.header, pair.rows, !isDbf).rows != rows)
                            std::fprintf(stderr, "workshop: the reader missed rows\n");
                    }));
         }
