@@ -152,7 +152,7 @@ void DisketteBench(BenchContext& bench)
     for (const auto& list : Lists) {
         const double id = FillExportList(connection, list.rows, list.days, firstPerson, month++);
         firstPerson += list.rows;
-        const ListKey key(qint64(id));
+        const ListKey key{qint64(id)};
         for (bool isDbf : {true, false}) {
             const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
             const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};

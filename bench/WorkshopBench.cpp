@@ -6,11 +6,12 @@
 #include "bench/BenchContext.h"
 #include "bench/ReaderClient.h"
 #include "core/ClsRunSql.h"
+#include "core/ShowHanded.h"
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
 #include "export/DisketteFiles.h"
 #include "export/ListFileLayout.h"
-#include "lists/ListCopy.h"
+#include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 #include "lists/PremiumComputation.h"
 #include "lists/frmKar_Work.h"
@@ -124,12 +125,12 @@ void WorkshopBench(BenchContext& bench)
 
     for (size_t s = 0; s < std::size(Sizes); ++s) {
         const int rows = Sizes[s];
-        if (!fillLists(bench.bare, rows) || !UpdateListTotals(run, ListId))
+        if (!fillLists(bench.bare, rows) || !UpdateListTotals(run, ListKey(ListId)))
             return;
 
         QPointer<frmList_Work> browser;
         figure(s, u"rows browser: open"_s, median(bench.rounds, [&] {
-                   frmList_Work::ShowFor(nullptr, browser, ListId);
+                   browser = ShowHanded<frmList_Work>(nullptr, ListRowsSubject{ListKey(ListId)});
                    QApplication::processEvents();
                }, [&] { delete browser; }));
         if (!browser || browser->recordCount() != rows) {
@@ -141,7 +142,8 @@ void WorkshopBench(BenchContext& bench)
         // The clerk changes the days of a row in the middle of the list, saves, and comes back to the browser.
         QPointer<frmKar_Work> editor;
         const double perId = rows / 2;
-        frmKar_Work::ShowFor(browser, editor, ListId, {perId, perId}, u"E"_s);
+        const RowEditorSubject row{ListKey(ListId), {perId, perId}, u"E"_s};
+        editor = ShowHanded<frmKar_Work>(browser, row);
         QApplication::processEvents();
         int days = 30;
         figure(s, u"row editor: save one row"_s, median(bench.rounds, [&] {
@@ -152,7 +154,7 @@ void WorkshopBench(BenchContext& bench)
                    QApplication::processEvents();
                }, [&] {
                    if (!editor)
-                       frmKar_Work::ShowFor(browser, editor, ListId, {perId, perId}, u"E"_s);
+                       editor = ShowHanded<frmKar_Work>(browser, row);
                    QLineEdit* box = editor->txt(PremiumComputation::Days);
                    box->setFocus();
                    box->selectAll();
@@ -164,7 +166,7 @@ void WorkshopBench(BenchContext& bench)
         delete browser;
 
         figure(s, u"copy the list into the next month's"_s,
-               median(bench.rounds, [&] { CopyListRows(run, CopyId, ListId); }, [&] {
+               median(bench.rounds, [&] { ListStore(run).copyRows(ListKey(CopyId), ListKey(ListId)); }, [&] {
                    exec(bench.bare, "DELETE FROM Kar_Work WHERE ID = 900022; "
                                     "UPDATE Kar_Mon SET Mon_LType = NULL WHERE ID = 900022");
                }));
@@ -174,11 +176,11 @@ void WorkshopBench(BenchContext& bench)
             const DisketteTargets pair{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
             const QString form = isDbf ? u"dBASE"_s : u"text"_s;
             figure(s, u"export, %1 form"_s.arg(form), median(bench.rounds, [&] {
-                       if (!CheckListTotals(run, ListId)) {
+                       if (!CheckListTotals(run, ListKey(ListId))) {
                            std::fprintf(stderr, "workshop: the list's totals do not check\n");
                            return;
                        }
-                       const DisketteResult result = WriteDisketteFiles(run, ListId, isDbf, pair, data);
+                       const DisketteResult result = WriteDisketteFiles(run, ListKey(ListId), isDbf, pair, data);
                        if (result.outcome != DisketteResult::Outcome::Written)
                            std::fprintf(stderr, "workshop: the export failed (%d %s %s)\n", int(result.outcome),
                                         qPrintable(result.failure ? result.failure->field : QString()),
