@@ -16,6 +16,7 @@ const QString WorkingFile = u"Dozovuvidor2.db"_s;
 const QString OldFile = u"Dozovuvidor.db"_s;
 const QString PartialFile = u"Dozovuvidor2.db.part"_s;
 
+// clang-format off
 const char* const FirstNames[] = {"علي", "محمد", "حسن", "حسين", "رضا", "مهدي", "زهرا", "فاطمه", "مريم", "سارا",
                                   "امير", "پرويز", "ناصر", "ژاله", "خديجه", "معصومه", "بهرام", "يوسف", "قاسم",
                                   "منصور", "كيومرث", "نسرين", "طاهره", "عبدالله", "اكبر", "جواد", "ليلا", "مينا"};
@@ -26,6 +27,7 @@ const char* const LastNames[] = {"محمدي", "حسيني", "احمدي", "رض
 const char* const Streets[] = {"خيابان گلستان", "بزرگراه وليعصر", "خيابان جمهوري", "بلوار گلستان", "ميدان لاله",
                                "بلوار چمران", "ميدان صبا", "خيابان بهشتي", "بزرگراه شريعتي", "كوچه سعدي"};
 const char* const Cities[] = {"تهران", "مشهد", "اصفهان", "شيراز", "تبريز", "كرج", "قم", "اهواز", "يزد", "ساري"};
+// clang-format on
 
 struct Database
 {
@@ -86,8 +88,8 @@ template <size_t N> const char* pick(const char* const (&list)[N], std::mt19937&
 
 QByteArray address(std::mt19937& random)
 {
-    return QByteArray(pick(Cities, random)) + ", " + pick(Streets, random) + ", پلاك " + QByteArray::number(random() % 300)
-           + ", كدپستي " + padded(random() % 10000000000LL, 10);
+    return QByteArray(pick(Cities, random)) + ", " + pick(Streets, random) + ", پلاك " +
+           QByteArray::number(random() % 300) + ", كدپستي " + padded(random() % 10000000000LL, 10);
 }
 
 bool fillCodes(Database& d)
@@ -139,19 +141,57 @@ bool fillEmployees(Database& d)
         const int sex = int(random() % 2);
         const int job = 1 + int(random() % JobCodes);
         const QByteArray cityCode = padded(1 + random() % 20, 4);
-        if (!employee.number(i).text(bim).text(pers).text(last).text(first).text(father).text(idNo).text(natCod)
-                 .text(year + "/" + month + "/" + day).text(city).number(sex).text(padded(job, 6))
-                 .text(QByteArray("شغل شماره ") + QByteArray::number(job)).run())
+        if (!employee.number(i)
+                 .text(bim)
+                 .text(pers)
+                 .text(last)
+                 .text(first)
+                 .text(father)
+                 .text(idNo)
+                 .text(natCod)
+                 .text(year + "/" + month + "/" + day)
+                 .text(city)
+                 .number(sex)
+                 .text(padded(job, 6))
+                 .text(QByteArray("شغل شماره ") + QByteArray::number(job))
+                 .run())
             return false;
         const QByteArray cell = "0912" + padded(random() % 10000000, 7);
-        if (!identity.text(bim).text(last).text(first).text(father).text(QByteArray::number(sex))
-                 .text(year + month + day).text(idNo).text("الف").text(padded(random() % 1000000, 6))
-                 .text(cityCode).text(city).text(cityCode).text(natCod).text(address(random))
-                 .text(padded(random() % 10000000000LL, 10)).text(padded(random() % 100000000, 8)).text("021")
-                 .text(cell).text("").text(padded(1 + random() % 9, 2)).text(padded(1 + random() % 9, 4))
-                 .text(pick(FirstNames, random)).text(pick(LastNames, random)).text(pick(FirstNames, random))
-                 .text(pick(LastNames, random)).text(cell).text("").text(cityCode).text("")
-                 .text(padded(random() % 100000000, 8)).text("").text(address(random)).text("").text(pers).run())
+        if (!identity.text(bim)
+                 .text(last)
+                 .text(first)
+                 .text(father)
+                 .text(QByteArray::number(sex))
+                 .text(year + month + day)
+                 .text(idNo)
+                 .text("الف")
+                 .text(padded(random() % 1000000, 6))
+                 .text(cityCode)
+                 .text(city)
+                 .text(cityCode)
+                 .text(natCod)
+                 .text(address(random))
+                 .text(padded(random() % 10000000000LL, 10))
+                 .text(padded(random() % 100000000, 8))
+                 .text("021")
+                 .text(cell)
+                 .text("")
+                 .text(padded(1 + random() % 9, 2))
+                 .text(padded(1 + random() % 9, 4))
+                 .text(pick(FirstNames, random))
+                 .text(pick(LastNames, random))
+                 .text(pick(FirstNames, random))
+                 .text(pick(LastNames, random))
+                 .text(cell)
+                 .text("")
+                 .text(cityCode)
+                 .text("")
+                 .text(padded(random() % 100000000, 8))
+                 .text("")
+                 .text(address(random))
+                 .text("")
+                 .text(pers)
+                 .run())
             return false;
     }
     return true;
@@ -164,7 +204,10 @@ bool fillWages(Database& d)
     for (int i = 1; i <= Employees; ++i) {
         for (int w = 0; w < WagesPerEmployee; ++w) {
             const int month = 12 - w;
-            if (!wage.number(i).text("02").text(padded(month, 2)).number(50000000 + random() % 100000000)
+            if (!wage.number(i)
+                     .text("02")
+                     .text(padded(month, 2))
+                     .number(50000000 + random() % 100000000)
                      .number(random() % 10000000)
                      .run())
                 return false;
@@ -178,8 +221,8 @@ bool generate(const QString& path)
     Database d;
     if (sqlite3_open(path.toUtf8().constData(), &d.db) != SQLITE_OK)
         return false;
-    return d.exec("PRAGMA journal_mode=OFF") && d.exec("PRAGMA synchronous=OFF") && d.exec("BEGIN")
-           && fillCodes(d) && fillEmployees(d) && fillWages(d) && d.exec("COMMIT") && d.exec("ANALYZE");
+    return d.exec("PRAGMA journal_mode=OFF") && d.exec("PRAGMA synchronous=OFF") && d.exec("BEGIN") && fillCodes(d) &&
+           fillEmployees(d) && fillWages(d) && d.exec("COMMIT") && d.exec("ANALYZE");
 }
 } // namespace
 
@@ -203,15 +246,15 @@ bool prepare(const QString& folder, const QString& deliveredFolder)
         return false;
     QFile::remove(dir.filePath(PartialFile));
     QFile::remove(dir.filePath(OldFile));
-    if (!QFile::copy(deliveredFolder + u'/' + WorkingFile, dir.filePath(PartialFile))
-        || !QFile::copy(deliveredFolder + u'/' + OldFile, dir.filePath(OldFile))) {
+    if (!QFile::copy(deliveredFolder + u'/' + WorkingFile, dir.filePath(PartialFile)) ||
+        !QFile::copy(deliveredFolder + u'/' + OldFile, dir.filePath(OldFile))) {
         std::fprintf(stderr, "bench data: the delivered databases are not in %s\n", qPrintable(deliveredFolder));
         return false;
     }
     QFile::setPermissions(dir.filePath(PartialFile), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(dir.filePath(OldFile), QFile::ReadOwner | QFile::WriteOwner);
-    std::fprintf(stderr, "bench data: writing %d workshops, %d employees, %d wage rows into %s\n", Workshops,
-                 Employees, Employees * WagesPerEmployee, qPrintable(folder));
+    std::fprintf(stderr, "bench data: writing %d workshops, %d employees, %d wage rows into %s\n", Workshops, Employees,
+                 Employees * WagesPerEmployee, qPrintable(folder));
     return generate(dir.filePath(PartialFile)) && QFile::rename(dir.filePath(PartialFile), dir.filePath(WorkingFile));
 }
 

@@ -61,8 +61,7 @@ void DataLayerBench(BenchContext& bench)
     runner.setCnn(&GlobalConnection());
     RecordsetModel model;
     bench.results.time(
-        u"employee list: recordset and model load"_s, 1.5, bench.rounds,
-        [&] { StepAll(bench.bare, EmployeeList); },
+        u"employee list: recordset and model load"_s, 1.5, bench.rounds, [&] { StepAll(bench.bare, EmployeeList); },
         [&] {
             Recordset rs;
             runner.RunMySql(rs, QString::fromUtf8(EmployeeList));

@@ -164,8 +164,8 @@ void DisketteBench(BenchContext& bench)
             const QByteArray header = ReadAll(targets.header);
             const QByteArray rows = ReadAll(targets.rows);
             bench.results.time(
-                u"export of %1 rows, %2 form"_s.arg(list.rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
-                bench.rounds, [&] { floor(bare, id, header, rows, dir.path()); },
+                u"export of %1 rows, %2 form"_s.arg(list.rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
+                [&] { floor(bare, id, header, rows, dir.path()); },
                 [&] {
                     CheckListTotals(run, key);
                     WriteDisketteFiles(run, key, isDbf, targets, data);

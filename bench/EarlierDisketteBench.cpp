@@ -89,7 +89,8 @@ void EarlierDisketteBench(BenchContext& bench)
     for (bool isDbf : {true, false}) {
         const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
         const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
-        if (Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
+        if (Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data).outcome !=
+            DisketteResult::Outcome::Written) {
             std::fputs("earlier export bench: the export failed\n", stderr);
             break;
         }

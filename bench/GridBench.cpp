@@ -77,9 +77,9 @@ void GridBench(BenchContext& bench)
     runner.RunMySql(inMemory, QString::fromUtf8(EmployeeList));
     QCollator collator(QLocale(u"fa_IR"_s));
     collator.setNumericMode(false);
-    for (const SortCase& c : {SortCase{"header sort: last name", 3, -1},
-                              SortCase{"header sort: insurance number", 1, -1},
-                              SortCase{"header sort: insurance number after last name", 1, 3}}) {
+    for (const SortCase& c :
+         {SortCase{"header sort: last name", 3, -1}, SortCase{"header sort: insurance number", 1, -1},
+          SortCase{"header sort: insurance number after last name", 1, 3}}) {
         bench.results.time(
             QString::fromUtf8(c.name), 3, bench.rounds, [&] { sortInMemory(inMemory, c.column, collator); },
             [&] { grid.sortRows(c.column, Qt::AscendingOrder); },

@@ -69,9 +69,9 @@ void Interleaved::print(const Line& line) const
         std::printf("%-44s floor %10.3f %s   ours %10.3f %s   ratio %6.2fx   no goal\n", qPrintable(line.name),
                     line.floor, qPrintable(line.unit), line.ours, qPrintable(line.unit), ratio);
     } else {
-        std::printf("%-44s floor %10.3f %s   ours %10.3f %s   ratio %6.2fx   goal %4.1fx  %s\n",
-                    qPrintable(line.name), line.floor, qPrintable(line.unit), line.ours, qPrintable(line.unit), ratio,
-                    line.goal, ratio <= line.goal ? "met" : "MISSED");
+        std::printf("%-44s floor %10.3f %s   ours %10.3f %s   ratio %6.2fx   goal %4.1fx  %s\n", qPrintable(line.name),
+                    line.floor, qPrintable(line.unit), line.ours, qPrintable(line.unit), ratio, line.goal,
+                    ratio <= line.goal ? "met" : "MISSED");
     }
     std::fflush(stdout);
 }

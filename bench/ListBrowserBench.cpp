@@ -28,9 +28,10 @@ void fill(ClsRunSql& run)
 {
     GlobalConnection().BeginTrans();
     for (int w = 1; w <= Workshops; ++w) {
-        run.IDU(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                {w, QString::number(w).rightJustified(10, u'0'), u"000"_s, u"كارگاه "_s + QString::number(w),
-                 u"كارفرما"_s, u"تهران، خيابان آزادي"_s});
+        run.IDU(
+            u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {w, QString::number(w).rightJustified(10, u'0'), u"000"_s, u"كارگاه "_s + QString::number(w), u"كارفرما"_s,
+             u"تهران، خيابان آزادي"_s});
     }
     for (int i = 0; i < Lists; ++i) {
         const int month = i / Workshops;
@@ -57,8 +58,7 @@ qint64 bareLoopOnce(sqlite3* db)
     return sum;
 }
 
-template <typename Body>
-double seconds(Body body)
+template <typename Body> double seconds(Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     body();
@@ -103,8 +103,8 @@ int main(int argc, char** argv)
                           }));
     }
     std::printf("%d list headers (%d grid rows, checksum %lld)\n", Lists, browser->recordCount(), sink);
-    std::printf("bare sqlite3_step loop %.1f ms, frmList_Mon load %.1f ms, ratio %.2f (goal: at most 3)\n",
-                bare * 1000, loaded * 1000, loaded / bare);
+    std::printf("bare sqlite3_step loop %.1f ms, frmList_Mon load %.1f ms, ratio %.2f (goal: at most 3)\n", bare * 1000,
+                loaded * 1000, loaded / bare);
     delete browser;
     sqlite3_close(db);
     ReleaseGlobalConnections();

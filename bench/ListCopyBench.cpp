@@ -39,16 +39,17 @@ void ListCopyBench(BenchContext& bench)
     run(db, QByteArrayLiteral("BEGIN"));
     for (const int id : {Source, Target}) {
         run(db, QByteArrayLiteral("INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
-                                  "SELECT ") + QByteArray::number(id) + ", Kar_ID, Kar_pym, '03', '0"
-                    + QByteArray::number(id - Source + 6) + "', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1");
+                                  "SELECT ") +
+                    QByteArray::number(id) + ", Kar_ID, Kar_pym, '03', '0" + QByteArray::number(id - Source + 6) +
+                    "', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1");
     }
     run(db, QByteArrayLiteral("INSERT INTO Kar_Work (ID, Per_ID, Wor_Pym, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, "
                               "Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, "
                               "Wor_JobName, Wor_INC, Wor_SPOUSE, Wor_INC_DD) "
                               "SELECT 900001, Per_ID, '000', row_number() OVER (ORDER BY Per_ID), 30, 3463656, "
                               "103909680, 9000000, 5000000, 117909680, 117909680, 8253678, '14030101', '', "
-                              "Per_Job, Per_JobName, 0, 5000000, 0 FROM Bim_Spec ORDER BY Per_ID LIMIT ")
-                + QByteArray::number(Rows));
+                              "Per_Job, Per_JobName, 0, 5000000, 0 FROM Bim_Spec ORDER BY Per_ID LIMIT ") +
+                QByteArray::number(Rows));
     run(db, QByteArrayLiteral("COMMIT"));
 
     const QByteArray bare =

@@ -35,8 +35,8 @@ std::vector<DbfFieldDef> rowFields()
         fields.push_back({name, 'C', 12, 0});
     for (const char* name : {"DSW_FNAME", "DSW_LNAME", "DSW_DNAME", "DSW_IDPLC", "DSW_OCP"})
         fields.push_back({name, 'C', 100, 0});
-    for (const char* name : {"DSW_IDNO", "DSW_IDATE", "DSW_BDATE", "DSW_SEX", "DSW_NAT", "DSW_SDATE", "DSW_EDATE",
-                             "DSW_JOB"})
+    for (const char* name :
+         {"DSW_IDNO", "DSW_IDATE", "DSW_BDATE", "DSW_SEX", "DSW_NAT", "DSW_SDATE", "DSW_EDATE", "DSW_JOB"})
         fields.push_back({name, 'C', 15, 0});
     for (const char* name : {"DSW_YY", "DSW_MM", "DSW_DD", "DSW_PRATE"})
         fields.push_back({name, 'N', 2, 0});
@@ -159,11 +159,12 @@ double dbfreadSeconds(const QString& work)
 {
     QProcess python;
     // The system's interpreter, where the package python3-dbfread installs the module.
-    python.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import sys, time, dbfread\n"
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s,
+                                         u"import sys, time, dbfread\n"
                                          "t = time.perf_counter()\n"
                                          "n = sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp1256', raw=True))\n"
                                          "print(time.perf_counter() - t)"_s,
-                                 work});
+                                         work});
     if (!python.waitForFinished(600000) || python.exitCode() != 0)
         return -1;
     return python.readAllStandardOutput().trimmed().toDouble();
@@ -208,10 +209,12 @@ int main(int argc, char** argv)
     }
     std::printf("%d rows, %d rounds interleaved, medians\n", Rows, Rounds);
     if (only != "text")
-        compare("reader, dBASE form", "dBASE layer, fields to owned values", [&] { return readerSeconds(karDbf, workDbf, false); },
-            [&] { return layerSeconds(workDbf); }, 3);
+        compare(
+            "reader, dBASE form", "dBASE layer, fields to owned values",
+            [&] { return readerSeconds(karDbf, workDbf, false); }, [&] { return layerSeconds(workDbf); }, 3);
     if (only != "dbase")
-        compare("reader, text form", "C loop splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, true); },
+        compare(
+            "reader, text form", "C loop splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, true); },
             [&] { return splitSeconds(workTxt); }, 3);
     if (!only.isEmpty())
         return 0;

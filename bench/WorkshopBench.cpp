@@ -58,20 +58,19 @@ void removeLists(sqlite3* db)
 bool fillLists(sqlite3* db, int rows)
 {
     removeLists(db);
-    return exec(db,
-                "BEGIN; "
-                "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
-                "SELECT 900021, Kar_ID, Kar_pym, '03', '02', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1; "
-                "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
-                "SELECT 900022, Kar_ID, Kar_pym, '03', '03', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1; "
-                "INSERT INTO Kar_Work (ID, Per_ID, WOR_PYM, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
-                "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, "
-                "Wor_SPOUSE, Wor_INC_DD) "
-                "SELECT 900021, Per_ID, '000', Per_ID, d, w, d * w, 1300000, 0, d * w + 1300000, d * w + 1300000, "
-                "round((d * w + 1300000) * 0.07), '14030201', '14030231', Per_Job, Per_JobName, 35000, 500000, "
-                "35000 * d FROM (SELECT Per_ID, Per_Job, Per_JobName, 10 + Per_ID % 10 AS d, 250000 + Per_ID AS w "
-                "FROM Bim_Spec WHERE Per_ID <= " +
-                    QByteArray::number(rows) + "); COMMIT");
+    return exec(db, "BEGIN; "
+                    "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
+                    "SELECT 900021, Kar_ID, Kar_pym, '03', '02', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1; "
+                    "INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) "
+                    "SELECT 900022, Kar_ID, Kar_pym, '03', '03', '01' FROM Kar_Spec ORDER BY Kar_ID LIMIT 1; "
+                    "INSERT INTO Kar_Work (ID, Per_ID, WOR_PYM, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
+                    "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, "
+                    "Wor_SPOUSE, Wor_INC_DD) "
+                    "SELECT 900021, Per_ID, '000', Per_ID, d, w, d * w, 1300000, 0, d * w + 1300000, d * w + 1300000, "
+                    "round((d * w + 1300000) * 0.07), '14030201', '14030231', Per_Job, Per_JobName, 35000, 500000, "
+                    "35000 * d FROM (SELECT Per_ID, Per_Job, Per_JobName, 10 + Per_ID % 10 AS d, 250000 + Per_ID AS w "
+                    "FROM Bim_Spec WHERE Per_ID <= " +
+                        QByteArray::number(rows) + "); COMMIT");
 }
 
 double milliseconds(const std::function<void()>& work)
@@ -129,10 +128,14 @@ void WorkshopBench(BenchContext& bench)
             return;
 
         QPointer<frmList_Work> browser;
-        figure(s, u"rows browser: open"_s, median(bench.rounds, [&] {
-                   browser = ShowHanded<frmList_Work>(nullptr, ListRowsSubject{ListKey(ListId)});
-                   QApplication::processEvents();
-               }, [&] { delete browser; }));
+        figure(s, u"rows browser: open"_s,
+               median(
+                   bench.rounds,
+                   [&] {
+                       browser = ShowHanded<frmList_Work>(nullptr, ListRowsSubject{ListKey(ListId)});
+                       QApplication::processEvents();
+                   },
+                   [&] { delete browser; }));
         if (!browser || browser->recordCount() != rows) {
             std::fprintf(stderr, "workshop: the rows browser shows %d rows, not %d\n",
                          browser ? browser->recordCount() : 0, rows);
@@ -146,30 +149,36 @@ void WorkshopBench(BenchContext& bench)
         editor = ShowHanded<frmKar_Work>(browser, row);
         QApplication::processEvents();
         int days = 30;
-        figure(s, u"row editor: save one row"_s, median(bench.rounds, [&] {
-                   if (!editor->SaveRecord())
-                       std::fprintf(stderr, "workshop: the row was not saved\n");
-                   QEvent activate(QEvent::WindowActivate);
-                   QCoreApplication::sendEvent(browser, &activate);
-                   QApplication::processEvents();
-               }, [&] {
-                   if (!editor)
-                       editor = ShowHanded<frmKar_Work>(browser, row);
-                   QLineEdit* box = editor->txt(PremiumComputation::Days);
-                   box->setFocus();
-                   box->selectAll();
-                   days = days == 30 ? 29 : 30;
-                   QTest::keyClicks(box, QString::number(days));
-                   QApplication::processEvents();
-               }));
+        figure(s, u"row editor: save one row"_s,
+               median(
+                   bench.rounds,
+                   [&] {
+                       if (!editor->SaveRecord())
+                           std::fprintf(stderr, "workshop: the row was not saved\n");
+                       QEvent activate(QEvent::WindowActivate);
+                       QCoreApplication::sendEvent(browser, &activate);
+                       QApplication::processEvents();
+                   },
+                   [&] {
+                       if (!editor)
+                           editor = ShowHanded<frmKar_Work>(browser, row);
+                       QLineEdit* box = editor->txt(PremiumComputation::Days);
+                       box->setFocus();
+                       box->selectAll();
+                       days = days == 30 ? 29 : 30;
+                       QTest::keyClicks(box, QString::number(days));
+                       QApplication::processEvents();
+                   }));
         delete editor;
         delete browser;
 
         figure(s, u"copy the list into the next month's"_s,
-               median(bench.rounds, [&] { ListStore(run).copyRows(ListKey(CopyId), ListKey(ListId)); }, [&] {
-                   exec(bench.bare, "DELETE FROM Kar_Work WHERE ID = 900022; "
-                                    "UPDATE Kar_Mon SET Mon_LType = NULL WHERE ID = 900022");
-               }));
+               median(
+                   bench.rounds, [&] { ListStore(run).copyRows(ListKey(CopyId), ListKey(ListId)); },
+                   [&] {
+                       exec(bench.bare, "DELETE FROM Kar_Work WHERE ID = 900022; "
+                                        "UPDATE Kar_Mon SET Mon_LType = NULL WHERE ID = 900022");
+                   }));
 
         for (bool isDbf : {true, false}) {
             const QString ext = isDbf ? u"dbf"_s : u"txt"_s;

@@ -115,7 +115,8 @@ int main(int argc, char** argv)
 
     GlobalConnection().setProvider(clsConnection::Jet);
     GlobalConnection().setServername(bench.workingDb);
-    if (!GlobalConnection().ConnectMeToDB() || sqlite3_open(bench.workingDb.toUtf8().constData(), &bench.bare) != SQLITE_OK)
+    if (!GlobalConnection().ConnectMeToDB() ||
+        sqlite3_open(bench.workingDb.toUtf8().constData(), &bench.bare) != SQLITE_OK)
         return 2;
     sqlite3_exec(bench.bare, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
 
@@ -124,10 +125,16 @@ int main(int argc, char** argv)
     {
         const char* name;
         void (*run)(BenchContext&);
-    } groups[] = {{"grid", GridBench}, {"data", DataLayerBench}, {"lookup", LookupBench},
-                  {"window", EmployeeWindowBench}, {"lists", ListRowsBench}, {"export", DisketteBench},
+    } groups[] = {{"grid", GridBench},
+                  {"data", DataLayerBench},
+                  {"lookup", LookupBench},
+                  {"window", EmployeeWindowBench},
+                  {"lists", ListRowsBench},
+                  {"export", DisketteBench},
                   {"earlier", EarlierDisketteBench},
-                  {"copy", ListCopyBench}, {"identity", SupportXmlBench}, {"server", ServerBench},
+                  {"copy", ListCopyBench},
+                  {"identity", SupportXmlBench},
+                  {"server", ServerBench},
                   {"workshop", WorkshopBench}};
     for (const auto& group : groups) {
         if (only.isEmpty() || only == QLatin1StringView(group.name))

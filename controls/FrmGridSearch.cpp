@@ -55,8 +55,8 @@ bool matches(const QString& cell, const QString& text, int kind)
         return SearchKey(cell).contains(SearchKey(text), Qt::CaseInsensitive);
     const QChar persianKaf(0x06A9);
     const QChar arabicKaf(0x0643);
-    return QString(cell).replace(persianKaf, arabicKaf).trimmed()
-           == QString(text).replace(persianKaf, arabicKaf).trimmed();
+    return QString(cell).replace(persianKaf, arabicKaf).trimmed() ==
+           QString(text).replace(persianKaf, arabicKaf).trimmed();
 }
 
 Settings* settings()

@@ -36,7 +36,7 @@ private:
         enum class Kind : quint8 { Unmade, Null, Number, Text };
         Kind kind = Kind::Unmade;
         double number = 0;
-        QByteArray digits;                       // a text of ASCII digits only, compared as it stands
+        QByteArray digits; // a text of ASCII digits only, compared as it stands
         std::optional<QCollatorSortKey> collated;
     };
     const Key& keyOf(int row) const;

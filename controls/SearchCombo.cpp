@@ -54,14 +54,10 @@ QPixmap buttonPicture(Picture look)
 Qt::CursorShape cursorFor(int pointer)
 {
     switch (pointer) {
-    case 2:
-        return Qt::CrossCursor;
-    case 3:
-        return Qt::IBeamCursor;
-    case 11:
-        return Qt::WaitCursor;
-    default:
-        return Qt::ArrowCursor;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 11: return Qt::WaitCursor;
+    default: return Qt::ArrowCursor;
     }
 }
 
@@ -242,8 +238,8 @@ bool SearchCombo::lookUp()
     const Lookup lookup = lookupStatement();
     const QString key = SearchKey(typed);
     const QString keyColumn = lookup.anyCase ? u"LOWER("_s + lookup.key + u")"_s : lookup.key;
-    const QString everyRow = lookup.columns + u", "_s + keyColumn + lookup.from
-                             + (lookup.tail.isEmpty() ? QString() : u" WHERE 1=1"_s + lookup.tail);
+    const QString everyRow = lookup.columns + u", "_s + keyColumn + lookup.from +
+                             (lookup.tail.isEmpty() ? QString() : u" WHERE 1=1"_s + lookup.tail);
     // The held table's keys are folded by the database's LOWER, which changes only ASCII letters.
     const CodeTableCache::Hit hit =
         CodeTableCache::instance().find(*m_connection, everyRow, lookup.anyCase ? asciiLower(key) : key);
@@ -298,8 +294,7 @@ bool SearchCombo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSearch) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return textBoxKey(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress: return textBoxKey(static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             int code = key->key();
@@ -319,8 +314,7 @@ bool SearchCombo::eventFilter(QObject* watched, QEvent* event)
             if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
                 textBoxLeft();
             break;
-        default:
-            break;
+        default: break;
         }
         return QWidget::eventFilter(watched, event);
     }

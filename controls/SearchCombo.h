@@ -107,10 +107,10 @@ private:
     QString zeroFilled(const QString& typed) const;
     struct Lookup
     {
-        QString columns;   // SELECT DISTINCT and the fetched columns
-        QString from;      // FROM, the table and its join
-        QString column;    // the compared column as stored
-        QString key;       // the compared column folded as the lookup compares it
+        QString columns; // SELECT DISTINCT and the fetched columns
+        QString from;    // FROM, the table and its join
+        QString column;  // the compared column as stored
+        QString key;     // the compared column folded as the lookup compares it
         bool anyCase = true;
         QString tail;
         QString sizeTable;

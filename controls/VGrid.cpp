@@ -140,7 +140,7 @@ int VGrid::valuesWidth(int column) const
         return width;
     };
     constexpr int Candidates = 16;
-    QVector<std::pair<int, int>> widest;  // estimate and source row, widest first
+    QVector<std::pair<int, int>> widest; // estimate and source row, widest first
     for (int row = 0; row < rows; ++row) {
         const int width = estimate(records.value(row, column).toString());
         if (widest.size() == Candidates && width <= widest.constLast().first)
@@ -223,9 +223,8 @@ bool VGrid::eventFilter(QObject* watched, QEvent* event)
         m_mouseCol = horizontalHeader()->logicalIndexAt(pos);
         // The clerk sorts ascending with the right button, descending with any other.
         if (m_headerSort && m_mouseCol >= 0)
-            mdlSearch::SortGrid(*this, mouse->button() == Qt::RightButton ? mdlSearch::Ascending
-                                                                            : mdlSearch::Descending,
-                                m_mouseCol);
+            mdlSearch::SortGrid(
+                *this, mouse->button() == Qt::RightButton ? mdlSearch::Ascending : mdlSearch::Descending, m_mouseCol);
     } else if (watched == viewport()) {
         const int row = rowAt(pos.y());
         m_mouseRow = row < 0 ? -1 : row + 1;

@@ -107,8 +107,8 @@ void frmComboSearch::RefreshList()
     }
     Recordset rs;
     if (!m_runner.RunMySql(rs,
-                           u"SELECT DISTINCT "_s + first + u" ,"_s + second + box->extraColumns() + u" FROM "_s + box->TableName
-                               + u" "_s + box->JoinCND + where,
+                           u"SELECT DISTINCT "_s + first + u" ,"_s + second + box->extraColumns() + u" FROM "_s +
+                               box->TableName + u" "_s + box->JoinCND + where,
                            params)) {
         // Nothing can be chosen from a list that could not be read.
         m_hasRows = false;
@@ -138,8 +138,7 @@ void frmComboSearch::setWidths(int fields)
     const bool few = flexSearch->Rows() < FewRows;
     resize(Px(total + 260), height());
     txtSearch->resize(Px(total + 270), txtSearch->height());
-    flexSearch->setGeometry(Px(few ? -150 : -15), flexSearch->y(), Px(total + (few ? 400 : 270)),
-                            flexSearch->height());
+    flexSearch->setGeometry(Px(few ? -150 : -15), flexSearch->y(), Px(total + (few ? 400 : 270)), flexSearch->height());
     const bool descFirst = box->SearchValue == 1;
     QList<int> widths = {descFirst ? box->DescLen : box->CodeLen, descFirst ? box->CodeLen : box->DescLen};
     if (fields > 2)
@@ -192,14 +191,9 @@ bool frmComboSearch::windowKey(QKeyEvent* key)
 {
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        choose();
-        return true;
-    case Qt::Key_Escape:
-        cancel();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: choose(); return true;
+    case Qt::Key_Escape: cancel(); return true;
+    default: return false;
     }
 }
 

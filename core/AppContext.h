@@ -19,8 +19,8 @@ struct AppContext
     DataProtection* protection = nullptr;
     FileChooser* files = nullptr;
     PrintService* printing = nullptr;
-    QString dataFolder;   // the DataBase folder with the working files
-    QString programName;  // the executable's name: "velmora" or "dursen"
+    QString dataFolder;  // the DataBase folder with the working files
+    QString programName; // the executable's name: "velmora" or "dursen"
     EditionFeatures features;
     // The edition's windows by window name that a lower folder opens (Edition::handed).
     QHash<QString, HandedOpener> handed;

@@ -21,5 +21,5 @@ public:
 
 private:
     char m_encode[64];
-    qint8 m_decode[256];  // -1 outside the alphabet
+    qint8 m_decode[256]; // -1 outside the alphabet
 };

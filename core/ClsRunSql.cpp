@@ -16,17 +16,18 @@ const QString MsgBadQuery = u" Query مقداردهي اشتباه در تعري
 const QString MsgServerLost = u"متاسفانه ارتباط با سرويس دهنده بانك اطلاعاتي برقرار نيست"_s;
 const QString MsgNoConnectionObject = u"Please New FROM AdoDb For Your Variables "_s;
 const QString MsgRowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
-const QString MsgLockedWhileReading = u".بانک اطلاعاتي در اختيار برنامه ديگري است"_s u"\r\n"_s u"دوباره سعي شود؟"_s;
+const QString MsgLockedWhileReading = u".بانک اطلاعاتي در اختيار برنامه ديگري است"_s
+                                      u"\r\n"_s
+                                      u"دوباره سعي شود؟"_s;
 
 // SQLite's and PostgreSQL's words for a faulty query, beside the server's.
 const QStringList FaultyQueryPhrases = {u"Incorrect syntax near"_s, u"Invalid column name"_s, u"syntax error"_s,
-                                        u"no such column"_s,       u"no such table"_s,        u"does not exist"_s};
+                                        u"no such column"_s,        u"no such table"_s,       u"does not exist"_s};
 } // namespace
 
 ClsRunSql::ClsRunSql(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 SqlDialect::Engine ClsRunSql::engine() const
 {

@@ -13,8 +13,7 @@ inline QString Insert(const QString& table, const QStringList& columns, QStringL
     using namespace Qt::StringLiterals;
     if (marks.isEmpty())
         marks = QStringList(columns.size(), u"?"_s);
-    return u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s)
-         + u")"_s;
+    return u"INSERT INTO "_s + table + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
 }
 
 inline QString Update(const QString& table, const QStringList& columns, const QString& where)

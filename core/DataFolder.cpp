@@ -52,8 +52,9 @@ SeedResult seed(const QString& delivered, const QString& target)
             result.failure = destination;
             return result;
         }
-        QFile(destination).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::ReadOther);
+        QFile(destination)
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
         result.copied << name;
     }
     // A folder of the delivered set (the earlier edition's templates) is seeded the same way.

@@ -15,10 +15,10 @@ class QWidget;
 struct MenuEntry
 {
     enum class Role {
-        Top,        // a menu of the menu bar
-        Child,      // opens its window inside the main window
-        OwnWindow,  // opens its window on its own
-        Hidden,     // kept in the menu, never shown
+        Top,       // a menu of the menu bar
+        Child,     // opens its window inside the main window
+        OwnWindow, // opens its window on its own
+        Hidden,    // kept in the menu, never shown
         Separator,
         Exit,
         WindowList, // lists the open child windows
@@ -26,7 +26,7 @@ struct MenuEntry
     QString name;
     QString caption;
     Role role = Role::Child;
-    QString parent;  // the top menu it belongs to; empty for a top menu
+    QString parent; // the top menu it belongs to; empty for a top menu
 };
 
 // Makes the window a menu item shows; the main window owns it from then on.
@@ -36,17 +36,20 @@ using HandedOpener = std::function<void(QWidget* opener, ListKey list)>;
 
 struct Edition
 {
-    QString programName;      // the executable's name, which also names its settings
+    QString programName; // the executable's name, which also names its settings
     QString title;
     QString (*workingDatabase)(const QString& dataFolder) = nullptr;
     EditionFeatures features;
     QList<MenuEntry> menus;
-    QHash<QString, WindowFactory> windows;  // by menu name
+    QHash<QString, WindowFactory> windows; // by menu name
     // By window name, the windows a lower folder opens but cannot name: the export window, the earlier edition's
     // report, next the imports' and conversions'.
     QHash<QString, HandedOpener> handed;
 
-    void registerWindow(const QString& menuName, WindowFactory factory) { windows.insert(menuName, std::move(factory)); }
+    void registerWindow(const QString& menuName, WindowFactory factory)
+    {
+        windows.insert(menuName, std::move(factory));
+    }
     void registerHanded(const QString& name, HandedOpener open) { handed.insert(name, std::move(open)); }
 
     static Edition Velmora();

@@ -78,13 +78,9 @@ void FocusNextOnKey(int KeyCode, Qt::KeyboardModifiers)
     switch (KeyCode) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Down:
-        break;
-    case Qt::Key_Up:
-        forward = false;
-        break;
-    default:
-        return;
+    case Qt::Key_Down: break;
+    case Qt::Key_Up: forward = false; break;
+    default: return;
     }
     // Queued like a sent keystroke: the input handles its own key first, then whoever has the focus gets the Tab.
     QMetaObject::invokeMethod(

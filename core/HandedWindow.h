@@ -11,8 +11,7 @@ public:
 };
 
 // Takes subjects of type S; the opener names S, never the window's own members.
-template <typename S>
-class Handed
+template <typename S> class Handed
 {
 public:
     using HandedSubject = S;
@@ -21,8 +20,7 @@ public:
 };
 
 // A window that shows whatever it was handed last, every time it is shown.
-template <typename S>
-class HandedView : public HandedWindow, public Handed<S>
+template <typename S> class HandedView : public HandedWindow, public Handed<S>
 {
 public:
     void hand(const S& subject) override { m_subject = subject; }

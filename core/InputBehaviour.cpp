@@ -33,8 +33,8 @@ const QString ThousandsSeparators = u",\u066C\u060C"_s;
 bool isControl(QChar c)
 {
     const auto category = c.category();
-    return category == QChar::Other_Control || category == QChar::Separator_Line
-           || category == QChar::Separator_Paragraph;
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
 }
 
 QString withoutThousandsSeparators(const QString& text)
@@ -171,8 +171,8 @@ void InputBehaviour::judgeEdit(const QString& text)
     while (prefix < text.size() && prefix < before.size() && text[prefix] == before[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < text.size() - prefix && suffix < before.size() - prefix
-           && text[text.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+    while (suffix < text.size() - prefix && suffix < before.size() - prefix &&
+           text[text.size() - 1 - suffix] == before[before.size() - 1 - suffix])
         ++suffix;
     const QString brought = text.mid(prefix, text.size() - prefix - suffix);
     if (brought.isEmpty()) {
@@ -229,11 +229,8 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event)
                 m_input.setText(padded);
         }
         break;
-    case QEvent::KeyPress:
-        return keyPressed(*static_cast<QKeyEvent*>(event));
-    case QEvent::ContextMenu:
-        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
+    case QEvent::KeyPress: return keyPressed(*static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu: showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos()); return true;
     case QEvent::Drop: {
         // A dropped text is judged before the box would cut it to its length.
         auto* drop = static_cast<QDropEvent*>(event);
@@ -255,8 +252,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -12,7 +12,7 @@ enum class KeyFilter { Any, DigitsOnly, DigitsStrict };
 struct InputRule
 {
     KeyFilter keys = KeyFilter::Any;
-    int codeWidth = 0;  // above 0: the text is zero-filled to this width when the input is left
+    int codeWidth = 0; // above 0: the text is zero-filled to this width when the input is left
 };
 
 // What every text input of a window does: flat with its whole text selected while it has the focus, Enter and
@@ -35,7 +35,7 @@ public:
     enum class Refusal { None, Characters, TooLong };
     struct Paste
     {
-        QString text;  // what goes into the box
+        QString text; // what goes into the box
         Refusal refusal = Refusal::None;
     };
     static Paste judgePaste(const QString& pasted, KeyFilter keys, const QString& pastedAlso, int room);
@@ -58,6 +58,6 @@ private:
     QLineEdit& m_input;
     InputRule m_rule;
     QString m_pastedAlso;
-    QString m_previous;  // the text before the latest change, for an edit that must be taken back
+    QString m_previous; // the text before the latest change, for an edit that must be taken back
     QString m_current;
 };

@@ -67,9 +67,7 @@ QString ColumnText(const QVariant& value)
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return PlainNumberText(value.toDouble());
-    default:
-        return value.toString();
+    case QMetaType::Float: return PlainNumberText(value.toDouble());
+    default: return value.toString();
     }
 }

@@ -46,7 +46,7 @@ Icon iconOf(int code)
     case 8: return Icon::Information;
     case 32: return Icon::Exclamation;
     case IconNone: return Icon::None;
-    default: return Icon::Question;  // 16, and the window's own picture for every other code
+    default: return Icon::Question; // 16, and the window's own picture for every other code
     }
 }
 

@@ -38,7 +38,7 @@ private:
     void SetMessageLanguage(qint32 Language);
 
     quint8 m_answer = NoAnswer;
-    QString m_captions[4];  // OK, Yes, No, Cancel, each filled with blanks to its field
+    QString m_captions[4]; // OK, Yes, No, Cancel, each filled with blanks to its field
 };
 
 PubMessageClass& GlobalMessage();

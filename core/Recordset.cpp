@@ -69,8 +69,8 @@ struct Recordset::Data : QSharedData
     QHash<QString, int> index;
     std::vector<Chunk> chunks;
     std::vector<Row> rows;
-    int filling = 0;             // cells already appended to the last row
-    qsizetype filledBytes = 0;   // the last row's cell bytes so far
+    int filling = 0;           // cells already appended to the last row
+    qsizetype filledBytes = 0; // the last row's cell bytes so far
 };
 
 namespace {
@@ -87,23 +87,18 @@ Recordset::Kind kindOf(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return Recordset::Kind::Integer;
+    case QMetaType::UShort: return Recordset::Kind::Integer;
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Recordset::Kind::Real;
-    case QMetaType::QByteArray:
-        return Recordset::Kind::Blob;
-    default:
-        return Recordset::Kind::Text;
+    case QMetaType::Float: return Recordset::Kind::Real;
+    case QMetaType::QByteArray: return Recordset::Kind::Blob;
+    default: return Recordset::Kind::Text;
     }
 }
 } // namespace
 
 Recordset::Recordset()
     : d(new Data)
-{
-}
+{}
 
 Recordset::Recordset(QStringList fieldNames)
     : d(new Data)

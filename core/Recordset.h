@@ -42,8 +42,16 @@ public:
     bool Bof() const { return m_row < 0 || RecordCount() == 0; }
     void MoveFirst() { m_row = 0; }
     void MoveLast() { m_row = RecordCount() - 1; }
-    void MoveNext() { if (m_row < RecordCount()) ++m_row; }
-    void MovePrevious() { if (m_row >= 0) --m_row; }
+    void MoveNext()
+    {
+        if (m_row < RecordCount())
+            ++m_row;
+    }
+    void MovePrevious()
+    {
+        if (m_row >= 0)
+            --m_row;
+    }
     int AbsolutePosition() const { return m_row; }
     void setAbsolutePosition(int row) { m_row = row; }
 

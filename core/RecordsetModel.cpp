@@ -2,8 +2,7 @@
 
 RecordsetModel::RecordsetModel(QObject* parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 void RecordsetModel::reload(Recordset recordset)
 {

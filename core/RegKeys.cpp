@@ -40,9 +40,7 @@ QString ReadRegString(quint32 root, const QString& path, const QString& name)
         // Environment references stay as they are: the caller compares the stored text.
         return QString::fromUtf8(zero < 0 ? query.data : query.data.left(zero));
     }
-    case MachineRegistry::REG_DWORD:
-        return QString::number(query.dword);
-    default:
-        return {};
+    case MachineRegistry::REG_DWORD: return QString::number(query.dword);
+    default: return {};
     }
 }

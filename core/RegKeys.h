@@ -9,10 +9,10 @@ constexpr int BufferSize = 1024;
 
 struct Query
 {
-    bool ok = false;      // key opened and value read into the buffer
+    bool ok = false; // key opened and value read into the buffer
     quint32 kind = 0;
-    QByteArray data;      // the value's bytes, as long as the value says
-    qint32 dword = 0;     // the buffer's first four bytes as a signed number
+    QByteArray data;  // the value's bytes, as long as the value says
+    qint32 dword = 0; // the buffer's first four bytes as a signed number
 };
 
 Query QueryValue(quint32 root, const QString& path, const QString& name);

@@ -30,10 +30,10 @@ Window* ShowHanded(QWidget* opener, const QString& name, const WindowFactory& ma
     return qobject_cast<Window*>(shown);
 }
 
-template <typename Window>
-Window* ShowHanded(QWidget* opener, const typename Window::HandedSubject& subject)
+template <typename Window> Window* ShowHanded(QWidget* opener, const typename Window::HandedSubject& subject)
 {
-    return ShowHanded<Window>(opener, Window::WindowName, [] { return new Window; }, subject);
+    return ShowHanded<Window>(
+        opener, Window::WindowName, [] { return new Window; }, subject);
 }
 
 // What the edition plugged in under a window name (a window of a folder the opener cannot name): the opener's

@@ -14,9 +14,9 @@ struct SqlOutcome
     bool ok = false;
     int rowsAffected = 0;
     QSqlError error;
-    int sqliteCode() const;        // the primary result code, 0 when the driver gave none or it came from the server
-    QString sqlState() const;      // the server's SQLSTATE, empty for the file
-    bool isDelete = false;         // which kind of statement failed decides between two error rows
+    int sqliteCode() const;   // the primary result code, 0 when the driver gave none or it came from the server
+    QString sqlState() const; // the server's SQLSTATE, empty for the file
+    bool isDelete = false;    // which kind of statement failed decides between two error rows
     bool fromServer = false;
 };
 
@@ -78,8 +78,8 @@ struct DataVersion
     qint64 committedElsewhere = -1;
     bool operator==(const DataVersion& other) const
     {
-        return ownChanges >= 0 && connection == other.connection && ownChanges == other.ownChanges
-               && committedElsewhere == other.committedElsewhere;
+        return ownChanges >= 0 && connection == other.connection && ownChanges == other.ownChanges &&
+               committedElsewhere == other.committedElsewhere;
     }
 };
 DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache);

@@ -4,15 +4,13 @@
 
 Transaction::Transaction(clsConnection& connection)
     : Transaction(&connection)
-{
-}
+{}
 
 Transaction::Transaction(clsConnection* connection)
     : m_connection(connection)
     , m_open(connection && connection->BeginTrans())
     , m_depth(m_open ? connection->OpenTransactionCount() : 0)
-{
-}
+{}
 
 Transaction::~Transaction()
 {

@@ -36,7 +36,9 @@ bool sameFile(const QString& a, const QString& b)
 {
     if (resolved(a).compare(resolved(b), Qt::CaseInsensitive) == 0)
         return true;
-    struct stat sa{}, sb{};
+    struct stat sa
+    {
+    }, sb{};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -73,7 +75,9 @@ bool syncToDevice(const QString& path, QString* reason)
 class Temporary
 {
 public:
-    explicit Temporary(const QString& target) : m_target(target) {}
+    explicit Temporary(const QString& target)
+        : m_target(target)
+    {}
     ~Temporary()
     {
         if (!m_path.isEmpty())

@@ -43,7 +43,7 @@ struct Result
         ProtectedTarget, // target lies in the data folder or names a protected file
         CannotCreate,    // no file can be made beside target; every target is as it was
         WriteFailed,     // every target is as it was; target names the file that failed, when one did
-        PartlyReplaced,  // the first `replaced` targets are new; target, the first one that is not, and the rest are not
+        PartlyReplaced, // the first `replaced` targets are new; target, the first one that is not, and the rest are not
     };
     Outcome outcome = Outcome::Written;
     QString target;

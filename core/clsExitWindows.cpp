@@ -4,8 +4,7 @@
 
 clsExitWindows::clsExitWindows(DesktopSession* session)
     : m_session(session ? *session : DesktopSession::current())
-{
-}
+{}
 
 void clsExitWindows::ExitWindows(qint32 option)
 {

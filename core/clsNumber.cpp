@@ -14,9 +14,12 @@ namespace {
 
 // Index = digit; index 0 unused.
 const QString Units[10] = {{}, u"يك"_s, u"دو"_s, u"سه"_s, u"چهار"_s, u"پنج"_s, u"شش"_s, u"هفت"_s, u"هشت"_s, u"نه"_s};
-const QString Tens[10] = {{}, u"ده"_s, u"بيست"_s, u"سي"_s, u"چهل"_s, u"پنجاه"_s, u"شصت"_s, u"هفتاد"_s, u"هشتاد"_s, u"نود"_s};
-const QString Hundreds[10] = {{}, u"يكصد"_s, u"دويست"_s, u"سيصد"_s, u"چهارصد"_s, u"پانصد"_s, u"ششصد"_s, u"هفتصد"_s, u"هشتصد"_s, u"نهصد"_s};
-const QString TenPlus[10] = {{}, u"يازده"_s, u"دوازده"_s, u"سيزده"_s, u"چهارده"_s, u"پانزده"_s, u"شانزده"_s, u"هفده"_s, u"هجده"_s, u"نوزده"_s};
+const QString Tens[10] = {{},         u"ده"_s,  u"بيست"_s,  u"سي"_s,    u"چهل"_s,
+                          u"پنجاه"_s, u"شصت"_s, u"هفتاد"_s, u"هشتاد"_s, u"نود"_s};
+const QString Hundreds[10] = {{},         u"يكصد"_s, u"دويست"_s, u"سيصد"_s,  u"چهارصد"_s,
+                              u"پانصد"_s, u"ششصد"_s, u"هفتصد"_s, u"هشتصد"_s, u"نهصد"_s};
+const QString TenPlus[10] = {{},          u"يازده"_s,  u"دوازده"_s, u"سيزده"_s, u"چهارده"_s,
+                             u"پانزده"_s, u"شانزده"_s, u"هفده"_s,   u"هجده"_s,  u"نوزده"_s};
 const QString Ten = u"ده"_s;
 const QString TenJoined = u" و ده"_s;
 const QString Joiner = u" و "_s;
@@ -36,8 +39,8 @@ void clsNumber::ChkValueDouble(const QLineEdit& objCheck, int& KeyAscii, int) co
 {
     FoldTypedChar(KeyAscii);
     const QString text = objCheck.text();
-    const bool passes = KeyAscii == 8 || (KeyAscii >= '0' && KeyAscii <= '9')
-        || (KeyAscii == '.' && !text.contains(u'.')) || (KeyAscii == '-' && !text.contains(u'-'));
+    const bool passes = KeyAscii == 8 || (KeyAscii >= '0' && KeyAscii <= '9') ||
+                        (KeyAscii == '.' && !text.contains(u'.')) || (KeyAscii == '-' && !text.contains(u'-'));
     if (passes)
         return;
     QApplication::beep();

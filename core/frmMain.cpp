@@ -120,9 +120,7 @@ void frmMain::buildMenus()
         case Role::Separator: action->setSeparator(true); break;
         case Role::Hidden: action->setVisible(false); break;
         case Role::Exit: connect(action, &QAction::triggered, this, &QWidget::close); break;
-        default:
-            connect(action, &QAction::triggered, this, [this, name = entry.name] { showMenuWindow(name); });
-            break;
+        default: connect(action, &QAction::triggered, this, [this, name = entry.name] { showMenuWindow(name); }); break;
         }
     }
 }

@@ -9,8 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString Caption = u"تنظيم فونت فارسي"_s;
-const QString Heading = u"متن‌های فارسی این برنامه درست نمایش داده نمی‌شوند"_s;
-const QString Reason = u"برای نوشته‌های فارسی برنامه، قلمی با حروف فارسی لازم است که روی این سیستم نصب نیست."_s;
+const QString Heading =
+    u"متن‌های فارسی این برنامه درست نمایش داده نمی‌شوند"_s;
+const QString Reason =
+    u"برای نوشته‌های فارسی برنامه، قلمی با حروف فارسی لازم است که روی این سیستم نصب نیست."_s;
 const QString Steps[] = {
     u"۱. برنامه را ببندید."_s,
     u"۲. در پنجره‌ی فرمان (ترمینال) دستور زیر را اجرا کنید تا قلم‌های فارسی نصب شوند:"_s,
@@ -96,8 +98,7 @@ void frmMsgErr::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(sample, 8, 8);
     painter.setPen(QColor(0x55, 0x55, 0x55));
-    painter.drawText(sample.adjusted(16, 10, -16, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute,
-                     SampleCaption);
+    painter.drawText(sample.adjusted(16, 10, -16, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, SampleCaption);
     font.setPointSize(18);
     font.setBold(true);
     painter.setFont(font);

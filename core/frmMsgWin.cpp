@@ -25,15 +25,13 @@ constexpr int ButtonHeight = Px(360);
 constexpr int IconLeft = Px(210);
 constexpr int IconTop = Px(285);
 constexpr int IconSize = Px(480);
-constexpr double GapShare = 0.07;  // each gap between buttons, of a button's width
+constexpr double GapShare = 0.07; // each gap between buttons, of a button's width
 
 // Answer keys by language: OK, Yes, No, Cancel; 0 where no key answers.
 constexpr int AnswerKeys[5][4] = {
-    {Qt::Key_J, Qt::Key_F, Qt::Key_O, Qt::Key_H},  // Persian: where the captions' first letters lie
-    {Qt::Key_O, Qt::Key_Y, Qt::Key_N, Qt::Key_C},
-    {Qt::Key_O, Qt::Key_J, Qt::Key_N, Qt::Key_C},
-    {Qt::Key_O, Qt::Key_U, Qt::Key_N, Qt::Key_C},
-    {Qt::Key_O, 0, Qt::Key_N, Qt::Key_C},  // any other language
+    {Qt::Key_J, Qt::Key_F, Qt::Key_O, Qt::Key_H}, // Persian: where the captions' first letters lie
+    {Qt::Key_O, Qt::Key_Y, Qt::Key_N, Qt::Key_C}, {Qt::Key_O, Qt::Key_J, Qt::Key_N, Qt::Key_C},
+    {Qt::Key_O, Qt::Key_U, Qt::Key_N, Qt::Key_C}, {Qt::Key_O, 0, Qt::Key_N, Qt::Key_C}, // any other language
 };
 // The same keys typed on a Persian layout give the captions' first letters themselves.
 constexpr char16_t PersianLetters[4] = {0x062A, 0x0628, 0x062E, 0x0627};
@@ -51,17 +49,29 @@ QPixmap drawIcon(Icon icon)
     QColor face;
     QString mark;
     switch (icon) {
-    case Icon::Exclamation: face = QColor(0xf5, 0xc5, 0x18); mark = u"!"_s; break;
-    case Icon::Information: face = QColor(0x1e, 0x5a, 0xc8); mark = u"i"_s; break;
-    case Icon::Stop: face = QColor(0xd0, 0x1c, 0x1c); mark = u"STOP"_s; break;
-    default: face = QColor(0x1e, 0x9a, 0x3c); mark = u"?"_s; break;
+    case Icon::Exclamation:
+        face = QColor(0xf5, 0xc5, 0x18);
+        mark = u"!"_s;
+        break;
+    case Icon::Information:
+        face = QColor(0x1e, 0x5a, 0xc8);
+        mark = u"i"_s;
+        break;
+    case Icon::Stop:
+        face = QColor(0xd0, 0x1c, 0x1c);
+        mark = u"STOP"_s;
+        break;
+    default:
+        face = QColor(0x1e, 0x9a, 0x3c);
+        mark = u"?"_s;
+        break;
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(face);
     if (icon == Icon::Stop) {
         QPolygonF octagon;
-        for (const QPointF& corner : {QPointF(10, 1), QPointF(22, 1), QPointF(31, 10), QPointF(31, 22),
-                                      QPointF(22, 31), QPointF(10, 31), QPointF(1, 22), QPointF(1, 10)})
+        for (const QPointF& corner : {QPointF(10, 1), QPointF(22, 1), QPointF(31, 10), QPointF(31, 22), QPointF(22, 31),
+                                      QPointF(10, 31), QPointF(1, 22), QPointF(1, 10)})
             octagon << corner;
         painter.drawPolygon(octagon);
     } else {
@@ -99,7 +109,7 @@ frmMsgWin::frmMsgWin(const MessageService::Message& message, const QString (&cap
     m_label->adjustSize();
     m_label->installEventFilter(this);
 
-    for (int i = CancelButton; i >= OkButton; --i) {  // tab order: Cancel first, OK last
+    for (int i = CancelButton; i >= OkButton; --i) { // tab order: Cancel first, OK last
         m_buttons[i] = new QPushButton(captions[i], this);
         m_buttons[i]->setFixedSize(int(ButtonWidth), ButtonHeight);
         m_buttons[i]->installEventFilter(this);

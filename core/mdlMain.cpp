@@ -212,8 +212,7 @@ StartupRun::StartupRun(StartupRun&& other) noexcept
     : outcome(other.outcome)
     , instance(std::move(other.instance))
     , window(std::move(other.window))
-{
-}
+{}
 
 StartupRun::~StartupRun()
 {

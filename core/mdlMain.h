@@ -16,9 +16,9 @@ clsConnection& OldGlobalConnection();
 // Closes and releases both shared connection objects; the next use makes them anew.
 void ReleaseGlobalConnections();
 extern QString TodayShamsi;
-extern QString NowruzSuffix;      // "/20/03" or "/03/20", set by the print actions
-extern QString KeyboardLayoutId;    // "1025" or "1065"
-extern QString WindowsProductName;  // exactly 30 characters
+extern QString NowruzSuffix;       // "/20/03" or "/03/20", set by the print actions
+extern QString KeyboardLayoutId;   // "1025" or "1065"
+extern QString WindowsProductName; // exactly 30 characters
 
 bool ReadRegistryValue(quint32 root, const QString& path, const QString& name, QString& value);
 

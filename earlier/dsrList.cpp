@@ -88,13 +88,21 @@ ListReport Load(ClsRunSql& run, ListKey list, QDate today, QTime now)
             continue;
         // The name as a reader says it, first name first.
         const QString name = (ColumnText(field(FFName)) + u' ' + ColumnText(field(FLName))).trimmed();
-        const QVariant values[ColumnCount] = {field(FRadif),   field(FWorBim), name,
-                                              field(FJobName), field(FIdNo),   field(FDName),
+        const QVariant values[ColumnCount] = {field(FRadif),
+                                              field(FWorBim),
+                                              name,
+                                              field(FJobName),
+                                              field(FIdNo),
+                                              field(FDName),
                                               SlashedDate(ColumnText(field(FSDate))),
                                               SlashedDate(ColumnText(field(FEDate))),
                                               field(FDays),
-                                              field(FWage),    field(FTotW),   LineBenefits(field(FRMaz), field(FTotE)),
-                                              field(FTotM),    field(FTotH),   field(FBimK)};
+                                              field(FWage),
+                                              field(FTotW),
+                                              LineBenefits(field(FRMaz), field(FTotE)),
+                                              field(FTotM),
+                                              field(FTotH),
+                                              field(FBimK)};
         QStringList line;
         for (int column = 0; column < ColumnCount; ++column) {
             line << ColumnText(values[column]);

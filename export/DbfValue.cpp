@@ -120,10 +120,8 @@ bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out)
             return false;
         return place(out, field.length, text.toLatin1(), false);
     }
-    case 'L':
-        return value.typeId() == QMetaType::Bool && place(out, field.length, value.toBool() ? "T" : "F", false);
-    default:
-        return value.typeId() == QMetaType::QByteArray && place(out, field.length, value.toByteArray(), false);
+    case 'L': return value.typeId() == QMetaType::Bool && place(out, field.length, value.toBool() ? "T" : "F", false);
+    default: return value.typeId() == QMetaType::QByteArray && place(out, field.length, value.toByteArray(), false);
     }
 }
 
@@ -138,8 +136,7 @@ std::optional<QByteArray> encode(const DbfField& field, const QVariant& value)
 std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes)
 {
     switch (field.type) {
-    case 'C':
-        return QVariant(bytes.toByteArray());
+    case 'C': return QVariant(bytes.toByteArray());
     case 'N':
     case 'F': {
         const QByteArrayView text = TrimBlanksOf(bytes);
@@ -154,12 +151,9 @@ std::optional<QVariant> decode(const DbfField& field, QByteArrayView bytes)
             return QVariant(number);
         return std::nullopt;
     }
-    case 'D':
-        return QVariant(QString::fromLatin1(TrimBlanksOf(bytes)));
-    case 'L':
-        return QVariant(!bytes.isEmpty() && QByteArrayView("TtYy").contains(bytes.front()));
-    default:
-        return QVariant(bytes.toByteArray());
+    case 'D': return QVariant(QString::fromLatin1(TrimBlanksOf(bytes)));
+    case 'L': return QVariant(!bytes.isEmpty() && QByteArrayView("TtYy").contains(bytes.front()));
+    default: return QVariant(bytes.toByteArray());
     }
 }
 

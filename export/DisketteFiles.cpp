@@ -48,8 +48,8 @@ bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& re
     bool sameFields = table.fieldCount() >= int(layout.size());
     for (int i = 0; sameFields && i < int(layout.size()); ++i) {
         const DbfField& field = table.field(i);
-        sameFields = field.type == layout[i].type && field.length == layout[i].length &&
-                     field.decimals == layout[i].decimals;
+        sameFields =
+            field.type == layout[i].type && field.length == layout[i].length && field.decimals == layout[i].decimals;
     }
     if (!sameFields) {
         table.close();
@@ -88,8 +88,8 @@ bool leaveMark(const DisketteTargets& targets)
     QFile mark(markOf(targets));
     const QByteArray lines = QFile::encodeName(QFileInfo(targets.header).absoluteFilePath()) + '\n' +
                              QFile::encodeName(QFileInfo(targets.rows).absoluteFilePath()) + '\n';
-    return mark.open(QIODevice::WriteOnly | QIODevice::Truncate) && mark.write(lines) == lines.size() &&
-           mark.flush() && ::fsync(mark.handle()) == 0;
+    return mark.open(QIODevice::WriteOnly | QIODevice::Truncate) && mark.write(lines) == lines.size() && mark.flush() &&
+           ::fsync(mark.handle()) == 0;
 }
 
 } // namespace
@@ -98,18 +98,12 @@ DisketteResult DisketteOutcome(const WholeFile::Result& result, const DisketteTa
 {
     using Whole = WholeFile::Result::Outcome;
     switch (result.outcome) {
-    case Whole::Written:
-        return {};
-    case Whole::SameFile:
-        return {Outcome::SameFile, result.target, {}};
-    case Whole::ProtectedTarget:
-        return {Outcome::ProtectedTarget, result.target, {}};
-    case Whole::CannotCreate:
-        return {Outcome::CannotCreate, result.target, {}};
-    case Whole::WriteFailed:
-        break;
-    case Whole::PartlyReplaced:
-        return {Outcome::RowsNotReplaced, targets.header, {}};
+    case Whole::Written: return {};
+    case Whole::SameFile: return {Outcome::SameFile, result.target, {}};
+    case Whole::ProtectedTarget: return {Outcome::ProtectedTarget, result.target, {}};
+    case Whole::CannotCreate: return {Outcome::CannotCreate, result.target, {}};
+    case Whole::WriteFailed: break;
+    case Whole::PartlyReplaced: return {Outcome::RowsNotReplaced, targets.header, {}};
     }
     return {Outcome::WriteFailed, result.target, {}};
 }
@@ -123,10 +117,8 @@ DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, c
         switch (step) {
         case WholeFile::Step::Written:
             return hook(piece == 0 ? DisketteStep::HeaderWritten : DisketteStep::RowsWritten);
-        case WholeFile::Step::BeforeRenames:
-            return hook(DisketteStep::BeforeRenames);
-        case WholeFile::Step::Replaced:
-            return hook(DisketteStep::HeaderReplaced);
+        case WholeFile::Step::BeforeRenames: return hook(DisketteStep::BeforeRenames);
+        case WholeFile::Step::Replaced: return hook(DisketteStep::HeaderReplaced);
         }
         return true;
     };
@@ -207,8 +199,8 @@ QStringList InterruptedExport(const QString& folder)
     // The whole-file writer names its temporaries after the target and six characters more.
     for (const QString& target : targets) {
         const QFileInfo info(target);
-        const QRegularExpression temporary(
-            u"^"_s + QRegularExpression::escape(info.fileName()) + u"\\.[A-Za-z0-9]{6}$"_s);
+        const QRegularExpression temporary(u"^"_s + QRegularExpression::escape(info.fileName()) +
+                                           u"\\.[A-Za-z0-9]{6}$"_s);
         QDir dir = info.absoluteDir();
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
             if (temporary.match(name).hasMatch())

@@ -84,7 +84,10 @@ QString withoutBlanksAround(const QString& text)
 class Record
 {
 public:
-    Record(QString person, bool textForm) : m_person(std::move(person)), m_textForm(textForm) {}
+    Record(QString person, bool textForm)
+        : m_person(std::move(person))
+        , m_textForm(textForm)
+    {}
 
     std::optional<ListFileFailure> failure;
 

@@ -18,16 +18,16 @@ class clsDbfRecordset;
 struct ListFileFailure
 {
     enum class Reason {
-        Missing,     // a code, an insurance number or a text to convert has no value
-        NotAscii,    // an unconverted value holds a character outside ASCII
-        LineBreaker, // an unconverted value of the text form holds a comma
+        Missing,          // a code, an insurance number or a text to convert has no value
+        NotAscii,         // an unconverted value holds a character outside ASCII
+        LineBreaker,      // an unconverted value of the text form holds a comma
         ControlCharacter, // a value holds a line break or another control character
-        DoesNotFit,  // too wide for its field, no number for a numeric field, or an amount the form cannot carry
-                     // exactly
-        Impossible,  // a date that is no day of the calendar, or negative days
-        NotWritten,  // the table refused the record
-        NotInCodePage, // a text written as stored holds a character the Windows Arabic code page lacks
-        NoField,     // the template has no field of this name
+        DoesNotFit,       // too wide for its field, no number for a numeric field, or an amount the form cannot carry
+                          // exactly
+        Impossible,       // a date that is no day of the calendar, or negative days
+        NotWritten,       // the table refused the record
+        NotInCodePage,    // a text written as stored holds a character the Windows Arabic code page lacks
+        NoField,          // the template has no field of this name
     };
     Reason reason = Reason::Missing;
     QString field;  // the dBASE field's name, also for the text form

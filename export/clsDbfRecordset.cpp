@@ -11,8 +11,9 @@ const QString ClosedText = u"-1"_s;
 bool clsDbfRecordset::OpenDbf(const QString& sDBFFileName, bool readOnly)
 {
     dbfClose();
-    const bool opened = readOnly ? m_table.open(sDBFFileName)
-                                 : m_table.open(sDBFFileName, DbfTable::Access::ReadWrite) || m_table.open(sDBFFileName);
+    const bool opened = readOnly
+                            ? m_table.open(sDBFFileName)
+                            : m_table.open(sDBFFileName, DbfTable::Access::ReadWrite) || m_table.open(sDBFFileName);
     if (!opened)
         return false;
     m_fileName = sDBFFileName;

@@ -56,7 +56,7 @@ bool desktopNamesDocuments()
 const QString Caption = u"تهيه ديسکت"_s;
 const QString HeaderCaptions[8] = {u" نام كارگاه "_s, u"نام كارفرما"_s, u"كد كارگاه "_s, u"آدرس"_s,
                                    u"رديف پيمان"_s,   u"شماره ليست"_s,  u"سال"_s,        u"ماه"_s};
-ListText ListHeader::* const HeaderFields[8] = {&ListHeader::Kar_Name, &ListHeader::Kar_Mang, &ListHeader::Kar_Code,
+ListText ListHeader::*const HeaderFields[8] = {&ListHeader::Kar_Name, &ListHeader::Kar_Mang, &ListHeader::Kar_Code,
                                                &ListHeader::Kar_Adrs, &ListHeader::MonPym,   &ListHeader::Mon_Seq,
                                                &ListHeader::Mon_YY,   &ListHeader::Mon_MM};
 const QString PathCaptions[2] = {u"مسير و نام فايل ليست ماهانه"_s, u"مسير و نام فايل ليست ريزکارکرد"_s};
@@ -129,8 +129,9 @@ QString whyNotWritten(const QString& target, bool cannotCreate)
 } // namespace
 
 frmDiskette::frmDiskette(QWidget* parent)
-    : QWidget(parent), m_run(new ClsRunSql(this)),
-      m_writer(&WriteDisketteFiles)
+    : QWidget(parent)
+    , m_run(new ClsRunSql(this))
+    , m_writer(&WriteDisketteFiles)
 {
     setObjectName(WindowName);
     setWindowTitle(Caption);
@@ -188,8 +189,8 @@ frmDiskette::frmDiskette(QWidget* parent)
     paths->addWidget(lblXml, 4, 0, 1, 2);
     paths->addWidget(txtXml, 5, 0);
     paths->addWidget(cmdPath[2], 5, 1);
-    for (QWidget* widget : {static_cast<QWidget*>(lblXml), static_cast<QWidget*>(txtXml),
-                            static_cast<QWidget*>(cmdPath[2])}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(lblXml), static_cast<QWidget*>(txtXml), static_cast<QWidget*>(cmdPath[2])}) {
         QSizePolicy policy = widget->sizePolicy();
         policy.setRetainSizeWhenHidden(Features().identityExport);
         widget->setSizePolicy(policy);
@@ -372,8 +373,7 @@ bool frmDiskette::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             index == 2 ? chooseXmlPath() : choosePath(index);
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -393,9 +393,9 @@ void frmDiskette::keyPressEvent(QKeyEvent* event)
 void frmDiskette::showIdentityMode(bool identity)
 {
     identity = identity && Features().identityExport;
-    for (QWidget* widget : {static_cast<QWidget*>(lblXml), static_cast<QWidget*>(txtXml),
-                            static_cast<QWidget*>(cmdPath[2]), static_cast<QWidget*>(cmdOKxml),
-                            static_cast<QWidget*>(cmdCnclXml)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(lblXml), static_cast<QWidget*>(txtXml), static_cast<QWidget*>(cmdPath[2]),
+          static_cast<QWidget*>(cmdOKxml), static_cast<QWidget*>(cmdCnclXml)}) {
         widget->setVisible(identity);
         widget->setEnabled(identity);
     }
@@ -403,8 +403,8 @@ void frmDiskette::showIdentityMode(bool identity)
         widget->setVisible(!identity);
         widget->setEnabled(!identity);
     }
-    for (QWidget* widget : {static_cast<QWidget*>(txtDiskette[0]), static_cast<QWidget*>(txtDiskette[1]),
-                            static_cast<QWidget*>(Frame3)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(txtDiskette[0]), static_cast<QWidget*>(txtDiskette[1]), static_cast<QWidget*>(Frame3)})
         widget->setEnabled(!identity);
     cmdPath[0]->setDefault(!identity);
     if (identity)
@@ -447,11 +447,8 @@ void frmDiskette::cmdOKxml_Click()
         Messages().plain(MsgXmlDone + blanked, MessageService::Buttons::Ok);
         break;
     }
-    case XmlOutcome::SourceFailed:
-        break; // the data layer has said why
-    case XmlOutcome::ProtectedTarget:
-        GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + target, CodeWarning);
-        break;
+    case XmlOutcome::SourceFailed: break; // the data layer has said why
+    case XmlOutcome::ProtectedTarget: GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + target, CodeWarning); break;
     case XmlOutcome::CannotCreate:
     case XmlOutcome::WriteFailed: {
         const bool cannotCreate = result.outcome == XmlOutcome::CannotCreate;
@@ -522,9 +519,7 @@ void frmDiskette::reportFailure(const DisketteResult& result)
                              MsgCannotCreate2,
                          MessageService::Buttons::Ok, MessageService::Icon::Question);
         break;
-    case Outcome::SameFile:
-        GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning);
-        break;
+    case Outcome::SameFile: GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning); break;
     case Outcome::ProtectedTarget:
         GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + result.target, CodeWarning);
         break;
@@ -534,22 +529,15 @@ void frmDiskette::reportFailure(const DisketteResult& result)
                 (result.failure->person.isEmpty() ? QString() : u"\r\n"_s + result.failure->person),
             CodeWarning);
         break;
-    case Outcome::WriteFailed:
-        GlobalMessage().FarMsgBox(whyNotWritten(result.target, false), CodeWarning);
-        break;
-    case Outcome::RowsNotReplaced:
-        GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning);
-        break;
+    case Outcome::WriteFailed: GlobalMessage().FarMsgBox(whyNotWritten(result.target, false), CodeWarning); break;
+    case Outcome::RowsNotReplaced: GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning); break;
     case Outcome::BadTemplate:
-        GlobalMessage().FarMsgBox(
-            MsgBadTemplate + u"\r\n"_s + result.target + (result.failure ? u"\r\n"_s + result.failure->field : QString()),
-            CodeWarning);
+        GlobalMessage().FarMsgBox(MsgBadTemplate + u"\r\n"_s + result.target +
+                                      (result.failure ? u"\r\n"_s + result.failure->field : QString()),
+                                  CodeWarning);
         break;
-    case Outcome::NoRows:
-        GlobalMessage().FarMsgBox(MsgNoRows, CodeWarning);
-        break;
-    default:
-        break;
+    case Outcome::NoRows: GlobalMessage().FarMsgBox(MsgNoRows, CodeWarning); break;
+    default: break;
     }
     GlobalMessage().FarMsgBox(Features().disketteWindow ? MsgFailed : EarlierFailed, CodeWarning);
 }

@@ -30,7 +30,6 @@ public:
 
     void applyOpener() override;
 
-
     // The writer of the edition that runs: the same arguments and results as WriteDisketteFiles.
     using Writer = std::function<DisketteResult(ClsRunSql&, ListKey, bool, const DisketteTargets&, const QString&,
                                                 const DisketteHook&)>;

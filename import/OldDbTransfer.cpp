@@ -216,7 +216,7 @@ private:
     QHash<qlonglong, QString> m_listRow;         // new list ID to its contract row
     QHash<qlonglong, SkipReason> m_listRefusal;  // old list ID not copied, and why
     QList<qlonglong> m_filledLists;
-    QHash<qlonglong, int> m_rowsInList;          // new list ID to the rows it has received
+    QHash<qlonglong, int> m_rowsInList; // new list ID to the rows it has received
 };
 
 std::optional<QVariant> Transfer::number(const QVariant& value) const

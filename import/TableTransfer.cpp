@@ -213,7 +213,7 @@ void Transfer::loadState()
     }
     for (Recordset rs = query(ListsSql); !rs.Eof(); rs.MoveNext()) {
         const ListNaturalKey key{rs.Fields(1).toLongLong(), rs.Fields(2).toString(), rs.Fields(3).toString(),
-                          rs.Fields(4).toString(), rs.Fields(5).toString()};
+                                 rs.Fields(4).toString(), rs.Fields(5).toString()};
         if (!m_lists.contains(key))
             m_lists.insert(key, rs.Fields(0).toLongLong());
     }

@@ -161,8 +161,8 @@ void ActiveReport1::drawPage(QPainter& painter, int page) const
         const int flags = int(Qt::AlignCenter | Qt::TextWordWrap);
         const QString heading = c.heading.simplified();
         QFont font = Font(BodyPoints);
-        while (font.pixelSize() > Font(BodyPoints).pixelSize() * 6 / 10
-               && QFontMetricsF(font).boundingRect(cell, flags, heading).height() > cell.height())
+        while (font.pixelSize() > Font(BodyPoints).pixelSize() * 6 / 10 &&
+               QFontMetricsF(font).boundingRect(cell, flags, heading).height() > cell.height())
             font.setPixelSize(font.pixelSize() * 9 / 10);
         painter.setFont(font);
         painter.drawText(cell, flags, heading);

@@ -23,7 +23,9 @@ QVariantList keyParams(const ListSeqKey& key)
 
 } // namespace
 
-ListHeaderComputation::ListHeaderComputation(const EditionFeatures& features) : m_computes(features.listChecks) {}
+ListHeaderComputation::ListHeaderComputation(const EditionFeatures& features)
+    : m_computes(features.listChecks)
+{}
 
 void ListHeaderComputation::load(int box, const QString& text)
 {
@@ -52,7 +54,10 @@ QString NextListSeq(ClsRunSql& run, const ListSeqKey& key)
     if (withPym)
         params << key.pym;
     Recordset rs;
-    if (!run.RunMySql(rs, MaxSeqSql.arg(SqlDialect::LeadingInteger(u"Mon_Seq"_s, run.engine())) + (withPym ? WithPym : QString()), params) || rs.RecordCount() == 0)
+    if (!run.RunMySql(
+            rs, MaxSeqSql.arg(SqlDialect::LeadingInteger(u"Mon_Seq"_s, run.engine())) + (withPym ? WithPym : QString()),
+            params) ||
+        rs.RecordCount() == 0)
         return {};
     const QVariant next = rs.Fields(0);
     return GlobalNumber.GetCod(next.isNull() ? u"1"_s : QString::number(next.toLongLong()), 2);
@@ -71,9 +76,12 @@ std::optional<bool> ListSeqTaken(ClsRunSql& run, const ListSeqKey& key, const QS
     if (withPym)
         params << key.pym;
     Recordset rs;
-    if (!run.RunMySql(rs, TakenSql.arg(SqlDialect::LeadingInteger(u"Mon_Seq"_s, run.engine()),
-                                               SqlDialect::LeadingInteger(u"?"_s, run.engine()))
-                                     + (withPym ? WithPym : QString()), params) || rs.RecordCount() == 0)
+    if (!run.RunMySql(rs,
+                      TakenSql.arg(SqlDialect::LeadingInteger(u"Mon_Seq"_s, run.engine()),
+                                   SqlDialect::LeadingInteger(u"?"_s, run.engine())) +
+                          (withPym ? WithPym : QString()),
+                      params) ||
+        rs.RecordCount() == 0)
         return std::nullopt;
     return rs.Fields(0).toLongLong() > 0;
 }

@@ -33,8 +33,27 @@ const QString LinesSql =
     u"trim(COALESCE(Bim_Spec.Per_LName, '') || ' ' || COALESCE(Bim_Spec.Per_FName, '')) AS per_SortName "
     u"FROM Kar_Work INNER JOIN Bim_Spec ON Kar_Work.Per_ID = Bim_Spec.Per_ID WHERE Kar_Work.ID = ?"_s;
 
-enum LineField { FBim, FName, FJob, FNat, FIdNo, FDName, FSDate, FEDate, FDays, FWage, FIncDD, FTotW, FRMaz, FTotE,
-                 FSpouse, FTotM, FTotH, FBimK, FSortName };
+enum LineField {
+    FBim,
+    FName,
+    FJob,
+    FNat,
+    FIdNo,
+    FDName,
+    FSDate,
+    FEDate,
+    FDays,
+    FWage,
+    FIncDD,
+    FTotW,
+    FRMaz,
+    FTotE,
+    FSpouse,
+    FTotM,
+    FTotH,
+    FBimK,
+    FSortName
+};
 
 } // namespace
 
@@ -101,11 +120,24 @@ ListReport LoadListReport(ClsRunSql& run, ListKey list, QDate today, QTime now)
     QVector<double> sums(ListReport::ColumnCount, 0);
     for (int row : std::as_const(order)) {
         const auto field = [&rows, row](int f) { return rows.value(row, f); };
-        const QVariant values[] = {int(report.lines.size()) + 1, field(FBim), field(FName), field(FJob), field(FNat),
-                                   field(FIdNo), field(FDName), SlashedDate(ColumnText(field(FSDate))),
-                                   SlashedDate(ColumnText(field(FEDate))), field(FDays),
-                                   field(FWage), field(FIncDD), field(FTotW), LineBenefits(field(FRMaz), field(FTotE)),
-                                   field(FSpouse), field(FTotM), field(FTotH), field(FBimK)};
+        const QVariant values[] = {int(report.lines.size()) + 1,
+                                   field(FBim),
+                                   field(FName),
+                                   field(FJob),
+                                   field(FNat),
+                                   field(FIdNo),
+                                   field(FDName),
+                                   SlashedDate(ColumnText(field(FSDate))),
+                                   SlashedDate(ColumnText(field(FEDate))),
+                                   field(FDays),
+                                   field(FWage),
+                                   field(FIncDD),
+                                   field(FTotW),
+                                   LineBenefits(field(FRMaz), field(FTotE)),
+                                   field(FSpouse),
+                                   field(FTotM),
+                                   field(FTotH),
+                                   field(FBimK)};
         QStringList line;
         for (int column = 0; column < ListReport::ColumnCount; ++column) {
             line << ColumnText(values[column]);
@@ -189,8 +221,8 @@ bool ListReport::footerOn(int page) const
     const int perPage = linesPerPage();
     const int withLines = std::max(1, int((lines.size() + perPage - 1) / perPage));
     const int lastLines = linesOn(withLines - 1);
-    const bool fits = ReportLayout::PageHeaderHeight + lastLines * ReportLayout::DetailHeight
-                          + ReportLayout::ReportFooterHeight
-                      <= ReportLayout::BodyHeight;
+    const bool fits =
+        ReportLayout::PageHeaderHeight + lastLines * ReportLayout::DetailHeight + ReportLayout::ReportFooterHeight <=
+        ReportLayout::BodyHeight;
     return page == (fits ? withLines - 1 : withLines);
 }

@@ -26,8 +26,27 @@ struct ReportColumn
 struct ListReport
 {
     // This edition's table, first (rightmost) column to last.
-    enum Column { Number, PerBim, PerName, JobName, NatCod, IdNo, DName, SDate, EDate, Days, Wage, IncDD, TotW, SumMaz,
-                  Spouse, TotM, TotH, BimK, ColumnCount };
+    enum Column {
+        Number,
+        PerBim,
+        PerName,
+        JobName,
+        NatCod,
+        IdNo,
+        DName,
+        SDate,
+        EDate,
+        Days,
+        Wage,
+        IncDD,
+        TotW,
+        SumMaz,
+        Spouse,
+        TotM,
+        TotH,
+        BimK,
+        ColumnCount
+    };
 
     bool ok = false; // the list could be read
     QVector<ReportColumn> columns = WageListColumns();

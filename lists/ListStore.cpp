@@ -115,27 +115,25 @@ Statement headerStatement(const ListHeader& header, bool insert)
         columns << QString::fromUtf16(column.name);
         s.params << column.value(header);
     }
-    s.sql = insert ? ColumnSql::Insert(u"Kar_Mon"_s, columns)
-                   : ColumnSql::Update(u"Kar_Mon"_s, columns, u"ID = ?"_s);
+    s.sql = insert ? ColumnSql::Insert(u"Kar_Mon"_s, columns) : ColumnSql::Update(u"Kar_Mon"_s, columns, u"ID = ?"_s);
     return s;
 }
 
 // An import's columns, in the order its values come; the seniority and marriage columns start at 0 and follow
 // from the rows.
 const QStringList ImportedHeaderColumns = {
-    u"Mon_Kar_ID"_s, u"MonPym"_s,    u"Mon_YY"_s,    u"Mon_MM"_s,   u"Mon_Seq"_s,    u"Mon_Bimeh"_s,  u"Mon_Tdd"_s,
-    u"Mon_TRooz"_s,  u"Mon_TMah"_s,  u"Mon_TMaz"_s,  u"Mon_TMash"_s, u"Mon_TTotl"_s, u"Mon_BimK"_s,  u"Mon_BimF"_s,
-    u"Mon_BimB"_s,   u"Mon_Type"_s,  u"Mon_Step"_s,  u"Mon_LType"_s, u"Mon_Disk"_s,  u"Mon_OpNo"_s,  u"Mon_UpDate"_s,
-    u"Mon_BimH"_s};
+    u"Mon_Kar_ID"_s, u"MonPym"_s,    u"Mon_YY"_s,     u"Mon_MM"_s,   u"Mon_Seq"_s,   u"Mon_Bimeh"_s,
+    u"Mon_Tdd"_s,    u"Mon_TRooz"_s, u"Mon_TMah"_s,   u"Mon_TMaz"_s, u"Mon_TMash"_s, u"Mon_TTotl"_s,
+    u"Mon_BimK"_s,   u"Mon_BimF"_s,  u"Mon_BimB"_s,   u"Mon_Type"_s, u"Mon_Step"_s,  u"Mon_LType"_s,
+    u"Mon_Disk"_s,   u"Mon_OpNo"_s,  u"Mon_UpDate"_s, u"Mon_BimH"_s};
 const QStringList ImportedRowColumns = {
-    u"ID"_s,        u"Per_ID"_s,    u"Wor_Pym"_s,    u"Wor_Days"_s,   u"Wor_Wage"_s,  u"Wor_TotW"_s,
-    u"Wor_RMaz"_s,  u"Wor_TotE"_s,  u"Wor_TotM"_s,   u"Wor_TotH"_s,   u"Wor_BimK"_s,  u"Wor_SDate"_s,
-    u"Wor_EDate"_s, u"WOR_FLAG"_s,  u"WOR_OPNO"_s,   u"WOR_UPDATE"_s, u"Wor_Radif"_s, u"Wor_JobCod"_s,
-    u"Wor_JobName"_s};
+    u"ID"_s,       u"Per_ID"_s,     u"Wor_Pym"_s,   u"Wor_Days"_s,   u"Wor_Wage"_s,   u"Wor_TotW"_s,  u"Wor_RMaz"_s,
+    u"Wor_TotE"_s, u"Wor_TotM"_s,   u"Wor_TotH"_s,  u"Wor_BimK"_s,   u"Wor_SDate"_s,  u"Wor_EDate"_s, u"WOR_FLAG"_s,
+    u"WOR_OPNO"_s, u"WOR_UPDATE"_s, u"Wor_Radif"_s, u"Wor_JobCod"_s, u"Wor_JobName"_s};
 const QStringList StartAtZero = {u"0"_s, u"0"_s, u"0"_s};
-const QString ImportedHeaderSql =
-    ColumnSql::Insert(u"Kar_Mon"_s, ImportedHeaderColumns + QStringList{u"Mon_INC"_s, u"Mon_SPOUSE"_s, u"Mon_DSK_INC"_s},
-                      QStringList(ImportedHeaderColumns.size(), u"?"_s) + StartAtZero);
+const QString ImportedHeaderSql = ColumnSql::Insert(
+    u"Kar_Mon"_s, ImportedHeaderColumns + QStringList{u"Mon_INC"_s, u"Mon_SPOUSE"_s, u"Mon_DSK_INC"_s},
+    QStringList(ImportedHeaderColumns.size(), u"?"_s) + StartAtZero);
 const QString ImportedRowSql =
     ColumnSql::Insert(u"Kar_Work"_s, ImportedRowColumns + QStringList{u"Wor_INC"_s, u"Wor_SPOUSE"_s, u"Wor_INC_DD"_s},
                       QStringList(ImportedRowColumns.size(), u"?"_s) + StartAtZero);
@@ -200,13 +198,13 @@ const std::pair<ListText ListHeader::*, const char16_t*> HeaderTexts[] = {
 };
 
 const std::pair<ListAmount ListHeader::*, const char16_t*> HeaderAmounts[] = {
-    {&ListHeader::Mon_Disk, u"Mon_Disk"},       {&ListHeader::Mon_Bimeh, u"Mon_Bimeh"},
-    {&ListHeader::Mon_Tdd, u"Mon_Tdd"},         {&ListHeader::Mon_TRooz, u"Mon_TRooz"},
-    {&ListHeader::Mon_TMah, u"Mon_TMah"},       {&ListHeader::Mon_TMaz, u"Mon_TMaz"},
-    {&ListHeader::Mon_TMash, u"Mon_TMash"},     {&ListHeader::Mon_TTotl, u"Mon_TTotl"},
-    {&ListHeader::Mon_BimK, u"Mon_BimK"},       {&ListHeader::Mon_BimF, u"Mon_BimF"},
-    {&ListHeader::Mon_BimB, u"Mon_BimB"},       {&ListHeader::Mon_BimH, u"Mon_BimH"},
-    {&ListHeader::Mon_INC, u"Mon_INC"},         {&ListHeader::Mon_DSK_INC, u"Mon_DSK_INC"},
+    {&ListHeader::Mon_Disk, u"Mon_Disk"},     {&ListHeader::Mon_Bimeh, u"Mon_Bimeh"},
+    {&ListHeader::Mon_Tdd, u"Mon_Tdd"},       {&ListHeader::Mon_TRooz, u"Mon_TRooz"},
+    {&ListHeader::Mon_TMah, u"Mon_TMah"},     {&ListHeader::Mon_TMaz, u"Mon_TMaz"},
+    {&ListHeader::Mon_TMash, u"Mon_TMash"},   {&ListHeader::Mon_TTotl, u"Mon_TTotl"},
+    {&ListHeader::Mon_BimK, u"Mon_BimK"},     {&ListHeader::Mon_BimF, u"Mon_BimF"},
+    {&ListHeader::Mon_BimB, u"Mon_BimB"},     {&ListHeader::Mon_BimH, u"Mon_BimH"},
+    {&ListHeader::Mon_INC, u"Mon_INC"},       {&ListHeader::Mon_DSK_INC, u"Mon_DSK_INC"},
     {&ListHeader::Mon_SPOUSE, u"Mon_SPOUSE"},
 };
 
@@ -337,7 +335,8 @@ bool ListStore::addImportedRows(const QVariantList& values, int rows)
 
 bool ListStore::fillEmptyContractRows()
 {
-    return std::all_of(NoContractRowSql.begin(), NoContractRowSql.end(), [this](const QString& sql) { return m_run.IDU(sql); });
+    return std::all_of(NoContractRowSql.begin(), NoContractRowSql.end(),
+                       [this](const QString& sql) { return m_run.IDU(sql); });
 }
 
 bool ListStore::removeAllLists()
@@ -423,7 +422,8 @@ bool ListStore::changeRow(ListKey list, double perId, double radif, const ListRo
         columns << QString::fromUtf16(column.name);
         params << column.value(row);
     }
-    if (!m_run.IDUOneRow(ColumnSql::Update(u"Kar_Work"_s, columns, RowKeySql), params << list.bound() << perId << radif))
+    if (!m_run.IDUOneRow(ColumnSql::Update(u"Kar_Work"_s, columns, RowKeySql),
+                         params << list.bound() << perId << radif))
         return false;
     return RewriteListHeader(m_run, list) && transaction.commit();
 }
@@ -448,13 +448,9 @@ bool ListStore::removeRow(ListKey list, double perId, double radif)
     if (!transaction.began())
         return false;
     switch (deleteRow(list, perId, radif)) {
-    case RowOutcome::NotFound:
-        ClsRunSql::ReportRowGone();
-        return false;
-    case RowOutcome::Failed:
-        return false;
-    case RowOutcome::Done:
-        break;
+    case RowOutcome::NotFound: ClsRunSql::ReportRowGone(); return false;
+    case RowOutcome::Failed: return false;
+    case RowOutcome::Done: break;
     }
     return RewriteListHeader(m_run, list) && transaction.commit();
 }

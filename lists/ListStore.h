@@ -75,7 +75,9 @@ struct ListHeaderRead
 class ListStore
 {
 public:
-    explicit ListStore(ClsRunSql& run) : m_run(run) {}
+    explicit ListStore(ClsRunSql& run)
+        : m_run(run)
+    {}
 
     // The header as every window and the writer show and check it.
     ListHeaderRead header(ListKey list);

@@ -92,31 +92,15 @@ std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const L
     const bool earlier = !features.columns1403;
     std::optional<double> value;
     switch (box) {
-    case 4:
-        value = sums.count;
-        break;
-    case 5:
-        value = sums.days;
-        break;
-    case 6:
-        value = sums.wage;
-        break;
-    case 7:
-        value = sums.totW;
-        break;
+    case 4: value = sums.count; break;
+    case 5: value = sums.days; break;
+    case 6: value = sums.wage; break;
+    case 7: value = sums.totW; break;
     // The earlier edition's sums stand in another order, and its box 8 is hinted from the subject total.
-    case 8:
-        value = earlier ? sums.totM : sums.benefits();
-        break;
-    case 9:
-        value = sums.totM;
-        break;
-    case 10:
-        value = sums.totH;
-        break;
-    case 11:
-        value = sums.bimK;
-        break;
+    case 8: value = earlier ? sums.totM : sums.benefits(); break;
+    case 9: value = sums.totM; break;
+    case 10: value = sums.totH; break;
+    case 11: value = sums.bimK; break;
     case 15:
         if (!earlier)
             value = sums.incDD;
@@ -125,8 +109,7 @@ std::optional<RowSumHint> RowSumHintFor(int box, const QString& caption, const L
         if (!earlier)
             value = sums.spouse;
         break;
-    default:
-        break;
+    default: break;
     }
     RowSumHint hint;
     if (!value)

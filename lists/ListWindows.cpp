@@ -51,7 +51,8 @@ void ListPlaceholder::applyOpener()
 ListPlaceholder* ListPlaceholder::ShowFor(QWidget* opener, const QString& name, const QString& caption,
                                           const ListHandOver& handOver)
 {
-    return ShowHanded<ListPlaceholder>(opener, name, [&] { return new ListPlaceholder(name, caption); }, handOver);
+    return ShowHanded<ListPlaceholder>(
+        opener, name, [&] { return new ListPlaceholder(name, caption); }, handOver);
 }
 
 void ShowListPrint(QWidget* opener, ListKey list)

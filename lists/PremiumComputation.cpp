@@ -60,7 +60,9 @@ QString monthLines()
 
 } // namespace
 
-PremiumComputation::PremiumComputation(const EditionFeatures& features) : m_computes(features.listChecks) {}
+PremiumComputation::PremiumComputation(const EditionFeatures& features)
+    : m_computes(features.listChecks)
+{}
 
 double PremiumComputation::value(int box) const
 {
@@ -82,28 +84,19 @@ void PremiumComputation::runRule(int box)
     if (!m_computes) {
         switch (box) {
         case Days:
-        case Wage:
-            writeNumber(MonthlyWage, value(Days) * value(Wage));
-            break;
+        case Wage: writeNumber(MonthlyWage, value(Days) * value(Wage)); break;
         case MonthlyWage:
         case Benefits:
-        case OtherBenefits:
-            writeNumber(Subject, value(MonthlyWage) + value(Benefits) + value(OtherBenefits));
-            break;
-        case Subject:
-            writeNumber(InsuredShare, value(Subject) * 0.07);
-            break;
-        default:
-            break;
+        case OtherBenefits: writeNumber(Subject, value(MonthlyWage) + value(Benefits) + value(OtherBenefits)); break;
+        case Subject: writeNumber(InsuredShare, value(Subject) * 0.07); break;
+        default: break;
         }
         return;
     }
     switch (box) {
     case Days:
     case Wage:
-    case SeniorityBase:
-        writeNumber(MonthlyWage, value(Days) * (value(Wage) + value(SeniorityBase)));
-        break;
+    case SeniorityBase: writeNumber(MonthlyWage, value(Days) * (value(Wage) + value(SeniorityBase))); break;
     case MonthlyWage:
     case Benefits:
     case OtherBenefits:
@@ -115,9 +108,7 @@ void PremiumComputation::runRule(int box)
         write(InsuredShare, RoundToNearest(value(Subject) * 0.07));
         writeNumber(Total, value(Subject));
         break;
-    case BenefitsWithMarriage:
-        writeNumber(Total, value(Subject));
-        break;
+    case BenefitsWithMarriage: writeNumber(Total, value(Subject)); break;
     case StartDate:
     case LeaveDate: {
         const DateCheck check = checkDate(m_text.at(box));
@@ -127,8 +118,7 @@ void PremiumComputation::runRule(int box)
         m_text[box] = check.shown;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -293,14 +283,10 @@ QString PremiumComputation::daysMessage()
 QString PremiumComputation::dateMessage(DateProblem problem)
 {
     switch (problem) {
-    case DateProblem::Year:
-        return MsgWrongDate;
-    case DateProblem::Month:
-        return monthLines() + MsgDateExample;
-    case DateProblem::Day:
-        return monthLines() + LineBreak + MsgDateExample;
-    case DateProblem::None:
-        break;
+    case DateProblem::Year: return MsgWrongDate;
+    case DateProblem::Month: return monthLines() + MsgDateExample;
+    case DateProblem::Day: return monthLines() + LineBreak + MsgDateExample;
+    case DateProblem::None: break;
     }
     return {};
 }

@@ -12,7 +12,7 @@ struct BoxPlace
     int maxLength;
     int row;
     int slot;
-    bool current;  // only where rows carry the seniority base and the marriage allowance
+    bool current; // only where rows carry the seniority base and the marriage allowance
 };
 const BoxPlace Boxes[] = {
     {PC::Days, u"روزهاي كاركرد"_s, 2, 0, 1, false},
@@ -43,8 +43,7 @@ FormDeclaration Declaration()
     d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 12, 14, 15, 16});
     d.rowQuery = RowExistsSql;
     d.groups = {QString(), QString(), QString()};
-    LookupTable people{u"Bim_Spec"_s, u"Per_Bim"_s, u"Per_LName || ' ' || Per_FName"_s, u"Per_ID"_s, 2, 0, 1000,
-                       3000};
+    LookupTable people{u"Bim_Spec"_s, u"Per_Bim"_s, u"Per_LName || ' ' || Per_FName"_s, u"Per_ID"_s, 2, 0, 1000, 3000};
     people.describe = false;
     people.zeroFill = DefinedSize(u"Bim_Spec"_s, u"Per_Bim"_s);
     InputDeclaration person = LookupBox(Person, LblPerson, -1, people).at(PersonGroup, 0, 0).wide(2400);

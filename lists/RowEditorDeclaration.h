@@ -30,11 +30,26 @@ inline const QString ModeNew = u"N"_s;
 inline const QString ModeEdit = u"E"_s;
 
 // Captions of the value labels by their index; 18 is the job lookup's own description.
-inline const QString LabelCaptions[20] = {
-    u" نام كارگاه "_s, u"كد كارگاه "_s, u"نام كارفرما"_s, u"آدرس"_s, u"رديف پيمان"_s, u"شماره ليست"_s, u"سال"_s,
-    u"ماه"_s, u"نام خانوادگي"_s, u"نام"_s, u"جنسيت"_s, u"نام پدر"_s, u"شماره شناسنامه"_s, u"محل صدور "_s,
-    u"تاريخ تولد"_s, u"شغل قبلي "_s, u"رديف"_s, u"کد ملي "_s, {},
-    u" جمع مزاياي ماهانه مشمول(مستمر) و حق تاهل "_s};
+inline const QString LabelCaptions[20] = {u" نام كارگاه "_s,
+                                          u"كد كارگاه "_s,
+                                          u"نام كارفرما"_s,
+                                          u"آدرس"_s,
+                                          u"رديف پيمان"_s,
+                                          u"شماره ليست"_s,
+                                          u"سال"_s,
+                                          u"ماه"_s,
+                                          u"نام خانوادگي"_s,
+                                          u"نام"_s,
+                                          u"جنسيت"_s,
+                                          u"نام پدر"_s,
+                                          u"شماره شناسنامه"_s,
+                                          u"محل صدور "_s,
+                                          u"تاريخ تولد"_s,
+                                          u"شغل قبلي "_s,
+                                          u"رديف"_s,
+                                          u"کد ملي "_s,
+                                          {},
+                                          u" جمع مزاياي ماهانه مشمول(مستمر) و حق تاهل "_s};
 
 using PC = PremiumComputation;
 inline constexpr int Person = 20;
@@ -45,7 +60,7 @@ inline const QString RowSql = u"SELECT * FROM QKar_Work WHERE ID = ? AND Per_ID 
 inline const QString RowExistsSql = u"SELECT Per_ID FROM Kar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
 inline const QString PersonSql = u"SELECT * FROM Bim_Spec WHERE Per_ID = ?"_s;
 inline const QString OtherListsSql = u"SELECT mon_seq FROM QKar_Work WHERE Per_ID = ? AND mon_yy = ? AND mon_mm = ? "
-                              u"AND kar_code = ? AND kar_pym = ?"_s;
+                                     u"AND kar_code = ? AND kar_pym = ?"_s;
 inline const QString OnListSql = u"SELECT count(*) FROM Kar_Work WHERE ID = ? AND Per_ID = ?"_s;
 FormDeclaration Declaration();
 } // namespace RowEditor

@@ -449,10 +449,10 @@ ListHeader frmKar_Mon::storedHeader()
     header.Mon_MM = twoDigits(text(Month));
     header.Mon_Seq = StoredListSeq(text(Seq));
     // Boxes 4 to 14 in the order of their columns.
-    ListAmount ListHeader::* const amounts[] = {
-        &ListHeader::Mon_Bimeh, &ListHeader::Mon_Tdd,  &ListHeader::Mon_TRooz, &ListHeader::Mon_TMah,
-        &ListHeader::Mon_TMaz,  &ListHeader::Mon_TMash, &ListHeader::Mon_TTotl, &ListHeader::Mon_BimK,
-        &ListHeader::Mon_BimF,  &ListHeader::Mon_BimB,  &ListHeader::Mon_BimH};
+    ListAmount ListHeader::*const amounts[] = {&ListHeader::Mon_Bimeh, &ListHeader::Mon_Tdd,  &ListHeader::Mon_TRooz,
+                                               &ListHeader::Mon_TMah,  &ListHeader::Mon_TMaz, &ListHeader::Mon_TMash,
+                                               &ListHeader::Mon_TTotl, &ListHeader::Mon_BimK, &ListHeader::Mon_BimF,
+                                               &ListHeader::Mon_BimB,  &ListHeader::Mon_BimH};
     for (int box = Persons; box <= Hard; ++box)
         header.*amounts[box - Persons] = LeadingNumber(text(box));
     header.Mon_INC = LeadingNumber(text(Seniority));

@@ -62,7 +62,7 @@ protected:
 private:
     struct WorkshopRow
     {
-        QVariant karId;  // null when the inputs name no workshop row
+        QVariant karId; // null when the inputs name no workshop row
         QString pym;
         QString mang;
         QString adrs;
@@ -79,5 +79,5 @@ private:
     ListRowSums m_sums;
     Recordset m_template;
     bool m_listDropped = false;
-    bool m_checkingTotal = false;  // the total's message took the focus: no box was left
+    bool m_checkingTotal = false; // the total's message took the focus: no box was left
 };

@@ -52,8 +52,8 @@ void frmKar_Work::buildLabels()
     const int header[][3] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {4, 1, 1}, {3, 2, 0}, {5, 2, 1}, {6, 3, 0}, {7, 3, 1}};
     for (const auto& [index, row, slot] : header)
         place(index, HeaderGroup, row, slot);
-    const int person[][3] = {{17, 0, 1}, {8, 1, 0}, {9, 1, 1}, {11, 2, 0}, {10, 2, 1}, {12, 3, 0}, {13, 3, 1},
-                             {14, 4, 0}, {15, 4, 1}};
+    const int person[][3] = {{17, 0, 1}, {8, 1, 0},  {9, 1, 1},  {11, 2, 0}, {10, 2, 1},
+                             {12, 3, 0}, {13, 3, 1}, {14, 4, 0}, {15, 4, 1}};
     for (const auto& [index, row, slot] : person) {
         const auto [caption, label] = place(index, PersonGroup, row, slot);
         // The employee's former job is kept out of sight.
@@ -114,8 +114,8 @@ void frmKar_Work::showExtras()
     person->CodeValue = text(u"Per_Bim"_s);
     person->VirtualDescValue = text(u"Per_ID"_s);
     m_loadedPerson = person->CodeValue;
-    const std::pair<int, QString> labels[] = {{8, u"Per_LName"_s}, {9, u"Per_FName"_s},  {11, u"Per_DName"_s},
-                                              {12, u"Per_IdNo"_s}, {13, u"Per_IdPl1"_s}, {14, u"Per_BDate"_s},
+    const std::pair<int, QString> labels[] = {{8, u"Per_LName"_s},    {9, u"Per_FName"_s},  {11, u"Per_DName"_s},
+                                              {12, u"Per_IdNo"_s},    {13, u"Per_IdPl1"_s}, {14, u"Per_BDate"_s},
                                               {15, u"Per_JobName"_s}, {16, u"Wor_Radif"_s}, {17, u"Per_NatCod"_s}};
     for (const auto& [label, name] : labels)
         m_lblDsc[label]->setText(text(name));
@@ -218,14 +218,14 @@ void frmKar_Work::personChanged()
 {
     SearchCombo* person = scboWork();
     Recordset rs;
-    if (person->Text().trimmed().isEmpty() || person->VirtualDescValue.isEmpty()
-        || !runner().RunMySql(rs, PersonSql, {person->VirtualDescValue}) || rs.RecordCount() == 0) {
+    if (person->Text().trimmed().isEmpty() || person->VirtualDescValue.isEmpty() ||
+        !runner().RunMySql(rs, PersonSql, {person->VirtualDescValue}) || rs.RecordCount() == 0) {
         clearPersonLabels();
         return;
     }
     const auto text = [&rs](const QString& name) { return ColumnText(rs.Fields(name)); };
-    const std::pair<int, QString> labels[] = {{8, u"Per_LName"_s}, {9, u"Per_FName"_s},  {11, u"Per_DName"_s},
-                                              {12, u"Per_IdNo"_s}, {13, u"Per_IdPl1"_s}, {14, u"Per_BDate"_s},
+    const std::pair<int, QString> labels[] = {{8, u"Per_LName"_s},    {9, u"Per_FName"_s},  {11, u"Per_DName"_s},
+                                              {12, u"Per_IdNo"_s},    {13, u"Per_IdPl1"_s}, {14, u"Per_BDate"_s},
                                               {15, u"Per_JobName"_s}, {17, u"Per_NatCod"_s}};
     for (const auto& [label, name] : labels)
         m_lblDsc[label]->setText(text(name));
@@ -242,8 +242,8 @@ void frmKar_Work::personChanged()
 // A new row starts from the wage in force for the list's month.
 void frmKar_Work::prefillWage(double perId)
 {
-    const WageInForce wage = FindWageInForce(runner(), perId, m_header.Mon_YY.value_or(QString()),
-                                             m_header.Mon_MM.value_or(QString()));
+    const WageInForce wage =
+        FindWageInForce(runner(), perId, m_header.Mon_YY.value_or(QString()), m_header.Mon_MM.value_or(QString()));
     if (!wage.ok)
         return;
     write(PC::Wage, wage.found ? ColumnText(wage.wage) : QString());
@@ -276,8 +276,8 @@ void frmKar_Work::personLeft()
     const auto value = [](const ListText& text) { return text.value_or(QString()); };
     if (!runner().RunMySql(rs, OtherListsSql,
                            {person->VirtualDescValue, value(m_header.Mon_YY), value(m_header.Mon_MM),
-                            value(m_header.Kar_Code), value(m_header.MonPym)})
-        || rs.RecordCount() == 0)
+                            value(m_header.Kar_Code), value(m_header.MonPym)}) ||
+        rs.RecordCount() == 0)
         return;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         if (ColumnText(rs.Fields(0)) == value(m_header.Mon_Seq)) {
@@ -369,8 +369,8 @@ bool frmKar_Work::deleteCurrent()
 
 QString frmKar_Work::deleteNotice() const
 {
-    return (Features().listChecks ? DeleteNotice1 : EarlierDeleteNotice1) + m_lblDsc[9]->text() + u' ' + m_lblDsc[8]->text()
-           + DeleteNotice2;
+    return (Features().listChecks ? DeleteNotice1 : EarlierDeleteNotice1) + m_lblDsc[9]->text() + u' ' +
+           m_lblDsc[8]->text() + DeleteNotice2;
 }
 
 // An edit ends with its save or its cancel, and a deleted row leaves nothing to show; new rows go on one by one.

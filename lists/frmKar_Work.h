@@ -48,7 +48,10 @@ public:
     const PremiumComputation& computation() const { return m_model; }
 
 protected:
-    QVariantList queryParams() const override { return {subject().ID.bound(), subject().Row.perId, subject().Row.radif}; }
+    QVariantList queryParams() const override
+    {
+        return {subject().ID.bound(), subject().Row.perId, subject().Row.radif};
+    }
     void startHanded() override;
     void showExtras() override;
     void clearExtras() override;

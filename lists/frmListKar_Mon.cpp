@@ -110,17 +110,18 @@ void frmListKar_Mon::LoadGrid()
     bool loaded = false;
     if (current) {
         const QString thisYear = TodayShamsi.mid(2, 2);
-        const QString sql =
-            copyRows ? u"SELECT Dat, ID, Mon_YY, Mon_MM, Mon_Kar_ID, Mon_Seq, MonPym FROM QFindKar_Work "
-                       u"WHERE Mon_YY IN (?, ?) AND Mon_Kar_ID = ? "
-                       u"GROUP BY Dat, ID, Mon_YY, Mon_MM, Mon_Kar_ID, Mon_Seq, MonPym"_s
-                     : u"SELECT * FROM QFindKar_Mon WHERE Mon_YY IN (?, ?) AND Mon_Kar_ID = ?"_s;
+        const QString sql = copyRows
+                                ? u"SELECT Dat, ID, Mon_YY, Mon_MM, Mon_Kar_ID, Mon_Seq, MonPym FROM QFindKar_Work "
+                                  u"WHERE Mon_YY IN (?, ?) AND Mon_Kar_ID = ? "
+                                  u"GROUP BY Dat, ID, Mon_YY, Mon_MM, Mon_Kar_ID, Mon_Seq, MonPym"_s
+                                : u"SELECT * FROM QFindKar_Mon WHERE Mon_YY IN (?, ?) AND Mon_Kar_ID = ?"_s;
         loaded = m_runner.RunMySql(rs, sql + pickerOrder(), {thisYear, lastYear(thisYear), karId});
     } else {
         // The earlier edition keeps four-digit years and looks back from last year on.
         const QString from = QString::number(TodayShamsi.left(4).toInt() - 1);
-        const QString sql = copyRows ? u"SELECT * FROM QFindKar_Work WHERE Mon_YY >= ? AND Mon_Kar_ID = ? ORDER BY 3,4"_s
-                                     : u"SELECT * FROM QFindKar_Mon WHERE Mon_YY >= ? AND Mon_Kar_ID = ? ORDER BY 3,4"_s;
+        const QString sql = copyRows
+                                ? u"SELECT * FROM QFindKar_Work WHERE Mon_YY >= ? AND Mon_Kar_ID = ? ORDER BY 3,4"_s
+                                : u"SELECT * FROM QFindKar_Mon WHERE Mon_YY >= ? AND Mon_Kar_ID = ? ORDER BY 3,4"_s;
         loaded = m_runner.RunMySql(rs, sql, {from, karId});
     }
     if (loaded)
@@ -133,11 +134,23 @@ void frmListKar_Mon::LoadGrid()
         int width = 0;
         QString header;
         switch (column) {
-        case ColYY: width = 1200; header = HdrYY; break;
-        case ColMM: width = 1200; header = HdrMM; break;
-        case ColSeq: width = grdPer->Rows() < 22 ? 1200 : 950; header = HdrSeq; break;
+        case ColYY:
+            width = 1200;
+            header = HdrYY;
+            break;
+        case ColMM:
+            width = 1200;
+            header = HdrMM;
+            break;
+        case ColSeq:
+            width = grdPer->Rows() < 22 ? 1200 : 950;
+            header = HdrSeq;
+            break;
         // The earlier edition has no contract rows.
-        case ColPym: width = current ? 1200 : 0; header = HdrPym; break;
+        case ColPym:
+            width = current ? 1200 : 0;
+            header = HdrPym;
+            break;
         default: break;
         }
         grdPer->setColWidth(column, width);

@@ -47,8 +47,19 @@ const QString ModeView = u"V"_s;
 const QString FormMon = u"Mon"_s;
 const QString FormWork = u"Work"_s;
 
-enum Column { ColID = 0, ColKarID = 1, ColCode = 2, ColName = 3, ColYY = 4, ColMM = 5, ColSeq = 6, ColPym = 7,
-              ColAdrs = 11, ColMang = 12, ColKarPym = 13 };
+enum Column {
+    ColID = 0,
+    ColKarID = 1,
+    ColCode = 2,
+    ColName = 3,
+    ColYY = 4,
+    ColMM = 5,
+    ColSeq = 6,
+    ColPym = 7,
+    ColAdrs = 11,
+    ColMang = 12,
+    ColKarPym = 13
+};
 enum Button { BtnNew = 1, BtnEdit = 2, BtnDelete = 3, BtnView = 8, BtnPrint = 9, BtnRows = 11, BtnDiskette = 12 };
 
 } // namespace
@@ -60,9 +71,9 @@ QString frmList_Mon::ListQuery()
            u"List_Mon.Mon_Disk, Kar_Spec.Kar_Adrs, Kar_Spec.Kar_Mang, Kar_Spec.Kar_pym "
            u"FROM (List_Mon INNER JOIN Kar_Mon ON List_Mon.ID = Kar_Mon.ID) "
            u"INNER JOIN Kar_Spec ON List_Mon.Kar_Code = Kar_Spec.Kar_Code AND Kar_Mon.MonPym = Kar_Spec.Kar_pym "
-           u"ORDER BY List_Mon.Kar_Name, "_s
-        + ListPeriod::PeriodKeySql(u"List_Mon.Mon_YY"_s, u"List_Mon.Mon_MM"_s)
-        + u", List_Mon.Mon_Seq, Kar_Mon.MonPym"_s;
+           u"ORDER BY List_Mon.Kar_Name, "_s +
+           ListPeriod::PeriodKeySql(u"List_Mon.Mon_YY"_s, u"List_Mon.Mon_MM"_s) +
+           u", List_Mon.Mon_Seq, Kar_Mon.MonPym"_s;
 }
 
 namespace {
@@ -122,14 +133,15 @@ FormDeclaration browserDeclaration()
     // The code column is wide enough for a ten-digit workshop code in the program's font.
     if (detail) {
         d.gridQuery = frmList_Mon::ListQuery();
-        d.columns = {{0, {}},      {0, {}},        {1500, HdrCode}, {4000, HdrName}, {600, HdrYY},
-                     {400, HdrMM}, {1330, HdrSeq}, {1330, HdrPym},  {900, HdrBimeh}, {800, HdrLType},
-                     {950, HdrDisk}, {0, {}},      {0, {}},         {-1, {}}};
+        d.columns = {{0, {}},        {0, {}},        {1500, HdrCode}, {4000, HdrName}, {600, HdrYY},
+                     {400, HdrMM},   {1330, HdrSeq}, {1330, HdrPym},  {900, HdrBimeh}, {800, HdrLType},
+                     {950, HdrDisk}, {0, {}},        {0, {}},         {-1, {}}};
         d.narrowColumn = 10;
     } else {
         d.gridQuery = u"SELECT * FROM List_Mon ORDER BY 1"_s;
-        d.columns = {{0, {}},      {0, {}},        {1500, HdrCodeEarlier}, {4000, HdrNameEarlier}, {600, HdrYY},
-                     {400, HdrMM}, {1330, HdrSeq}, {900, HdrBimeh},        {800, HdrLType},        {950, HdrDiskEarlier}};
+        d.columns = {
+            {0, {}},      {0, {}},        {1500, HdrCodeEarlier}, {4000, HdrNameEarlier}, {600, HdrYY},
+            {400, HdrMM}, {1330, HdrSeq}, {900, HdrBimeh},        {800, HdrLType},        {950, HdrDiskEarlier}};
         d.narrowColumn = 9;
     }
     if (detail) {
@@ -187,7 +199,7 @@ void frmList_Mon::showExtras()
 {
     if (!lblKarName)
         return;
-    const std::pair<QLabel*, int> shown[] = {{lblKarName, ColName}, {lblYY, ColYY},    {lblMM, ColMM},
+    const std::pair<QLabel*, int> shown[] = {{lblKarName, ColName}, {lblYY, ColYY},      {lblMM, ColMM},
                                              {lblSeq, ColSeq},      {lblPym, ColKarPym}, {txtADR, ColAdrs},
                                              {txtMng, ColMang}};
     for (const auto& [label, column] : shown)
@@ -220,8 +232,9 @@ int frmList_Mon::earlierLists(const QString& query)
     Recordset rs;
     const bool found =
         Features().twoDigitListYears
-            ? runner().RunMySql(rs, u"SELECT ID FROM "_s + query + u" WHERE (Mon_YY = ? OR Mon_YY = ?) AND Mon_Kar_ID = ?"_s,
-                                {ThisYearYY, LastYearYY, karId.isEmpty() ? QVariant(0) : QVariant(karId)})
+            ? runner().RunMySql(
+                  rs, u"SELECT ID FROM "_s + query + u" WHERE (Mon_YY = ? OR Mon_YY = ?) AND Mon_Kar_ID = ?"_s,
+                  {ThisYearYY, LastYearYY, karId.isEmpty() ? QVariant(0) : QVariant(karId)})
             : runner().RunMySql(rs, u"SELECT ID FROM "_s + query + u" WHERE Mon_YY >= ? AND Mon_Kar_ID = ?"_s,
                                 {LastYearYY, karId.isEmpty() ? QVariant(0) : QVariant(karId)});
     return found ? rs.RecordCount() : 0;
@@ -264,8 +277,7 @@ void frmList_Mon::ViewList()
 void frmList_Mon::DeleteList()
 {
     const ListKey key = currentList();
-    if (key.isNull()
-        || GlobalMessage().FarMsgBox(DeleteQuestion, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
+    if (key.isNull() || GlobalMessage().FarMsgBox(DeleteQuestion, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     const QString name = cell(ColName);
     if (!ListStore(runner()).removeList(key))
@@ -288,8 +300,8 @@ void frmList_Mon::OpenWorkList()
     if (key.isNull())
         return;
     Recordset rows;
-    if (runner().RunMySql(rows, u"SELECT * FROM List_Work WHERE ID = ? ORDER BY 1"_s, {key.bound()})
-        && rows.RecordCount() > 0) {
+    if (runner().RunMySql(rows, u"SELECT * FROM List_Work WHERE ID = ? ORDER BY 1"_s, {key.bound()}) &&
+        rows.RecordCount() > 0) {
         ShowListRows(this, key);
         return;
     }

@@ -86,8 +86,7 @@ QVector<ToolbarButton> rowsToolbar()
             entry.role = Role::None;
             entry.tooltip = TipMonthlyRows;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return buttons;
@@ -104,8 +103,8 @@ FormDeclaration rowsDeclaration()
     d.toolbar = rowsToolbar();
     d.gridQuery = frmList_Work::GridQuery();
     // The row number and the insurance number are wider than the old grid had them: this font shows them whole.
-    d.columns = {{0, {}},        {750, HdrRadif}, {1500, HdrBim}, {2430, HdrLName}, {2000, HdrFName},
-                 {950, HdrDays}, {1500, HdrWage}, {1500, HdrTotW}};
+    d.columns = {{0, {}},          {750, HdrRadif}, {1500, HdrBim},  {2430, HdrLName},
+                 {2000, HdrFName}, {950, HdrDays},  {1500, HdrWage}, {1500, HdrTotW}};
     if (jobs)
         d.columns += {{1000, HdrJobCode}, {2000, HdrJob}, {0, {}}, {0, {}}, {0, {}}, {0, {}}, {0, {}}, {0, {}}};
     d.columns += GridColumn{0, {}};
@@ -162,10 +161,9 @@ void frmList_Work::ShowListHeader()
     if (!lblKarName)
         return;
     const ListHeader header = ListStore(runner()).header(subject().ID).header;
-    const std::pair<QLabel*, ListText> shown[] = {{lblKarName, header.Kar_Name}, {lblYY, header.Mon_YY},
-                                                  {lblMM, header.Mon_MM},        {lblSeq, header.Mon_Seq},
-                                                  {lblPym, header.MonPym},       {txtADR, header.Kar_Adrs},
-                                                  {txtMng, header.Kar_Mang}};
+    const std::pair<QLabel*, ListText> shown[] = {
+        {lblKarName, header.Kar_Name}, {lblYY, header.Mon_YY},    {lblMM, header.Mon_MM},   {lblSeq, header.Mon_Seq},
+        {lblPym, header.MonPym},       {txtADR, header.Kar_Adrs}, {txtMng, header.Kar_Mang}};
     for (const auto& [label, text] : shown)
         label->setText(text.value_or(QString()));
 }

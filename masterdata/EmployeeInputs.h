@@ -32,7 +32,7 @@ inline constexpr int LanguageCount = 11;
 inline constexpr int OtherLanguage = 11;
 inline constexpr int IdentityColumns = 52; // a list of the earlier structure ends before the identity row's columns
 inline constexpr int WageButton = 11;
-inline constexpr int ContactsLine = 4;  // the row of the line between the two contacts
+inline constexpr int ContactsLine = 4; // the row of the line between the two contacts
 
 enum Group { Identity, Supplementary, Languages, Contacts };
 
@@ -150,8 +150,8 @@ inline FormDeclaration employeeDeclaration()
         d.searchSelectionEnd = ColJobName;
     d.narrowWidthTwips = 2050;
     d.narrowFromRows = 10;
-    d.groups = identity ? QStringList{FraIdentity, FraSupplementary, FraLanguages, FraContacts}
-                        : QStringList{FraIdentity};
+    d.groups =
+        identity ? QStringList{FraIdentity, FraSupplementary, FraLanguages, FraContacts} : QStringList{FraIdentity};
     d.inputs = identity ? currentInputs() : earlierInputs();
     d.emptyTableDisables = true;
     d.lastDisableIndex = WageButton;

@@ -122,12 +122,9 @@ EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QStri
     if (!buffer.open(QIODevice::WriteOnly) || !m_picture.save(&buffer, "BMP") || bytes.isEmpty())
         return notStored();
     switch (PhotoStore(runner).store(personnelNumber, bytes)) {
-    case PhotoStore::Stored::Failed:
-        return {false, {}};
-    case PhotoStore::Stored::NoRow:
-        return notStored();
-    case PhotoStore::Stored::Done:
-        break;
+    case PhotoStore::Stored::Failed: return {false, {}};
+    case PhotoStore::Stored::NoRow: return notStored();
+    case PhotoStore::Stored::Done: break;
     }
     return {true, BASE64().EncodeByteArray(bytes)};
 }

@@ -16,7 +16,9 @@ class QWidget;
 class EmployeePhoto
 {
 public:
-    explicit EmployeePhoto(QWidget& window) : m_window(window) {}
+    explicit EmployeePhoto(QWidget& window)
+        : m_window(window)
+    {}
 
     // The caption, choose button and path box on `row` of the group; the picture beside the rows above it.
     void build(InputGroups& groups, int group, int row);
@@ -37,8 +39,8 @@ public:
 
     struct Stored
     {
-        bool ok = true;  // false: a chosen picture did not reach the database, and the clerk has been told
-        QString base64;  // the stored bytes; empty when nothing was chosen
+        bool ok = true; // false: a chosen picture did not reach the database, and the clerk has been told
+        QString base64; // the stored bytes; empty when nothing was chosen
     };
     // Stores the chosen picture into the identity row of this personnel number.
     Stored GetStringPic(ClsRunSql& runner, const QString& personnelNumber);

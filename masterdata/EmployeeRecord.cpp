@@ -147,8 +147,7 @@ bool EmployeeRecord::isRealBirthDate(const QString& date)
     const QRegularExpressionMatch parts = shape.match(date);
     if (!parts.hasMatch())
         return false;
-    return PersianCalendar::isRealDate(parts.captured(1).toInt(), parts.captured(3).toInt(),
-                                       parts.captured(4).toInt());
+    return PersianCalendar::isRealDate(parts.captured(1).toInt(), parts.captured(3).toInt(), parts.captured(4).toInt());
 }
 
 EmployeeRecord::DateTyping EmployeeRecord::birthDateTyped(const QString& date)
@@ -169,8 +168,7 @@ EmployeeRecord::DateTyping EmployeeRecord::birthDateTyped(const QString& date)
         if (digitsOf(date) != date)
             break;
         return {date.mid(6, 2) > u"31"_s ? DayMessage : QString(), false, SlashedDate(date)};
-    default:
-        break;
+    default: break;
     }
     return {};
 }
@@ -258,8 +256,8 @@ bool EmployeeRecord::insert(ClsRunSql& runner, EmployeePhoto& photo) const
         return runner.IDU(InsertEarlier, employeeValues(true));
     // Both rows of an employee, and his photo, stand or fall together.
     Transaction t(runner.cnn());
-    return t.began() && runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, true)
-        && t.commit();
+    return t.began() && runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, true) &&
+           t.commit();
 }
 
 bool EmployeeRecord::update(ClsRunSql& runner, EmployeePhoto& photo) const
@@ -267,8 +265,8 @@ bool EmployeeRecord::update(ClsRunSql& runner, EmployeePhoto& photo) const
     if (earlier)
         return runner.IDUOneRow(UpdateEarlier, employeeValues(false));
     Transaction t(runner.cnn());
-    return t.began() && runner.IDUOneRow(UpdateEmployee, employeeValues(false))
-        && writeIdentity(runner, photo, false) && t.commit();
+    return t.began() && runner.IDUOneRow(UpdateEmployee, employeeValues(false)) &&
+           writeIdentity(runner, photo, false) && t.commit();
 }
 
 bool EmployeeRecord::remove(ClsRunSql& runner, const QString& id, bool earlier)

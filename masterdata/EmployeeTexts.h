@@ -12,7 +12,8 @@ inline const QString FraSex = u" جنسيت "_s;
 inline const QString FraNat = u" مليت "_s;
 inline const QString FraSupplementary = u"    اطلاعات تکميلي:"_s;
 inline const QString FraLanguages = u"    زبان گويش:"_s;
-inline const QString FraContacts = u"   مشخصات دو نفر از آشناياني که در مواقع اضطراري و اورژانس بتوان با آنها تماس گرفت:"_s;
+inline const QString FraContacts =
+    u"   مشخصات دو نفر از آشناياني که در مواقع اضطراري و اورژانس بتوان با آنها تماس گرفت:"_s;
 inline const QString LblBim = u"شماره بيمه"_s;
 inline const QString LblPers = u"شماره پرسنلي"_s;
 inline const QString LblFName = u"نام"_s;

@@ -25,8 +25,8 @@ struct ToolbarButton
     QKeySequence key;
     bool shown = true;
     bool separator = false;
-    bool needsRow = false;  // in the browse state on only while there is a row to act on
-    QStyle::StandardPixmap picture = QStyle::SP_CustomBase;  // SP_CustomBase: no picture
+    bool needsRow = false; // in the browse state on only while there is a row to act on
+    QStyle::StandardPixmap picture = QStyle::SP_CustomBase; // SP_CustomBase: no picture
 };
 
 // One position, as the standard toolbar and the windows with buttons of their own make them.
@@ -39,8 +39,8 @@ QVector<ToolbarButton> StandardToolbar(std::initializer_list<int> shown);
 
 struct GridColumn
 {
-    int widthTwips = -1;  // -1 keeps the grid's default width, 0 hides the column
-    QString header;       // empty keeps the column's own name
+    int widthTwips = -1; // -1 keeps the grid's default width, 0 hides the column
+    QString header;      // empty keeps the column's own name
 };
 
 // The code table a lookup box reads.
@@ -49,10 +49,10 @@ struct LookupTable
     QString table;
     QString code;
     QString desc;
-    QString virtualDesc;  // an extra column the box keeps, such as a hidden key
-    int showValue = 2;    // 2: the box shows the code, 1: the description
+    QString virtualDesc; // an extra column the box keeps, such as a hidden key
+    int showValue = 2;   // 2: the box shows the code, 1: the description
     int maxLength = 0;
-    int codeLen = 800;    // widths of the list's columns, in twips
+    int codeLen = 800; // widths of the list's columns, in twips
     int descLen = 3800;
     int virtualDescLen = 0;
     bool describe = true; // a label beside the box shows the description found
@@ -68,21 +68,21 @@ struct InputDeclaration
 
     Kind kind = Kind::Text;
     int index = -1;
-    QString label;        // empty: the input stands beside the one before it in the same place
-    int column = -1;      // the loaded row's column it shows and is compared with; -1 for none
+    QString label;   // empty: the input stands beside the one before it in the same place
+    int column = -1; // the loaded row's column it shows and is compared with; -1 for none
     int maxLength = 0;
-    int widthTwips = 0;   // 0: the layout's width
+    int widthTwips = 0; // 0: the layout's width
     InputRule rule;
-    bool key = false;     // locked while a stored record is edited
-    QString hint;         // tool tip
-    QString unit;         // a text shown beside the input
+    bool key = false; // locked while a stored record is edited
+    QString hint;     // tool tip
+    QString unit;     // a text shown beside the input
     int group = 0;
-    int row = -1;         // -1: the row after the input declared before it
+    int row = -1; // -1: the row after the input declared before it
     int slot = 0;
-    bool span = false;    // the input runs to the end of its row
-    bool fitted = false;  // a box of any characters as wide as its length of them; a box of digits always is
+    bool span = false;   // the input runs to the end of its row
+    bool fitted = false; // a box of any characters as wide as its length of them; a box of digits always is
     LookupTable lookup;
-    QString first;        // a pair's two captions; the first stands for the stored "1"
+    QString first; // a pair's two captions; the first stands for the stored "1"
     QString second;
     std::function<QString(const RecordForm&)> compute;
     QVector<int> sources; // the boxes a computed box follows
@@ -158,16 +158,16 @@ struct DetailArea
 // What a record window declares; the frame does the rest.
 struct FormDeclaration
 {
-    QString name;                 // the window's name: it keys the window's own settings
+    QString name; // the window's name: it keys the window's own settings
     QString caption;
     int widthTwips = 0;
     int heightTwips = 0;
     QVector<ToolbarButton> toolbar;
-    bool compactToolbar = false;  // a narrow window keeps every button in sight
-    QString gridQuery;            // the grid's rows; empty for an editor of one row without a grid
-    QString rowQuery;             // the editor's one row, when there is no grid
+    bool compactToolbar = false; // a narrow window keeps every button in sight
+    QString gridQuery;           // the grid's rows; empty for an editor of one row without a grid
+    QString rowQuery;            // the editor's one row, when there is no grid
     QVector<GridColumn> columns;
-    int narrowColumn = -1;        // this column gets narrowWidthTwips once the grid has narrowFromRows rows
+    int narrowColumn = -1; // this column gets narrowWidthTwips once the grid has narrowFromRows rows
     int narrowWidthTwips = 0;
     int narrowFromRows = 0;
     int sortColumn = 0;
@@ -178,16 +178,16 @@ struct FormDeclaration
     // Selects the key's row in its table, the key bound: a save of a changed row first locks it with this and
     // refuses when the row is no longer the one the inputs were loaded from. Empty: no such check.
     QString lockQuery;
-    bool deleteRenumbers = false; // a delete numbers the other rows again: the grid is read again whole
-    DetailArea detail;            // shown below the grid; none without values
-    QStringList groups;           // titled frames of inputs, top to bottom; none: one untitled frame
-    QVector<InputDeclaration> inputs;         // in the order the clerk meets them
-    QString firstMode = QStringLiteral("E");  // the mode after the load
-    QString duplicateCheckIn = QStringLiteral("NI");  // the modes whose save looks for a stored duplicate
-    bool emptyTableDisables = false;  // an empty table turns off every position from 2 to lastDisableIndex
+    bool deleteRenumbers = false;            // a delete numbers the other rows again: the grid is read again whole
+    DetailArea detail;                       // shown below the grid; none without values
+    QStringList groups;                      // titled frames of inputs, top to bottom; none: one untitled frame
+    QVector<InputDeclaration> inputs;        // in the order the clerk meets them
+    QString firstMode = QStringLiteral("E"); // the mode after the load
+    QString duplicateCheckIn = QStringLiteral("NI"); // the modes whose save looks for a stored duplicate
+    bool emptyTableDisables = false; // an empty table turns off every position from 2 to lastDisableIndex
     int lastDisableIndex = 16;
-    bool reloadOnActivation = false;  // rows changed in other windows show as soon as this one is active again
-    bool noLeavesSaveOn = false;      // No to the save question closes without turning Save off
+    bool reloadOnActivation = false; // rows changed in other windows show as soon as this one is active again
+    bool noLeavesSaveOn = false;     // No to the save question closes without turning Save off
     QString newNotice;
     QString deleteQuestion;
 };

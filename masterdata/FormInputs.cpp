@@ -47,7 +47,7 @@ int charactersWidth(const QLineEdit& box, int count, const QString& characters =
     const int styleMargins =
         frame.rect.width() - box.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &box).width();
     const QMargins text = box.textMargins();
-    constexpr int LineEditMargin = 2;  // QLineEdit's own fixed margin on each side of its text, inside the style's
+    constexpr int LineEditMargin = 2; // QLineEdit's own fixed margin on each side of its text, inside the style's
     // The box keeps room for the caret and for the font's widest overhang on either side, whatever it shows.
     const qreal overhang = qMax(0.0, -metrics.minLeftBearing()) + qMax(0.0, -metrics.minRightBearing()) + 1;
     return int(std::ceil(digit * count + overhang)) + styleMargins + 2 * LineEditMargin + text.left() + text.right();
@@ -144,13 +144,10 @@ FormInputs::FormInputs(RecordForm& form, QWidget& area, const QStringList& group
 QWidget* FormInputs::build(const InputDeclaration& decl, QWidget* parent)
 {
     switch (decl.kind) {
-    case InputDeclaration::Kind::Lookup:
-        return buildLookup(decl, parent);
-    case InputDeclaration::Kind::CheckPair:
-        return buildPair(decl, parent);
+    case InputDeclaration::Kind::Lookup: return buildLookup(decl, parent);
+    case InputDeclaration::Kind::CheckPair: return buildPair(decl, parent);
     case InputDeclaration::Kind::Text:
-    case InputDeclaration::Kind::Computed:
-        break;
+    case InputDeclaration::Kind::Computed: break;
     }
     return buildText(decl, parent);
 }
@@ -163,8 +160,9 @@ QLineEdit* FormInputs::buildText(const InputDeclaration& decl, QWidget* parent)
     box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box->setToolTip(decl.hint);
     const bool digits = decl.rule.keys != KeyFilter::Any;
-    const int fitted = digits ? charactersWidth(*box, decl.maxLength)
-                       : decl.fitted ? charactersWidth(*box, decl.maxLength, Letters) : 0;
+    const int fitted = digits        ? charactersWidth(*box, decl.maxLength)
+                       : decl.fitted ? charactersWidth(*box, decl.maxLength, Letters)
+                                     : 0;
     if (decl.widthTwips > 0 || fitted > 0)
         box->setFixedWidth(qMax(Px(decl.widthTwips), fitted));
     // Filters installed later see an event first: the box's own behaviour (zero-filling a code it leaves) comes

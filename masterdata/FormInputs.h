@@ -47,8 +47,8 @@ public:
     QWidget* firstEnabled() const;
 
 Q_SIGNALS:
-    void edited(int index);   // the clerk changed the input
-    void changed(int index);  // any write of the input, the program's own included
+    void edited(int index);  // the clerk changed the input
+    void changed(int index); // any write of the input, the program's own included
     void entered(int index);
     void left(int index);
 

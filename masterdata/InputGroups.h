@@ -36,7 +36,7 @@ public:
     void addToTabOrder(int group, int row, int slot, QWidget* widget);
     void applyTabOrder();
 
-    static constexpr int Slots = 2;  // places side by side on one row; a row may hold more
+    static constexpr int Slots = 2; // places side by side on one row; a row may hold more
 
 private:
     QBoxLayout* cell(int group, int row, int slot, bool span);

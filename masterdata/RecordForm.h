@@ -74,7 +74,7 @@ public:
     SearchCombo* lookup(int index) const { return m_inputs->lookup(index); }
     VGrid* grid() const { return m_grid; }
     int recordCount() const;
-    int currentRow() const;  // counted as the grid counts: 0 is the header, data rows from 1
+    int currentRow() const; // counted as the grid counts: 0 is the header, data rows from 1
     bool isEntryState() const { return m_entry; }
     // The loaded row's column, as shown: what the inputs are compared with and what a save or delete addresses.
     QString cell(int column) const { return m_loaded.value(column); }
@@ -95,13 +95,13 @@ protected:
     // Hooks of the window; each default is the frame's own behaviour.
     virtual void initObjects() {}
     virtual QVariantList queryParams() const { return {}; }
-    virtual bool acceptRow() { return true; }  // false: the loaded row is not shown
+    virtual bool acceptRow() { return true; } // false: the loaded row is not shown
     virtual void showExtras() {}
     virtual void clearExtras() {}
     virtual void enableExtras(bool flag) { Q_UNUSED(flag); }
     virtual bool extrasDiffer() const { return false; }
-    virtual void inputChanged(int index) { Q_UNUSED(index); }  // any write, the program's own included
-    virtual void inputEdited(int index) { Q_UNUSED(index); }   // the clerk's change only
+    virtual void inputChanged(int index) { Q_UNUSED(index); } // any write, the program's own included
+    virtual void inputEdited(int index) { Q_UNUSED(index); }  // the clerk's change only
     virtual void inputEntered(int index) { Q_UNUSED(index); }
     virtual void inputLeft(int index) { Q_UNUSED(index); }
     virtual void runChecks(QStringList& reasons) { Q_UNUSED(reasons); }
@@ -177,19 +177,18 @@ private:
     QMap<int, Role> m_roles;
     QHash<QString, QLabel*> m_details;
     std::optional<QString> m_sortedFrom; // the current row's key when a header sort began
-    Recordset m_row;          // an editor without a grid: the one row it loaded
-    QStringList m_loaded;     // the row the inputs were loaded from
+    Recordset m_row;                     // an editor without a grid: the one row it loaded
+    QStringList m_loaded;                // the row the inputs were loaded from
     bool m_loadedOnce = false;
     bool m_entry = false;
     bool m_discarded = false;
     bool m_checkingMonth = false;
-    bool m_asking = false;    // the close question is running a save: the window is closing or switching anyway
+    bool m_asking = false; // the close question is running a save: the window is closing or switching anyway
 };
 
 // A record window handed subjects of type S, a value with ==: the frame keeps the subject on show and the one
 // handed last, and compares them on every showing.
-template <typename S>
-class HandedForm : public RecordForm, public Handed<S>
+template <typename S> class HandedForm : public RecordForm, public Handed<S>
 {
 public:
     void hand(const S& subject) override { m_handed = subject; }

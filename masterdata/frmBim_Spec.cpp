@@ -35,8 +35,8 @@ frmBim_Spec::frmBim_Spec(QWidget* parent)
     chkNat[0] = inputs().pair(NatPair, 0);
     chkNat[1] = inputs().pair(NatPair, 1);
     if (m_identity) {
-        const std::pair<SearchCombo* frmBim_Spec::*, QLabel* frmBim_Spec::*> lookups[] = {
-            {&frmBim_Spec::scboPer, &frmBim_Spec::lblDsc},       {&frmBim_Spec::cmbCity, &frmBim_Spec::lblCityID},
+        const std::pair<SearchCombo * frmBim_Spec::*, QLabel * frmBim_Spec::*> lookups[] = {
+            {&frmBim_Spec::scboPer, &frmBim_Spec::lblDsc},        {&frmBim_Spec::cmbCity, &frmBim_Spec::lblCityID},
             {&frmBim_Spec::cmbCountry, &frmBim_Spec::lblCountry}, {&frmBim_Spec::cmbEducation, &frmBim_Spec::lblEDu},
             {&frmBim_Spec::cmbField, &frmBim_Spec::lblField},     {&frmBim_Spec::cmbBirth, &frmBim_Spec::lblBirth},
         };
@@ -278,8 +278,13 @@ void frmBim_Spec::runChecks(QStringList& reasons)
     // A lookup counts as filled only with a code found in its table: that code is what is stored.
     if (scboPer->CodeValue.isEmpty())
         reasons << MissingJob;
-    requireFilled(reasons, {{Bim, MissingBim}, {Pers, MissingPers}, {LName, MissingLName}, {FName, MissingFName},
-                            {DName, MissingDName}, {IdNo, MissingIdNo}, {BDate, MissingBDate}});
+    requireFilled(reasons, {{Bim, MissingBim},
+                            {Pers, MissingPers},
+                            {LName, MissingLName},
+                            {FName, MissingFName},
+                            {DName, MissingDName},
+                            {IdNo, MissingIdNo},
+                            {BDate, MissingBDate}});
     const qsizetype dateLength = text(BDate).size();
     // Typed or pasted, only a day the calendar has is stored.
     if ((dateLength != 8 && dateLength < 10) || (dateLength > 0 && !EmployeeRecord::isRealBirthDate(text(BDate))))
@@ -298,13 +303,9 @@ bool frmBim_Spec::CheckCodes()
         return true;
     refuse(check.lines);
     switch (GlobalMessage().FarMsgBox(SaveQuestion, PubMessageClass::BtnYesNoCancel)) {
-    case PubMessageClass::AnsYes:
-        return true;
-    case PubMessageClass::AnsNo:
-        button(Role::Save)->setEnabled(false);
-        return false;
-    default:
-        return false;
+    case PubMessageClass::AnsYes: return true;
+    case PubMessageClass::AnsNo: button(Role::Save)->setEnabled(false); return false;
+    default: return false;
     }
 }
 
@@ -342,8 +343,8 @@ QVariant frmBim_Spec::insertedKey()
 {
     // The identity row went in after the employee's: the employee is found by his insurance number.
     Recordset rs;
-    if (!runner().RunMySql(rs, u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {readInputs().insuranceNumber()})
-        || rs.RecordCount() == 0)
+    if (!runner().RunMySql(rs, u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {readInputs().insuranceNumber()}) ||
+        rs.RecordCount() == 0)
         return {};
     return rs.value(0, 0);
 }

@@ -52,8 +52,8 @@ FormDeclaration workshopDeclaration()
     d.heightTwips = 6600;
     d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 12, 14, 15, 16});
     d.gridQuery = u"SELECT * FROM Kar_Spec ORDER BY 1"_s;
-    d.columns = {{0, {}}, {1200, HdrCode}, {pym ? 1200 : 0, pym ? HdrPym : QString()}, {3000, HdrName},
-                 {3300, HdrMang}, {0, {}}, {0, {}}};
+    d.columns = {{0, {}}, {1200, HdrCode}, {pym ? 1200 : 0, pym ? HdrPym : QString()}, {3000, HdrName}, {3300, HdrMang},
+                 {0, {}}, {0, {}}};
     d.inputs = {TextBox(Code, LblCode, ColCode, 10).wide(1755).keys(KeyFilter::DigitsOnly, codeWidth()).locked()};
     if (pym)
         d.inputs += TextBox(Pym, LblPym, ColPym, 3).wide(1755).locked();
@@ -73,8 +73,7 @@ FormDeclaration workshopDeclaration()
 
 frmKar_Spec::frmKar_Spec(QWidget* parent)
     : RecordForm(workshopDeclaration(), parent)
-{
-}
+{}
 
 void frmKar_Spec::inputLeft(int index)
 {
@@ -114,10 +113,10 @@ bool frmKar_Spec::insertRecord()
 {
     const QString code = GlobalNumber.GetCod(text(Code), codeWidth());
     if (!Features().contractRow) {
-        return runner().IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) "
-                            u"VALUES (?, ?, ?, ?, ?)"_s,
-                            {code, text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(),
-                             text(Rate).trimmed()});
+        return runner().IDU(
+            u"INSERT INTO Kar_Spec (Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) "
+            u"VALUES (?, ?, ?, ?, ?)"_s,
+            {code, text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed()});
     }
     return runner().IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, Kar_pym) "
                         u"VALUES (?, ?, ?, ?, ?, ?)"_s,
@@ -129,10 +128,10 @@ bool frmKar_Spec::insertRecord()
 bool frmKar_Spec::updateRecord()
 {
     if (!Features().contractRow) {
-        return runner().IDUOneRow(u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ? "
-                                  u"WHERE Kar_ID = ?"_s,
-                                  {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(),
-                                   text(Rate).trimmed(), cell(ColID)});
+        return runner().IDUOneRow(
+            u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ? "
+            u"WHERE Kar_ID = ?"_s,
+            {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(), cell(ColID)});
     }
     return runner().IDUOneRow(
         u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ?, Kar_pym = ? WHERE Kar_ID = ?"_s,

@@ -85,7 +85,10 @@ FormDeclaration payDeclaration()
     // Year and month share the first line; each amount has its unit beside it.
     d.inputs = {
         TextBox(Year, LblYear, ColYear, PeriodWidth).wide(480).keys(KeyFilter::DigitsStrict, PeriodWidth).at(0, 0, 0),
-        TextBox(Month, LblMonth, ColMonth, PeriodWidth).wide(480).keys(KeyFilter::DigitsStrict, PeriodWidth).at(0, 0, 1),
+        TextBox(Month, LblMonth, ColMonth, PeriodWidth)
+            .wide(480)
+            .keys(KeyFilter::DigitsStrict, PeriodWidth)
+            .at(0, 0, 1),
         TextBox(Wage, LblWage, ColWage, AmountLength).wide(1800).keys(KeyFilter::DigitsStrict).beside(Rial),
         TextBox(RMaz, LblRMaz, ColRMaz, AmountLength).wide(1800).keys(KeyFilter::DigitsStrict).beside(Rial),
     };
@@ -100,8 +103,7 @@ FormDeclaration payDeclaration()
 
 frmPay::frmPay(QWidget* parent)
     : HandedForm(payDeclaration(), parent)
-{
-}
+{}
 
 QVariant frmPay::shownId() const
 {
@@ -169,7 +171,8 @@ std::optional<frmPay::Amounts> frmPay::amounts()
     if (wageOk && rmazOk)
         return Amounts{wage, rmaz};
     // A bound empty text would be stored in a number column; the clerk gets the refusal the database would give.
-    Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), MessageService::Buttons::Ok, MessageService::Icon::Question);
+    Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), MessageService::Buttons::Ok,
+                     MessageService::Icon::Question);
     return std::nullopt;
 }
 
@@ -194,14 +197,14 @@ bool frmPay::updateRecord()
     if (!values)
         return false;
     return runner().IDUOneRow(u"UPDATE Bim_Wage SET Per_YY = ?, Per_MM = ?, Per_Wage = ?, Per_RMaz = ? "
-                     u"WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
-                     {year, month, values->wage, values->rmaz, shownId(), cell(ColYear), cell(ColMonth)});
+                              u"WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
+                              {year, month, values->wage, values->rmaz, shownId(), cell(ColYear), cell(ColMonth)});
 }
 
 bool frmPay::deleteCurrent()
 {
     return runner().IDUOneRow(u"DELETE FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
-                     {shownId(), cell(ColYear), cell(ColMonth)});
+                              {shownId(), cell(ColYear), cell(ColMonth)});
 }
 
 QString frmPay::deleteNotice() const

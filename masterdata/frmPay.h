@@ -43,5 +43,4 @@ private:
     bool periodFree(const QString& year, const QString& month);
     std::optional<Amounts> amounts();
     QVariant shownId() const;
-
 };

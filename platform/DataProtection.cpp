@@ -43,8 +43,7 @@ QByteArray xorBytes(QByteArray data, const QByteArray& stream)
 
 DataProtection::DataProtection(QString keyFile)
     : m_keyFile(std::move(keyFile))
-{
-}
+{}
 
 QString DataProtection::defaultKeyFile()
 {

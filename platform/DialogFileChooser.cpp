@@ -42,16 +42,13 @@ public:
             return QIdentityProxyModel::data(index, role);
         const QFileInfo info = files->fileInfo(mapToSource(index));
         switch (index.column()) {
-        case 1:
-            return info.isDir() ? QString() : size(info.size());
+        case 1: return info.isDir() ? QString() : size(info.size());
         case 2:
             if (info.isDir())
                 return Folder;
             return info.suffix().isEmpty() ? File : FileOfKind.arg(info.suffix().toUpper());
-        case 3:
-            return date(info.lastModified());
-        default:
-            return QIdentityProxyModel::data(index, role);
+        case 3: return date(info.lastModified());
+        default: return QIdentityProxyModel::data(index, role);
         }
     }
 

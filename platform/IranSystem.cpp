@@ -252,24 +252,15 @@ Kind kindOf(uchar b)
 char mirrored(char c)
 {
     switch (c) {
-    case '(':
-        return ')';
-    case ')':
-        return '(';
-    case '[':
-        return ']';
-    case ']':
-        return '[';
-    case '{':
-        return '}';
-    case '}':
-        return '{';
-    case '<':
-        return '>';
-    case '>':
-        return '<';
-    default:
-        return c;
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    case '{': return '}';
+    case '}': return '{';
+    case '<': return '>';
+    case '>': return '<';
+    default: return c;
     }
 }
 

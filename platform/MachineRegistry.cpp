@@ -21,8 +21,7 @@ MachineRegistry::Value textValue(const QString& text)
 
 MachineRegistry::MachineRegistry(Derivation derivation)
     : m_derivation(derivation)
-{
-}
+{}
 
 MachineRegistry& MachineRegistry::current()
 {
@@ -44,8 +43,8 @@ bool MachineRegistry::hasKey(quint32 root, const QString& path) const
     const QString key = keyOf(root, path);
     if (m_keys.contains(key))
         return true;
-    return m_derivation == Derivation::FromThisMachine
-           && (key == keyOf(HKEY_LOCAL_MACHINE, ProductKey) || key == keyOf(HKEY_LOCAL_MACHINE, LanguageKey));
+    return m_derivation == Derivation::FromThisMachine &&
+           (key == keyOf(HKEY_LOCAL_MACHINE, ProductKey) || key == keyOf(HKEY_LOCAL_MACHINE, LanguageKey));
 }
 
 std::optional<MachineRegistry::Value> MachineRegistry::value(quint32 root, const QString& path,

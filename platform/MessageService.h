@@ -18,14 +18,13 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         QString title;
-        int language = 0;  // the program's box: 0 Persian, 1 English, 2 German, 3 French
+        int language = 0; // the program's box: 0 Persian, 1 English, 2 German, 3 French
     };
 
     virtual ~MessageService() = default;
     virtual Answer show(const Message& message) = 0;
 
-    Answer plain(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                 const QString& title = {})
+    Answer plain(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None, const QString& title = {})
     {
         return show({Kind::Plain, text, buttons, icon, title});
     }

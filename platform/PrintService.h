@@ -18,7 +18,7 @@ public:
         QString title;
         int pages = 1;
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
-        std::function<void(QPainter& painter, int page)> drawPage;  // pages counted from 0
+        std::function<void(QPainter& painter, int page)> drawPage; // pages counted from 0
         // Where set, the preview also saves the report as a PDF: the action's caption, and the saving itself
         // (asking where, writing, telling the clerk).
         QString pdfCaption;

@@ -6,8 +6,7 @@ using namespace Qt::StringLiterals;
 
 Settings::Settings(const QString& iniPath)
     : m_store(iniPath, QSettings::IniFormat)
-{
-}
+{}
 
 QString Settings::defaultPath(const QString& programName)
 {

@@ -65,16 +65,13 @@ HRESULT VizVariantClear(VARIANT* value)
     if (!value)
         return E_INVALIDARG;
     switch (value->vt) {
-    case VT_BSTR:
-        VizSysFreeString(value->bstrVal);
-        break;
+    case VT_BSTR: VizSysFreeString(value->bstrVal); break;
     case VT_DISPATCH:
     case VT_UNKNOWN:
         if (value->punkVal)
             value->punkVal->Release();
         break;
-    default:
-        break;
+    default: break;
     }
     VizVariantInit(value);
     return S_OK;

@@ -16,8 +16,7 @@ std::atomic<long>& objectCount();
 std::atomic<long>& lockCount();
 
 // Runs a call of an interface; an exception that escapes becomes a result.
-template <typename Call>
-HRESULT guarded(Call&& call) noexcept
+template <typename Call> HRESULT guarded(Call&& call) noexcept
 {
     try {
         return call();
@@ -61,8 +60,7 @@ private:
 };
 
 // Makes an object of a class, aggregated or not, and answers the interface asked for.
-template <typename Class>
-HRESULT create(IUnknown* outer, REFIID iid, void** object)
+template <typename Class> HRESULT create(IUnknown* outer, REFIID iid, void** object)
 {
     if (!object)
         return E_POINTER;
@@ -87,5 +85,11 @@ HRESULT create(IUnknown* outer, REFIID iid, void** object)
     { \
         return controlling()->QueryInterface(iid, object); \
     } \
-    ULONG AddRef() override { return controlling()->AddRef(); } \
-    ULONG Release() override { return controlling()->Release(); }
+    ULONG AddRef() override \
+    { \
+        return controlling()->AddRef(); \
+    } \
+    ULONG Release() override \
+    { \
+        return controlling()->Release(); \
+    }

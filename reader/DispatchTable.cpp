@@ -75,8 +75,8 @@ Request request(std::span<const Member> members, DISPID id, WORD flags, const DI
         asked.result = E_POINTER;
         return asked;
     }
-    const bool put = params->cNamedArgs == 1 && params->rgdispidNamedArgs &&
-                     params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+    const bool put =
+        params->cNamedArgs == 1 && params->rgdispidNamedArgs && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
     if (params->cNamedArgs > (put ? 1u : 0u)) {
         asked.result = DISP_E_NONAMEDARGS;
         return asked;
@@ -108,20 +108,15 @@ HRESULT coerce(const VARIANT& value, VARTYPE type, VARIANT& result)
     VizVariantInit(&result);
     qint64 number = 0;
     switch (value.vt) {
-    case VT_I2:
-        number = value.iVal;
-        break;
-    case VT_I4:
-        number = value.lVal;
-        break;
+    case VT_I2: number = value.iVal; break;
+    case VT_I4: number = value.lVal; break;
     case VT_BSTR:
         if (type == VT_BSTR)
             return VizVariantCopy(&result, &value);
         if (!parseInteger(Com::fromBstr(value.bstrVal), number))
             return DISP_E_TYPEMISMATCH;
         break;
-    default:
-        return DISP_E_TYPEMISMATCH;
+    default: return DISP_E_TYPEMISMATCH;
     }
     switch (type) {
     case VT_I2:
@@ -134,11 +129,8 @@ HRESULT coerce(const VARIANT& value, VARTYPE type, VARIANT& result)
             return DISP_E_OVERFLOW;
         setResult(&result, LONG(number));
         return S_OK;
-    case VT_BSTR:
-        setResult(&result, QString::number(number));
-        return S_OK;
-    default:
-        return DISP_E_TYPEMISMATCH;
+    case VT_BSTR: setResult(&result, QString::number(number)); return S_OK;
+    default: return DISP_E_TYPEMISMATCH;
     }
 }
 

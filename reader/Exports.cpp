@@ -11,8 +11,7 @@
 namespace {
 
 // One class factory per class, alive as long as the library; it counts locks, not itself.
-template <typename Class>
-class Factory final : public IClassFactory
+template <typename Class> class Factory final : public IClassFactory
 {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override

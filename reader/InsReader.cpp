@@ -11,8 +11,7 @@ static_assert(std::tuple_size_v<KarValues> == std::tuple_size_v<decltype(InsKarF
 static_assert(std::tuple_size_v<WorkValues> == std::tuple_size_v<decltype(InsWorkFields::Members)>);
 
 // A record object held by the reader from its making until its event has returned.
-template <typename Record>
-class Made
+template <typename Record> class Made
 {
 public:
     template <typename Values>
@@ -49,8 +48,7 @@ const std::array<Dispatch::Member, 5> InsReader::Members = {{
 
 InsReader::InsReader(IUnknown* outer)
     : Com::Object(outer)
-{
-}
+{}
 
 InsReader::~InsReader()
 {
@@ -210,8 +208,7 @@ HRESULT InsReader::invokeMember(const Dispatch::Request& asked, DISPPARAMS& para
         Dispatch::setResult(result, res);
         return hr;
     }
-    case 3:
-        return Terminate();
+    case 3: return Terminate();
     default:
         if (!onOwnThread())
             return RPC_E_WRONG_THREAD;

@@ -52,8 +52,7 @@ private:
     public:
         explicit EventsPoint(InsReader& reader)
             : m_reader(reader)
-        {
-        }
+        {}
         HRESULT QueryInterface(REFIID iid, void** object) override;
         ULONG AddRef() override { return m_reader.controlling()->AddRef(); }
         ULONG Release() override { return m_reader.controlling()->Release(); }

@@ -30,8 +30,7 @@ const QString OutOfMemoryText = u"Error  8007000e\n\tCode meaning = Not enough m
 
 InsReaderEngine::InsReaderEngine(ReaderEvents& reader)
     : m_reader(reader)
-{
-}
+{}
 
 bool InsReaderEngine::readFile(const QString& name, LoadedBytes& bytes)
 {
@@ -90,14 +89,14 @@ bool InsReaderEngine::ReadText()
     const auto karLine = TextForm::nextLine(QStringView(m_karText), m_karPosition);
     if (!karLine)
         return true;
-    m_karValues = TextForm::splitValues(*karLine, KarValueCount,
-                                        [this](qsizetype index) { return decodes(index, KarDecoded); });
+    m_karValues =
+        TextForm::splitValues(*karLine, KarValueCount, [this](qsizetype index) { return decodes(index, KarDecoded); });
     FireKarRecord();
     const QByteArrayView work = m_workBytes.view().first(m_workEnd);
     while (const auto line = TextForm::nextLine(work, m_workPosition)) {
         const auto progress = int(double(m_workPosition) / double(m_workEnd) * 100);
-        m_workValues = TextForm::splitValues(Windows1256::toText(*line), WorkTextValueCount,
-                                             [](qsizetype) { return false; });
+        m_workValues =
+            TextForm::splitValues(Windows1256::toText(*line), WorkTextValueCount, [](qsizetype) { return false; });
         m_reader.onProgress(progress);
         FireWorkRecord();
     }

@@ -18,9 +18,9 @@ namespace {
 // The rows field that fills each InsWorkFields property (dispatch id - 1). The premium rate is looked up under the
 // header file's prefix.
 constexpr std::array<std::string_view, 26> WorkFieldNames = {
-    "DSW_ID",    "DSW_YY",    "DSW_LISTNO", "DSW_ID1",  "DSW_FNAME", "DSW_LNAME", "DSW_DNAME", "DSW_IDNO", "DSW_IDPLC",
-    "DSW_IDATE", "DSW_SEX",   "DSW_NAT",    "DSW_OCP",  "DSW_SDATE", "DSW_EDATE", "DSW_DD",    "DSW_ROOZ", "DSW_MAH",
-    "DSW_MAZ",   "DSW_MASH",  "DSW_TOTL",   "DSW_BIME", "DSK_PRATE", "DSW_MM",    "DSW_JOB",   "DSW_BDATE"};
+    "DSW_ID",    "DSW_YY",   "DSW_LISTNO", "DSW_ID1",  "DSW_FNAME", "DSW_LNAME", "DSW_DNAME", "DSW_IDNO", "DSW_IDPLC",
+    "DSW_IDATE", "DSW_SEX",  "DSW_NAT",    "DSW_OCP",  "DSW_SDATE", "DSW_EDATE", "DSW_DD",    "DSW_ROOZ", "DSW_MAH",
+    "DSW_MAZ",   "DSW_MASH", "DSW_TOTL",   "DSW_BIME", "DSK_PRATE", "DSW_MM",    "DSW_JOB",   "DSW_BDATE"};
 
 // The properties decoded by name: last, first and father's name, place of issue, sex, nationality, job.
 constexpr std::array<size_t, 7> WorkDecodedProperties = {5, 4, 6, 8, 10, 11, 12};

@@ -19,8 +19,7 @@ const std::array<Dispatch::Member, 26> InsWorkFields::Members = {{
 InsWorkFields::InsWorkFields(IUnknown* outer)
     : Com::Object(outer)
     , RecordFields(Members)
-{
-}
+{}
 
 IUnknown* InsWorkFields::interfaceFor(REFIID iid)
 {

@@ -14,8 +14,7 @@ constexpr qint64 LargeFile = 2 * 1024 * 1024;
 LoadedBytes::LoadedBytes(QByteArrayView bytes)
     : m_small(bytes.toByteArray())
     , m_size(bytes.size())
-{
-}
+{}
 
 LoadedBytes::~LoadedBytes()
 {
@@ -27,8 +26,7 @@ LoadedBytes::LoadedBytes(LoadedBytes&& other) noexcept
     , m_mapped(std::exchange(other.m_mapped, nullptr))
     , m_mappedLength(std::exchange(other.m_mappedLength, 0))
     , m_size(std::exchange(other.m_size, 0))
-{
-}
+{}
 
 LoadedBytes& LoadedBytes::operator=(LoadedBytes&& other) noexcept
 {

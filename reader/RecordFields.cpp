@@ -6,22 +6,15 @@
 RecordFields::RecordFields(std::span<const Dispatch::Member> members)
     : m_members(members)
     , m_slots(members.size())
-{
-}
+{}
 
 void RecordFields::setFromText(qsizetype index, const QString& value)
 {
     Slot& slot = m_slots[size_t(index)];
     switch (m_members[size_t(index)].type) {
-    case VT_BSTR:
-        slot.text = value;
-        break;
-    case VT_I2:
-        slot.number = TextForm::low16(TextForm::leadingInteger(value));
-        break;
-    default:
-        slot.number = TextForm::leadingInteger(value);
-        break;
+    case VT_BSTR: slot.text = value; break;
+    case VT_I2: slot.number = TextForm::low16(TextForm::leadingInteger(value)); break;
+    default: slot.number = TextForm::leadingInteger(value); break;
     }
 }
 

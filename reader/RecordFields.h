@@ -41,6 +41,7 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// clang-format off
 #define VIZ_TEXT_PROPERTY(name, index) \
     HRESULT get_##name(BSTR* pVal) override { return getText(index, pVal); } \
     HRESULT put_##name(BSTR newVal) override { return putText(index, newVal); }
@@ -53,3 +54,4 @@ private:
     HRESULT put_##name(LONG newVal) override { return putLong(index, newVal); } \
     HRESULT get_##name(LONGLONG* pVal) override { return getWide(index, pVal); } \
     HRESULT put_##name(LONGLONG newVal) override { return putWide(index, newVal); }
+// clang-format on

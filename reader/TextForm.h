@@ -12,13 +12,11 @@ namespace TextForm {
 // The next line of text from position on, or nothing. A line ends at a CR, or at an LF that no CR stands before;
 // every line after the first starts with the line end before it, which trimming removes. A rest without a line end
 // is a line only when it holds at least three characters, so a last line end makes no extra line.
-template <typename View>
-std::optional<View> nextLine(View text, qsizetype& position);
+template <typename View> std::optional<View> nextLine(View text, qsizetype& position);
 
 // A line's values: split at every comma (no quoting), at most max of them, a trailing comma adding none. decode is
 // asked for each value followed by a comma, before trimming, whether to decode it.
-template <typename Decode>
-QStringList splitValues(QStringView line, qsizetype max, Decode decode);
+template <typename Decode> QStringList splitValues(QStringView line, qsizetype max, Decode decode);
 
 // White space as the list files know it: blank, tab, CR, LF, VT, FF.
 bool isBlank(QChar ch);
@@ -36,8 +34,7 @@ qint32 saturated32(qint64 number);
 // after every word-final letter form.
 QString ConvertText(QStringView value);
 
-template <typename View>
-std::optional<View> nextLine(View text, qsizetype& position)
+template <typename View> std::optional<View> nextLine(View text, qsizetype& position)
 {
     const qsizetype length = text.size();
     if (position < 0 || position >= length)
@@ -57,8 +54,7 @@ std::optional<View> nextLine(View text, qsizetype& position)
     return rest;
 }
 
-template <typename Decode>
-QStringList splitValues(QStringView line, qsizetype max, Decode decode)
+template <typename Decode> QStringList splitValues(QStringView line, qsizetype max, Decode decode)
 {
     QStringList values;
     QStringView rest = line;

@@ -34,9 +34,9 @@ void ControlsTest::fill(const QString& table, const QString& codeColumn, const Q
 {
     ASSERT_TRUE(runner.IDU(u"DELETE FROM "_s + table));
     for (const auto& [code, desc] : rows)
-        ASSERT_TRUE(runner.IDU(u"INSERT INTO "_s + table + u" ("_s + codeColumn + u", "_s + descColumn
-                                   + u") VALUES (?, ?)"_s,
-                               {code, desc}));
+        ASSERT_TRUE(
+            runner.IDU(u"INSERT INTO "_s + table + u" ("_s + codeColumn + u", "_s + descColumn + u") VALUES (?, ?)"_s,
+                       {code, desc}));
 }
 
 SearchCombo* ControlsTest::addBox(const QString& table, const QString& codeColumn, const QString& descColumn,

@@ -166,12 +166,9 @@ TEST_F(GridSearch, MatchKindsFoldKafAndBlanksAsTheyShould)
         int row;
     };
     const QList<Case> cases = {
-        {"exact, Persian kaf", u"کرج"_s, 1, 3},
-        {"contains, inner blank", u"ك رج"_s, 0, 3},
-        {"exact, inner blank", u"ك رج"_s, 1, 0},
-        {"contains, other letter case", u"karaj"_s, 0, 4},
-        {"exact, other letter case", u"karaj"_s, 1, 0},
-        {"contains, empty text", QString(), 0, 1},
+        {"exact, Persian kaf", u"کرج"_s, 1, 3},         {"contains, inner blank", u"ك رج"_s, 0, 3},
+        {"exact, inner blank", u"ك رج"_s, 1, 0},        {"contains, other letter case", u"karaj"_s, 0, 4},
+        {"exact, other letter case", u"karaj"_s, 1, 0}, {"contains, empty text", QString(), 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +204,9 @@ TEST_F(GridSearch, DownwardsAndUpwardsStartFromTheCurrentRow)
         QStringList said;
     };
     // A search that ends without a match says so, and after a match that no further one follows.
-    for (const Case& c : {Case{"down", 1, 2, 3, {}}, Case{"up", 2, 3, 1, {}},
-                          Case{"up from the first row", 2, 1, 1, {NoMore}},
-                          Case{"down from the last row", 1, 4, 4, {NothingFound}}}) {
+    for (const Case& c :
+         {Case{"down", 1, 2, 3, {}}, Case{"up", 2, 3, 1, {}}, Case{"up from the first row", 2, 1, 1, {NoMore}},
+          Case{"down from the last row", 1, 4, 4, {NothingFound}}}) {
         SCOPED_TRACE(c.name);
         window->grid->setRow(c.from);
         click(dialog->Direction1[c.direction]);

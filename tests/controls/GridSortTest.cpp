@@ -71,8 +71,7 @@ TEST_F(GridSort, RightButtonSortsAscendingOtherButtonsDescendingTextAsPersianNum
         grid->setRow(2);
         clickHeader(*grid, c.column, c.button);
         EXPECT_EQ(column(*grid, c.column), c.expected);
-        EXPECT_EQ(grid->sortIcon(c.column), c.button == Qt::RightButton ? mdlSearch::Ascending
-                                                                         : mdlSearch::Descending);
+        EXPECT_EQ(grid->sortIcon(c.column), c.button == Qt::RightButton ? mdlSearch::Ascending : mdlSearch::Descending);
         // The row number stays current and selected across every column.
         EXPECT_EQ(grid->Row(), 2);
         EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 3);
@@ -117,8 +116,8 @@ TEST_F(GridSort, RowsChangedInPlaceTakeTheirPlaceInTheOrder)
 TEST_F(GridSort, EqualRowsKeepThePreviousOrderInBothDirections)
 {
     const QStringList fields = {u"Name"_s, u"Code"_s, u"Amount"_s};
-    grid->reload(Recordset(fields, {u"ب"_s, u"2"_s, 1,  u"الف"_s, u"1"_s, QVariant(), u"پ"_s, u"2"_s, 1,
-                                    u"ت"_s, u"1"_s, 3,  u"ث"_s, u"2"_s, 2}));
+    grid->reload(Recordset(fields, {u"ب"_s, u"2"_s, 1, u"الف"_s, u"1"_s, QVariant(), u"پ"_s, u"2"_s, 1, u"ت"_s, u"1"_s,
+                                    3, u"ث"_s, u"2"_s, 2}));
     clickHeader(*grid, 0, Qt::RightButton);
     ASSERT_EQ(column(*grid, 0), (QStringList{u"الف"_s, u"ب"_s, u"پ"_s, u"ت"_s, u"ث"_s}));
     clickHeader(*grid, 1, Qt::RightButton);

@@ -37,7 +37,7 @@ TEST_F(NationalCodeBox, TenDigitsTypedInOneRunFillTheThreeBoxes)
     showHost();
     EXPECT_EQ(box->ValText(), QString());
     box->Text1->setFocus();
-    typeIntoFocus(u"12x3۴56-789 0"_s);  // letters, signs and blanks are dropped, a Persian digit is a digit
+    typeIntoFocus(u"12x3۴56-789 0"_s); // letters, signs and blanks are dropped, a Persian digit is a digit
     EXPECT_EQ(parts(), (QStringList{u"123"_s, u"456789"_s, u"0"_s}));
     EXPECT_EQ(box->ValText(), u"1234567890"_s);
     EXPECT_EQ(QApplication::focusWidget(), box->Text4);

@@ -40,11 +40,10 @@ protected:
         connection = connectWorking();
         ASSERT_EQ(connection->State(), 1);
         runner.setCnn(connection.get());
-        for (const QString& sql : {
-                 u"CREATE TABLE T_Parent (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT NOT NULL UNIQUE)"_s,
-                 u"CREATE TABLE T_Child (C_ID INTEGER PRIMARY KEY, P_ID INTEGER NOT NULL REFERENCES T_Parent(P_ID))"_s,
-                 u"INSERT INTO T_Parent (Code) VALUES ('0001')"_s,
-                 u"INSERT INTO T_Child (C_ID, P_ID) VALUES (1, 1)"_s})
+        for (const QString& sql :
+             {u"CREATE TABLE T_Parent (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT NOT NULL UNIQUE)"_s,
+              u"CREATE TABLE T_Child (C_ID INTEGER PRIMARY KEY, P_ID INTEGER NOT NULL REFERENCES T_Parent(P_ID))"_s,
+              u"INSERT INTO T_Parent (Code) VALUES ('0001')"_s, u"INSERT INTO T_Child (C_ID, P_ID) VALUES (1, 1)"_s})
             ASSERT_TRUE(runner.IDU(SqlDialect::SchemaStatement(sql, connection->cnn())));
     }
     void TearDown() override
@@ -98,16 +97,25 @@ TEST_F(DataLayer, StorageFaultsAreReportedNothingIsStoredAndTheCountFollowsTheDa
         std::function<void()> make;
         std::function<void()> lift;
         int row;
-        QList<Answer> answers;  // to the question a held lock asks
+        QList<Answer> answers; // to the question a held lock asks
     };
     const QString big(200000, u'x');
     const Case cases[] = {
-        {"disk full", [&] { pragma(u"PRAGMA max_page_count = 1"_s); },
-         [&] { pragma(u"PRAGMA max_page_count = 1073741823"_s); }, clsConnection::DiskFullRow, {}},
-        {"read-only", [&] { pragma(u"PRAGMA query_only = 1"_s); }, [&] { pragma(u"PRAGMA query_only = 0"_s); },
-         clsConnection::NotWritableRow, {}},
-        {"locked by another program, tried again once", [&] { holder = std::make_unique<LockHolder>(workingDb()); },
-         [&] { holder.reset(); }, clsConnection::LockedRow, {Answer::Yes, Answer::No}},
+        {"disk full",
+         [&] { pragma(u"PRAGMA max_page_count = 1"_s); },
+         [&] { pragma(u"PRAGMA max_page_count = 1073741823"_s); },
+         clsConnection::DiskFullRow,
+         {}},
+        {"read-only",
+         [&] { pragma(u"PRAGMA query_only = 1"_s); },
+         [&] { pragma(u"PRAGMA query_only = 0"_s); },
+         clsConnection::NotWritableRow,
+         {}},
+        {"locked by another program, tried again once",
+         [&] { holder = std::make_unique<LockHolder>(workingDb()); },
+         [&] { holder.reset(); },
+         clsConnection::LockedRow,
+         {Answer::Yes, Answer::No}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +142,7 @@ TEST_F(DataLayer, ReadingWhileAnotherProgramHoldsTheFileAsksToTryAgain)
     messages.answer(Answer::No);
     Recordset rs;
     EXPECT_FALSE(runner.RunMySql(rs, u"SELECT Code FROM T_Parent"_s));
-    EXPECT_EQ(messages.takeTexts(),
-              QStringList{u".بانک اطلاعاتي در اختيار برنامه ديگري است\r\nدوباره سعي شود؟"_s});
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".بانک اطلاعاتي در اختيار برنامه ديگري است\r\nدوباره سعي شود؟"_s});
     holder.reset();
     EXPECT_EQ(codes(), QStringList{u"0001"_s});
 }
@@ -302,7 +309,9 @@ TEST_F(DataLayer, ReleaseWithOpenTransactionsReportsTheCount)
     auto released = std::move(connection);
     QSqlDatabase db = released->cnn();
     released.reset();
-    EXPECT_EQ(messages.takeTexts(), QStringList{u" ترنزاكشن ناتمام موجود ميباشد "_s u"1"_s u" تعداد  "_s});
+    EXPECT_EQ(messages.takeTexts(), QStringList{u" ترنزاكشن ناتمام موجود ميباشد "_s
+                                                u"1"_s
+                                                u" تعداد  "_s});
     EXPECT_TRUE(db.isOpen());
     db.rollback();
 }
@@ -475,8 +484,9 @@ TEST(RecordsetFields, ByPositionAndByNameInAnyCase)
 
 TEST(RecordsetFields, CellsKeepTheirKindAndRowsChangeInPlace)
 {
-    Recordset rs({u"ID"_s, u"Name"_s, u"Amount"_s, u"Photo"_s},
-                 {1, u"علي"_s, 2.5, QByteArray("\0x", 2), 2, QVariant(QMetaType::fromType<QString>()), 7, QByteArray()});
+    Recordset rs(
+        {u"ID"_s, u"Name"_s, u"Amount"_s, u"Photo"_s},
+        {1, u"علي"_s, 2.5, QByteArray("\0x", 2), 2, QVariant(QMetaType::fromType<QString>()), 7, QByteArray()});
     EXPECT_EQ(rs.value(0, 0).typeId(), QMetaType::LongLong);
     EXPECT_EQ(rs.value(0, 1).toString(), u"علي"_s);
     EXPECT_EQ(rs.value(0, 2).toDouble(), 2.5);

@@ -92,9 +92,8 @@ TEST(FormHelpers, DigitFiltersKeepDigitsAndFoldPersianOnes)
         int digitsOnly;
         int strict;
     } cases[] = {
-        {'7', '7', '7'},       {'.', 0, 0},       {'-', 0, 0},         {' ', 0, 0},
-        {'a', 0, 0},           {0x0628, 0, 0},    {8, 8, 0},           {13, 13, 0},
-        {0x06F7, '7', '7'},    {0x0663, '3', '3'}, {0x06CC, 0, 0},
+        {'7', '7', '7'}, {'.', 0, 0}, {'-', 0, 0},        {' ', 0, 0},        {'a', 0, 0},    {0x0628, 0, 0},
+        {8, 8, 0},       {13, 13, 0}, {0x06F7, '7', '7'}, {0x0663, '3', '3'}, {0x06CC, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -113,7 +112,7 @@ TEST_F(InputWindow, TypedKeysPassTheInputsFilter)
     {
         KeyFilter keys;
         QString before;
-        QString typed;  // "\b" is Backspace
+        QString typed; // "\b" is Backspace
         QString after;
     } cases[] = {
         {KeyFilter::DigitsOnly, u""_s, u"1a\u06F2.\u0663 -b"_s, u"123"_s},
@@ -143,13 +142,13 @@ TEST_F(InputWindow, PasteIsJudgedAsAWhole)
         KeyFilter keys;
         int maxLength;
         QString clipboard;
-        QString after;  // empty: refused, and the box keeps "7"
+        QString after; // empty: refused, and the box keeps "7"
         bool tooLong = false;
         QString pastedAlso = {};
     } cases[] = {
         {"amount with thousands separators", KeyFilter::DigitsStrict, 12, u"150,000"_s, u"150000"_s},
-        {"Persian amount with the Arabic separator", KeyFilter::DigitsStrict, 12, u"\u06F1\u06F5\u06F0\u066C\u06F0\u06F0\u06F0"_s,
-         u"150000"_s},
+        {"Persian amount with the Arabic separator", KeyFilter::DigitsStrict, 12,
+         u"\u06F1\u06F5\u06F0\u066C\u06F0\u06F0\u06F0"_s, u"150000"_s},
         {"amount with a decimal point", KeyFilter::DigitsStrict, 12, u"150000.75"_s, {}},
         {"amount with the Persian decimal separator", KeyFilter::DigitsStrict, 12, u"150000\u066B75"_s, {}},
         {"negative amount", KeyFilter::DigitsStrict, 12, u"-150000"_s, {}},
@@ -225,8 +224,9 @@ TEST_F(InputWindow, EnterAndDownMoveOnAndUpMovesBack)
         Qt::KeyboardModifiers modifiers;
         int focusedAfter;
     } steps[] = {
-        {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Down, Qt::NoModifier, 2}, {Qt::Key_Up, Qt::NoModifier, 1},
-        {Qt::Key_Up, Qt::NoModifier, 0},     {Qt::Key_Left, Qt::NoModifier, 0}, {Qt::Key_Enter, Qt::ShiftModifier, 1},
+        {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Down, Qt::NoModifier, 2},
+        {Qt::Key_Up, Qt::NoModifier, 1},     {Qt::Key_Up, Qt::NoModifier, 0},
+        {Qt::Key_Left, Qt::NoModifier, 0},   {Qt::Key_Enter, Qt::ShiftModifier, 1},
         {Qt::Key_Right, Qt::NoModifier, 1},  {Qt::Key_Enter, Qt::KeypadModifier, 2},
     };
     for (const auto& step : steps) {

@@ -38,12 +38,18 @@ TEST_F(ProgramBox, ButtonCodeChoosesButtonsAndIcon)
         Icon icon;
     };
     const Case cases[] = {
-        {0, Buttons::Ok, Icon::Question},        {1, Buttons::YesNo, Icon::Question},
-        {2, Buttons::YesNoCancel, Icon::Question}, {3, Buttons::None, Icon::Question},
-        {4, Buttons::Ok, Icon::Stop},            {8, Buttons::Ok, Icon::Information},
-        {16, Buttons::Ok, Icon::Question},       {33, Buttons::YesNo, Icon::Exclamation},
-        {12, Buttons::Ok, Icon::Question},       {66, Buttons::Ok, Icon::None},
-        {-1, Buttons::Ok, Icon::Question},       {-4, Buttons::Ok, Icon::Question},
+        {0, Buttons::Ok, Icon::Question},
+        {1, Buttons::YesNo, Icon::Question},
+        {2, Buttons::YesNoCancel, Icon::Question},
+        {3, Buttons::None, Icon::Question},
+        {4, Buttons::Ok, Icon::Stop},
+        {8, Buttons::Ok, Icon::Information},
+        {16, Buttons::Ok, Icon::Question},
+        {33, Buttons::YesNo, Icon::Exclamation},
+        {12, Buttons::Ok, Icon::Question},
+        {66, Buttons::Ok, Icon::None},
+        {-1, Buttons::Ok, Icon::Question},
+        {-4, Buttons::Ok, Icon::Question},
         {70001, Buttons::Ok, Icon::Question},
     };
     for (const Case& c : cases) {
@@ -68,9 +74,8 @@ TEST_F(ProgramBox, ReturnsOnlyAnswersItsButtonsOfferAndKeepsTheLast)
         quint8 expected;
     };
     const Case cases[] = {
-        {0, Reply::Ok, 1},  {1, Reply::Yes, 2}, {1, Reply::No, 3},     {2, Reply::Cancel, 4},
-        {0, Reply::Yes, 0}, {1, Reply::Cancel, 0}, {1, Reply::Ok, 0}, {3, Reply::Yes, 2},
-        {2, Reply::None, 0},
+        {0, Reply::Ok, 1},     {1, Reply::Yes, 2}, {1, Reply::No, 3},  {2, Reply::Cancel, 4}, {0, Reply::Yes, 0},
+        {1, Reply::Cancel, 0}, {1, Reply::Ok, 0},  {3, Reply::Yes, 2}, {2, Reply::None, 0},
     };
     QSignalSpy answered(&box, &PubMessageClass::AnswerOfMessage);
     quint8 last = 0;
@@ -188,7 +193,7 @@ TEST_F(MessageWindow, AnswerKeysActOnlyForShownButtons)
         const char* what;
         qint32 code, language;
         int key;
-        quint8 expected;  // 0: the key did nothing and the window stayed
+        quint8 expected; // 0: the key did nothing and the window stayed
     };
     const Case cases[] = {
         {"Persian OK by J", 0, 0, Qt::Key_J, 1},
@@ -227,8 +232,11 @@ TEST_F(MessageWindow, EnterAndSpacePressTheButtonThatHasTheFocusFirst)
         int key;
         quint8 expected;
     };
-    const Case cases[] = {{0, Qt::Key_Return, 1}, {1, Qt::Key_Return, 3}, {2, Qt::Key_Return, 4},
-                          {1, Qt::Key_Space, 3},  {2, Qt::Key_Space, 4}};
+    const Case cases[] = {{0, Qt::Key_Return, 1},
+                          {1, Qt::Key_Return, 3},
+                          {2, Qt::Key_Return, 4},
+                          {1, Qt::Key_Space, 3},
+                          {2, Qt::Key_Space, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ask(u"?"_s, c.code, 0, [&](frmMsgWin& window) { release(window, c.key); }), c.expected);

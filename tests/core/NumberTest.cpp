@@ -13,15 +13,9 @@ TEST(Number, GetCodPadsShortCodesAndLeavesTheRestAsGiven)
         int width;
         QString expected;
     } cases[] = {
-        {u"12"_s, 5, u"00012"_s},
-        {u" 12 "_s, 5, u"00012"_s},
-        {u""_s, 5, u""_s},
-        {u"   "_s, 5, u"   "_s},
-        {u"123456"_s, 5, u"123456"_s},
-        {u" 12345"_s, 5, u" 12345"_s},
-        {u"ab"_s, 4, u"00ab"_s},
-        {u"7"_s, 0, u"7"_s},
-        {u"7"_s, -3, u"7"_s},
+        {u"12"_s, 5, u"00012"_s}, {u" 12 "_s, 5, u"00012"_s},    {u""_s, 5, u""_s},
+        {u"   "_s, 5, u"   "_s},  {u"123456"_s, 5, u"123456"_s}, {u" 12345"_s, 5, u" 12345"_s},
+        {u"ab"_s, 4, u"00ab"_s},  {u"7"_s, 0, u"7"_s},           {u"7"_s, -3, u"7"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((u"'"_s + c.code + u"' width "_s + QString::number(c.width)).toStdString());
@@ -83,17 +77,9 @@ TEST(Number, ChkValueDoubleLetsOneSignAndOnePointThrough)
         int key;
         int expected;
     } cases[] = {
-        {u"12.5"_s, '.', 0},
-        {u"125"_s, '.', '.'},
-        {u"12-"_s, '-', 0},
-        {u"12"_s, '-', '-'},
-        {u"12"_s, 'a', 0},
-        {u"12"_s, 0x0628, 0},
-        {u"12"_s, ' ', 0},
-        {u"12"_s, 8, 8},
-        {u"12"_s, '7', '7'},
-        {u"12"_s, 0x06F7, '7'},
-        {u"12"_s, 0x0663, '3'},
+        {u"12.5"_s, '.', 0}, {u"125"_s, '.', '.'},   {u"12-"_s, '-', 0},     {u"12"_s, '-', '-'},
+        {u"12"_s, 'a', 0},   {u"12"_s, 0x0628, 0},   {u"12"_s, ' ', 0},      {u"12"_s, 8, 8},
+        {u"12"_s, '7', '7'}, {u"12"_s, 0x06F7, '7'}, {u"12"_s, 0x0663, '3'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((u"text "_s + c.text + u" key "_s + QString::number(c.key)).toStdString());

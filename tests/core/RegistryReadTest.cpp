@@ -18,8 +18,8 @@ const QString Kept = u"kept"_s;
 struct Case
 {
     const char* what;
-    std::optional<MachineRegistry::Value> stored;  // nothing: the value is not there
-    QString registryValue;                         // ReadRegistryValue's text, starting from Kept
+    std::optional<MachineRegistry::Value> stored; // nothing: the value is not there
+    QString registryValue;                        // ReadRegistryValue's text, starting from Kept
     bool found;
     QString regString;
 };

@@ -4,8 +4,7 @@
 using namespace Qt::StringLiterals;
 
 class ReportPdf : public TestContext
-{
-};
+{};
 
 // The clerk hears where the PDF went, or that it could not be written there; a cancelled choice says nothing.
 TEST_F(ReportPdf, SavingSaysWhereThePdfWasWrittenOrThatItWasNot)

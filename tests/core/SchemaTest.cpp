@@ -15,7 +15,8 @@ namespace {
 class Db
 {
 public:
-    Db(const QString& path, const QString& name) : m_name(name)
+    Db(const QString& path, const QString& name)
+        : m_name(name)
     {
         m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         m_db.setDatabaseName(path);
@@ -322,13 +323,9 @@ TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsWithTheCentury)
     QList<std::pair<QString, qlonglong>> order;
     for (const QVariantList& row : found)
         order.append({row.value(0).toString(), row.value(1).toLongLong()});
-    const QList<std::pair<QString, qlonglong>> expected = {{u"0307"_s, l0307b},
-                                                           {u"0307"_s, l0307a},
-                                                           {u"0306"_s, l0306},
-                                                           {u"0305"_s, notItsWorkshopsRow},
-                                                           {u"140212"_s, imported140212},
-                                                           {u"0001"_s, l0001},
-                                                           {u"9912"_s, l9912}};
+    const QList<std::pair<QString, qlonglong>> expected = {
+        {u"0307"_s, l0307b},           {u"0307"_s, l0307a}, {u"0306"_s, l0306}, {u"0305"_s, notItsWorkshopsRow},
+        {u"140212"_s, imported140212}, {u"0001"_s, l0001},  {u"9912"_s, l9912}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(found.value(1).value(0).typeId(), QMetaType::QString);
     EXPECT_TRUE(working->rows(u"SELECT * FROM QFindKar_Mon WHERE ID = ?"_s, {noWorkshopHasItsRow}).isEmpty());
@@ -337,9 +334,9 @@ TEST_F(Schema, ListQueriesJoinOnTheContractRowAndOrderPeriodsWithTheCentury)
     QList<std::pair<QString, qlonglong>> withRows;
     for (const QVariantList& row : working->rows(u"SELECT * FROM QFindKar_Work"_s))
         withRows.append({row.value(0).toString(), row.value(1).toLongLong()});
-    const QList<std::pair<QString, qlonglong>> expectedWithRows = {
-        {u"0307"_s, l0307b},           {u"0307"_s, l0307b}, {u"0307"_s, l0307a},
-        {u"0305"_s, notItsWorkshopsRow}, {u"0001"_s, l0001},  {u"9912"_s, l9912}};
+    const QList<std::pair<QString, qlonglong>> expectedWithRows = {{u"0307"_s, l0307b}, {u"0307"_s, l0307b},
+                                                                   {u"0307"_s, l0307a}, {u"0305"_s, notItsWorkshopsRow},
+                                                                   {u"0001"_s, l0001},  {u"9912"_s, l9912}};
     EXPECT_EQ(withRows, expectedWithRows);
 
     // A list joins only the workshop row of its own contract row.
@@ -548,8 +545,8 @@ TEST_F(Schema, PeriodKeyIsTheSameInTheProgramAndInSql)
         const char* mm;
         const char* key;
     };
-    const Case cases[] = {{"99", "12", "139912"}, {"00", "01", "140001"}, {"49", "12", "144912"},
-                          {"50", "01", "135001"}, {"03", "07", "140307"}, {"1403", "07", "140307"},
+    const Case cases[] = {{"99", "12", "139912"},  {"00", "01", "140001"}, {"49", "12", "144912"},
+                          {"50", "01", "135001"},  {"03", "07", "140307"}, {"1403", "07", "140307"},
                           {"1399", "12", "139912"}};
     const QString sql = u"SELECT "_s + ListPeriod::PeriodKeySql(u"?"_s, u"?"_s);
     for (const Case& c : cases) {

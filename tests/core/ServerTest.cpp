@@ -74,8 +74,9 @@ TEST_F(Server, SchemaCommandRefusesADatabaseThatHoldsTablesAndBuildsTheFilesView
     if (onServer())
         GTEST_SKIP() << "the fixture's own connection is on the server";
     Recordset names;
-    ASSERT_TRUE(LoadRecordset(file->cnn(), u"SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"_s, {},
-                              names).ok);
+    ASSERT_TRUE(
+        LoadRecordset(file->cnn(), u"SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"_s, {}, names)
+            .ok);
     ASSERT_GT(names.RecordCount(), 5);
     for (names.MoveFirst(); !names.Eof(); names.MoveNext()) {
         const QString view = names.Fields(0).toString();
@@ -93,7 +94,8 @@ TEST_F(Server, AmountsAndTheirSumsStayExact)
 {
     clsConnection& c = clerk();
     ASSERT_TRUE(c.Execute(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym) VALUES ('1', '001')"_s));
-    ASSERT_TRUE(c.Execute(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym) VALUES ((SELECT MAX(Kar_ID) FROM Kar_Spec), '001')"_s));
+    ASSERT_TRUE(
+        c.Execute(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym) VALUES ((SELECT MAX(Kar_ID) FROM Kar_Spec), '001')"_s));
     ASSERT_TRUE(c.Execute(u"INSERT INTO Bim_Spec (Per_Bim) VALUES ('1'), ('2'), ('3')"_s));
     for (const QString& bim : {u"1"_s, u"2"_s, u"3"_s})
         ASSERT_TRUE(c.Execute(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_TotW) SELECT MAX(Kar_Mon.ID), Per_ID, ? "

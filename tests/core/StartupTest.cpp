@@ -67,9 +67,9 @@ void writeWorkingFixture(const QString& file, bool with1403)
     statements << u"CREATE TABLE Kar_Work (ID INTEGER, Wor_Radif TEXT)"_s;
     if (with1403) {
         // The 1403 state in miniature: its six columns and its five queries, whatever they hold.
-        for (const char* column : {"Kar_Work ADD COLUMN Wor_INC", "Kar_Work ADD COLUMN Wor_SPOUSE",
-                                   "Kar_Work ADD COLUMN Wor_INC_DD", "Kar_Mon ADD COLUMN Mon_INC",
-                                   "Kar_Mon ADD COLUMN Mon_SPOUSE", "Kar_Mon ADD COLUMN Mon_DSK_INC"})
+        for (const char* column :
+             {"Kar_Work ADD COLUMN Wor_INC", "Kar_Work ADD COLUMN Wor_SPOUSE", "Kar_Work ADD COLUMN Wor_INC_DD",
+              "Kar_Mon ADD COLUMN Mon_INC", "Kar_Mon ADD COLUMN Mon_SPOUSE", "Kar_Mon ADD COLUMN Mon_DSK_INC"})
             statements << u"ALTER TABLE "_s + QLatin1StringView(column) + u" NUMBER"_s;
         for (const char* view : {"QKar_Work", "QKar_Mon", "QSumOfKar_Work", "QFindKar_Mon", "QFindKar_Work"})
             statements << u"CREATE VIEW "_s + QLatin1StringView(view) + u" AS SELECT 1 AS x"_s;
@@ -246,14 +246,17 @@ TEST_F(Startup, ProductNameChoosesFontAndKeyboardLayout)
     const QString xp = u"Microsoft Windows XP"_s;
     const Case cases[] = {
         {"Windows 98", u"Microsoft Windows 98"_s, {}, u"Microsoft Windows 98"_s, u"1025"_s, u"MS Sans Serif"_s},
-        {"98 with blanks", u"Microsoft Windows 98   "_s, {}, u"Microsoft Windows 98"_s, u"1025"_s,
-         u"MS Sans Serif"_s},
+        {"98 with blanks", u"Microsoft Windows 98   "_s, {}, u"Microsoft Windows 98"_s, u"1025"_s, u"MS Sans Serif"_s},
         {"98 in other case", u"microsoft windows 98"_s, {}, u"microsoft windows 98"_s, u"1065"_s, u"Tahoma"_s},
         {"only the NT key", {}, u"Windows 10 Pro"_s, u"Windows 10 Pro"_s, u"1065"_s, u"Tahoma"_s},
         {"blank first key", u"  "_s, u"Windows 7"_s, u"Windows 7"_s, u"1065"_s, u"Tahoma"_s},
         {"neither key", {}, {}, xp, u"1065"_s, u"Tahoma"_s},
-        {"longer than 30", u"Microsoft Windows Server 2003 R2 Enterprise"_s, {}, u"Microsoft Windows Server 2003 R2"_s,
-         u"1065"_s, u"Tahoma"_s},
+        {"longer than 30",
+         u"Microsoft Windows Server 2003 R2 Enterprise"_s,
+         {},
+         u"Microsoft Windows Server 2003 R2"_s,
+         u"1065"_s,
+         u"Tahoma"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,8 +319,8 @@ TEST_F(Startup, WorkingDatabaseWithoutThe1403ColumnGetsTheNotice)
     ASSERT_EQ(start().outcome, Outcome::Running);
     const auto shown = messages.take();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, u"کاربر گرامي ورژن 6 آماده بروزرساني است. "_s + u"\r\n"_s
-                                 + u" لطفا از منوي پشتيباني --> بروزرساني به ورژن جديد 1403 اقدام نماييد."_s);
+    EXPECT_EQ(shown[0].text, u"کاربر گرامي ورژن 6 آماده بروزرساني است. "_s + u"\r\n"_s +
+                                 u" لطفا از منوي پشتيباني --> بروزرساني به ورژن جديد 1403 اقدام نماييد."_s);
     EXPECT_EQ(shown[0].kind, MessageService::Kind::Plain);
     EXPECT_EQ(shown[0].buttons, MessageService::Buttons::Ok);
     // The notice changes nothing: the program goes on with its old-structure connection.
@@ -371,10 +374,10 @@ TEST_F(Startup, DamagedDataFolderIsReportedForWhatItIsAndLeftAsItWas)
         user = std::make_unique<OrdinaryUser>(tempPath({}));
         QFile::setPermissions(path, permissions);
     };
-    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
-                          | QFileDevice::ReadOther;
-    const auto folderReadOnly = readOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
-                                | QFileDevice::ExeOther;
+    const auto readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto folderReadOnly =
+        readOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     struct Case
     {
         const char* name;
@@ -397,19 +400,18 @@ TEST_F(Startup, DamagedDataFolderIsReportedForWhatItIsAndLeftAsItWas)
          Outcome::ConnectionFailed, NotDatabase + workingDb()},
         {"a database of another program", [&] { runOn(workingDb(), {u"DROP TABLE Bim_Wage"_s}); },
          Outcome::ConnectionFailed, NotDatabase + workingDb()},
-        {"old-structure database damaged", [&] { writeBytes(oldDb(), randomBytes(8192)); },
-         Outcome::ConnectionFailed, NotDatabase + oldDb()},
+        {"old-structure database damaged", [&] { writeBytes(oldDb(), randomBytes(8192)); }, Outcome::ConnectionFailed,
+         NotDatabase + oldDb()},
         {"working database locked by another program",
          [&] {
              holder = std::make_unique<LockHolder>(workingDb());
              messages.answer(MessageService::Answer::No);
          },
-         Outcome::ConnectionFailed,
-         Locked + workingDb() + TryAgain},
+         Outcome::ConnectionFailed, Locked + workingDb() + TryAgain},
         {"working database not writable", [&] { asOrdinaryUser(workingDb(), readOnly); }, Outcome::ConnectionFailed,
          FileNotWritable + workingDb()},
-        {"data folder read-only", [&] { asOrdinaryUser(dataFolder(), folderReadOnly); },
-         Outcome::DataFolderUnusable, FolderNotWritable + QDir::toNativeSeparators(dataFolder())},
+        {"data folder read-only", [&] { asOrdinaryUser(dataFolder(), folderReadOnly); }, Outcome::DataFolderUnusable,
+         FolderNotWritable + QDir::toNativeSeparators(dataFolder())},
         {"data folder replaced by a file",
          [&] {
              QDir(dataFolder()).removeRecursively();
@@ -446,8 +448,7 @@ TEST_F(Startup, FullDiskUnderTheDataFolderIsReportedAsFull)
     ASSERT_FALSE(FillDisk(dataFolder()).isEmpty());
     const auto before = FolderBytes(dataFolder());
     EXPECT_EQ(start().outcome, Outcome::DataFolderUnusable);
-    EXPECT_EQ(messages.takeTexts(),
-              QStringList{u".فضاي ديسک پر است\r\n"_s + QDir::toNativeSeparators(dataFolder())});
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".فضاي ديسک پر است\r\n"_s + QDir::toNativeSeparators(dataFolder())});
     EXPECT_FALSE(run->window);
     run.reset();
     EXPECT_EQ(FolderBytes(dataFolder()), before);
@@ -484,7 +485,7 @@ TEST_F(MainWindow, MenusCarryTheirCaptionsInTheirPlaces)
     {
         const char* name;
         QString caption;
-        const char* parent;  // empty: on the menu bar
+        const char* parent; // empty: on the menu bar
         bool visible;
     };
     const Item items[] = {
@@ -551,8 +552,7 @@ TEST_F(MainWindow, EachMenuItemOpensItsWindowOnce)
     for (const char* name : {"mnuKar_Spec", "mnuKar_Work", "mnuHelp", "mnu_abt", "mnuKar_Spec", "mnuKar_Work"})
         window.menuAction(QString::fromLatin1(name))->trigger();
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(subWindowTitles(window),
-              (QStringList{u"مشخصات كارگاه"_s, u"browser"_s, u"راهنما"_s, u"درباره..."_s}));
+    EXPECT_EQ(subWindowTitles(window), (QStringList{u"مشخصات كارگاه"_s, u"browser"_s, u"راهنما"_s, u"درباره..."_s}));
     EXPECT_EQ(window.mdiArea()->activeSubWindow()->widget()->windowTitle(), u"browser"_s);
     // Until its window is built, an item shows an empty window that says so.
     EXPECT_EQ(window.mdiArea()->subWindowList()[0]->widget()->objectName(), u"placeholder"_s);

@@ -120,7 +120,8 @@ TEST_F(WholeFileWrite, FailureBeforeTheLastRenameSaysWhatWasReplaced)
             EXPECT_EQ(FolderBytes(folder), earlier);
         } else {
             EXPECT_EQ(result.target, b);
-            EXPECT_EQ(FolderBytes(folder), (QMap<QString, QByteArray>{{u"A.TXT"_s, "new a"}, {u"B.TXT"_s, "earlier b"}}));
+            EXPECT_EQ(FolderBytes(folder),
+                      (QMap<QString, QByteArray>{{u"A.TXT"_s, "new a"}, {u"B.TXT"_s, "earlier b"}}));
         }
         writeEarlier();
     }

@@ -36,8 +36,8 @@ TEST_F(EditedListExport, ARowEditorListPassesTheCheckAndItsHeaderCarriesItsRowsS
     {
         QString wage, benefits, marriage, other;
     };
-    const Typed typed[] = {{u"35"_s, u"0"_s, u"0"_s, u"15"_s}, {u"30"_s, u"5"_s, u"0"_s, u"15"_s},
-                           {u"20"_s, u"0"_s, u"10"_s, u"20"_s}};
+    const Typed typed[] = {
+        {u"35"_s, u"0"_s, u"0"_s, u"15"_s}, {u"30"_s, u"5"_s, u"0"_s, u"15"_s}, {u"20"_s, u"0"_s, u"10"_s, u"20"_s}};
     for (int i = 1; i <= 3; ++i)
         person(i, u"001000000%1"_s.arg(i), u"خانواده%1"_s.arg(4 - i), u"نام%1"_s.arg(i), u"000123"_s);
     exec(u"UPDATE Bim_Spec SET Per_DName = 'پدر', Per_IdPl1 = 'قم'"_s);

@@ -261,7 +261,10 @@ TEST_F(DisketteWindow, WhatStopsAnExportLeavesFilesAndCounterAlone)
          {u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد\r\n"_s + dataFolder() +
               u"/DSKWOR00.DBF"_s,
           Failed}},
-        {"a missing folder", stick + u"/gone/DSKKAR00.dbf"_s, stick + u"/DSKWOR00.dbf"_s, {cannotCreate(NoFolder, stick + u"/gone"_s), Failed}},
+        {"a missing folder",
+         stick + u"/gone/DSKKAR00.dbf"_s,
+         stick + u"/DSKWOR00.dbf"_s,
+         {cannotCreate(NoFolder, stick + u"/gone"_s), Failed}},
     };
     const QByteArray wor = ListFileGolden::readAll(dataFolder() + u"/DSKWOR00.DBF"_s);
     for (const Case& c : cases) {
@@ -327,8 +330,9 @@ TEST_F(DisketteWindow, AFailedWriteOfTheRowsFileLeavesTheEarlierPairAndTheCounte
     exec(u"UPDATE Kar_Spec SET Kar_Mang = 'x'"_s);
     window->setWriter([](ClsRunSql& run, ListKey id, bool isDbf, const DisketteTargets& targets, const QString& data,
                          const DisketteHook& hook) {
-        return WriteDisketteFiles(run, id, isDbf, targets, data,
-                                  [hook](DisketteStep step) { return step != DisketteStep::RowsWritten && hook(step); });
+        return WriteDisketteFiles(run, id, isDbf, targets, data, [hook](DisketteStep step) {
+            return step != DisketteStep::RowsWritten && hook(step);
+        });
     });
     click(window->cmdOK);
     EXPECT_EQ(messages.takeTexts(), (QStringList{u".اين فايل نوشته نشد\r\n"_s + stick + u"/DSKWOR00.dbf"_s, Failed}));

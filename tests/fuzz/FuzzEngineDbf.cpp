@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sink.decode = (data[0] & 1) != 0;
     const size_t karLength = std::min<size_t>(size - 3, size_t(data[1]) | size_t(data[2]) << 8);
     const QString kar = written(dir.filePath(QStringLiteral("DSKKAR00.DBF")), data + 3, karLength);
-    const QString work = written(dir.filePath(QStringLiteral("DSKWOR00.DBF")), data + 3 + karLength,
-                                 size - 3 - karLength);
+    const QString work =
+        written(dir.filePath(QStringLiteral("DSKWOR00.DBF")), data + 3 + karLength, size - 3 - karLength);
     InsReaderEngine engine(sink);
     if (!engine.LoadFiles(kar, work))
         return 0;

@@ -67,8 +67,9 @@ protected:
     QString picked() const
     {
         auto* picker = qobject_cast<frmListKar_Mon*>(shownWindow(u"frmListKar_Mon"_s));
-        return picker ? picker->subject().ID.text() + u'|' + picker->subject().strFormType + u'|' + picker->targetKarId()
-                      : u"(not shown)"_s;
+        return picker
+                   ? picker->subject().ID.text() + u'|' + picker->subject().strFormType + u'|' + picker->targetKarId()
+                   : u"(not shown)"_s;
     }
 
     QPointer<frmList_Mon> browser;
@@ -104,13 +105,14 @@ TEST_F(ListBrowser, ListsStandByWorkshopThenPeriodAcrossTheCentury)
     QStringList headers;
     for (int column = 2; column <= 10; ++column)
         headers << browser->grid()->TextMatrix(0, column);
-    EXPECT_EQ(headers, (QStringList{u"ش. كارگاه"_s, u"نام كارگاه"_s, u"سال"_s, u"ماه"_s, u"ش.ليست"_s,
-                                    u"رديف پيمان"_s, u"ت.نفرات"_s, u"ريزليست"_s, u"ديسكت"_s}));
+    EXPECT_EQ(headers, (QStringList{u"ش. كارگاه"_s, u"نام كارگاه"_s, u"سال"_s, u"ماه"_s, u"ش.ليست"_s, u"رديف پيمان"_s,
+                                    u"ت.نفرات"_s, u"ريزليست"_s, u"ديسكت"_s}));
     for (int column : {0, 1, 11, 12})
         EXPECT_TRUE(browser->grid()->isColumnHidden(column)) << column;
     const QAbstractItemModel* model = browser->grid()->model();
     EXPECT_EQ(model->index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-    EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignTop));
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignHCenter | Qt::AlignTop));
     // The first list is current and its details are shown, the contract row being the workshop row's.
     EXPECT_EQ((QStringList{browser->lblKarName->text(), browser->lblYY->text(), browser->lblMM->text(),
                            browser->lblSeq->text(), browser->lblPym->text(), browser->txtADR->text(),
@@ -127,7 +129,7 @@ TEST_F(ListBrowser, TheCurrentListIsKeptAfterAHeaderSortAndAfterAnEdit)
     select(u"12"_s);
     QHeaderView* top = browser->grid()->horizontalHeader();
     QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, QPoint(top->sectionViewportPosition(4) + 5, 5));
-    EXPECT_EQ(listKeys(), (QStringList{u"10"_s, u"11"_s, u"12"_s}));  // years descending, as text
+    EXPECT_EQ(listKeys(), (QStringList{u"10"_s, u"11"_s, u"12"_s})); // years descending, as text
     EXPECT_EQ(browser->currentList().text(), u"12"_s);
     EXPECT_EQ(browser->lblMM->text(), u"12"_s);
 
@@ -180,8 +182,11 @@ TEST_F(ListBrowser, NewAsksToCopyOnlyWhenTheWorkshopRowHasListsOfThisOrLastYear)
         const char* year;
         bool asks;
     };
-    const Case cases[] = {{"1403/07/15", "03", true},  {"1403/07/15", "02", true}, {"1403/07/15", "01", false},
-                          {"1400/01/10", "99", true},  {"1400/01/10", "98", false}};
+    const Case cases[] = {{"1403/07/15", "03", true},
+                          {"1403/07/15", "02", true},
+                          {"1403/07/15", "01", false},
+                          {"1400/01/10", "99", true},
+                          {"1400/01/10", "98", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.today) + " " + c.year);
         exec(u"DELETE FROM Kar_Mon"_s);

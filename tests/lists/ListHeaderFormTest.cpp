@@ -23,8 +23,20 @@ const QString CancelQuestion = u"آيا عمليات لغو شود؟"_s;
 const QString DeleteQuestion = u"آيا ليست ماهانه مذكور حذف شود؟"_s;
 const QString RowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
 
-enum Box { Year = 1, Month = 2, Seq = 3, Persons = 4, Days = 5, Monthly = 7, Benefits = 8, Subject = 9, Total = 10,
-           Insured = 11, Employer = 12, Unemployment = 13 };
+enum Box {
+    Year = 1,
+    Month = 2,
+    Seq = 3,
+    Persons = 4,
+    Days = 5,
+    Monthly = 7,
+    Benefits = 8,
+    Subject = 9,
+    Total = 10,
+    Insured = 11,
+    Employer = 12,
+    Unemployment = 13
+};
 } // namespace
 
 class ListHeaderForm : public ListWindowTest
@@ -121,7 +133,7 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
 {
     list(10, 1, u"03"_s, u"07"_s, u"01"_s);
     list(11, 1, u"03"_s, u"07"_s, u"02"_s);
-    list(12, 2, u"03"_s, u"07"_s, u"05"_s);  // the other contract row counts apart
+    list(12, 2, u"03"_s, u"07"_s, u"05"_s); // the other contract row counts apart
     open(u"10"_s, u"N"_s);
     EXPECT_EQ(form->subject().ID.text(), u"10"_s);
     typeWorkshopAndPeriod(u"123"_s, u"000"_s, u"3"_s, u"7"_s);
@@ -129,10 +141,10 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
     EXPECT_EQ(form->lblDsc[1]->text(), u"رضا كريمي"_s);
     EXPECT_EQ(form->lblDsc[2]->text(), u"تهران"_s);
     EXPECT_EQ((QStringList{box(Year), box(Month), box(Seq)}), (QStringList{u"03"_s, u"07"_s, u"03"_s}));
-    EXPECT_FALSE(form->stbPanel[0]->isVisible());  // a new list has no hints
-    EXPECT_FALSE(form->lblFromRows->isVisible());   // nor rows to take its totals from
-    for (const auto& [index, text] : {std::pair{Persons, u"2"_s}, {Days, u"60"_s}, {Monthly, u"500"_s},
-                                      {Total, u"900"_s}}) {
+    EXPECT_FALSE(form->stbPanel[0]->isVisible()); // a new list has no hints
+    EXPECT_FALSE(form->lblFromRows->isVisible()); // nor rows to take its totals from
+    for (const auto& [index, text] :
+         {std::pair{Persons, u"2"_s}, {Days, u"60"_s}, {Monthly, u"500"_s}, {Total, u"900"_s}}) {
         retype(index, text);
     }
     press(Qt::Key_F5);
@@ -179,8 +191,8 @@ TEST_F(ListHeaderForm, ATypedNumberIsStoredInTwoDigitsAndCheckedAsANumber)
     typeWorkshopAndPeriod(u"123"_s, u"000"_s, u"03"_s, u"07"_s);
     EXPECT_EQ(box(Seq), u"11"_s);
     retype(Seq, u"5"_s);
-    for (const auto& [index, text] : {std::pair{Persons, u"1"_s}, {Days, u"30"_s}, {Monthly, u"10"_s},
-                                      {Total, u"10"_s}}) {
+    for (const auto& [index, text] :
+         {std::pair{Persons, u"1"_s}, {Days, u"30"_s}, {Monthly, u"10"_s}, {Total, u"10"_s}}) {
         retype(index, text);
     }
     press(Qt::Key_F5);
@@ -256,8 +268,13 @@ TEST_F(ListHeaderForm, MissingBoxesAreGatheredAndEmptyAmountsBecomeZero)
     press(Qt::Key_Return);
     type(u"000"_s);
     EXPECT_EQ(form->lblDsc[1]->text(), QString());
-    for (const auto& [index, text] : {std::pair{Year, u"03"_s}, {Month, u"01"_s}, {Seq, u"01"_s},
-                                      {Persons, u"1"_s}, {Days, u"30"_s}, {Monthly, u"10"_s}, {Total, u"10"_s}}) {
+    for (const auto& [index, text] : {std::pair{Year, u"03"_s},
+                                      {Month, u"01"_s},
+                                      {Seq, u"01"_s},
+                                      {Persons, u"1"_s},
+                                      {Days, u"30"_s},
+                                      {Monthly, u"10"_s},
+                                      {Total, u"10"_s}}) {
         retype(index, text);
     }
     press(Qt::Key_F5);

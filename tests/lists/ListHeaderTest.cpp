@@ -59,8 +59,7 @@ TEST(ListHeaderComputation, SharesFollowTheSubjectTotalRoundedHalfUp)
 }
 
 class ListNumbers : public ListsFixture
-{
-};
+{};
 
 TEST_F(ListNumbers, TheProposalIsTheHighestNumberPlusOneInTwoDigits)
 {

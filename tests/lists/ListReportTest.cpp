@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QDate Mehr15 = QDate(2024, 10, 6);  // 1403/07/15
+const QDate Mehr15 = QDate(2024, 10, 6); // 1403/07/15
 
 QStringList columnOf(const ListReport& report, int column)
 {
@@ -72,14 +72,13 @@ TEST_F(ListReportModel, LinesGoByPersianNameNumberedWithTotalsPremiumsAndDate)
               (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}));
     // Benefits are continuing pay and further pay together; the one further pay is on the last line.
     EXPECT_EQ(columnOf(report, ListReport::SumMaz).constLast(), u"15"_s);
-    EXPECT_EQ(report.totals.mid(ListReport::Days),
-              (QStringList{u"210"_s, u"700"_s, u"420"_s, u"21000"_s, u"75"_s, u"28"_s, u"21070"_s, u"21140"_s,
-                           u"1477"_s}));
+    EXPECT_EQ(report.totals.mid(ListReport::Days), (QStringList{u"210"_s, u"700"_s, u"420"_s, u"21000"_s, u"75"_s,
+                                                                u"28"_s, u"21070"_s, u"21140"_s, u"1477"_s}));
     EXPECT_EQ(report.totals.mid(0, ListReport::Days).join(QString()), QString());
-    EXPECT_EQ((QStringList{report.Kar_Code, report.Kar_Name, report.Kar_Mang, report.Kar_Adrs, report.Mon_YY,
-                           report.century, report.Mon_Seq, report.MonPym}),
-              (QStringList{u"0000000123"_s, u"نساجي"_s, u"رضا كريمي"_s, u"تهران"_s, u"49"_s, u"14"_s, u"01"_s,
-                           u"000"_s}));
+    EXPECT_EQ(
+        (QStringList{report.Kar_Code, report.Kar_Name, report.Kar_Mang, report.Kar_Adrs, report.Mon_YY, report.century,
+                     report.Mon_Seq, report.MonPym}),
+        (QStringList{u"0000000123"_s, u"نساجي"_s, u"رضا كريمي"_s, u"تهران"_s, u"49"_s, u"14"_s, u"01"_s, u"000"_s}));
     EXPECT_EQ((QStringList{report.bimF, report.bimB, report.bimT}),
               (QStringList{u"1,234,567"_s, u"3,000"_s, u"1,237,637"_s}));
     EXPECT_FALSE(report.premiumsMissing);
@@ -169,8 +168,7 @@ TEST_F(ListReportModel, APdfHoldsEveryPageInAFontWithPersianGlyphs)
 }
 
 class ListPrinting : public ListWindowTest
-{
-};
+{};
 
 TEST_F(ListPrinting, BothListWindowsPrintTheSameReportOnce)
 {

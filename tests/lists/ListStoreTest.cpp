@@ -51,7 +51,8 @@ TEST_F(ListStoreWrites, TheHeaderIsWrittenAsEachEditionHasItsColumns)
         EXPECT_EQ(read.header.Mon_TMash, ListAmount(123456789012.0));
         EXPECT_EQ(read.header.Mon_BimH, ListAmount(4));
         // Numbers compared as numbers: the engines spell a stored amount differently.
-        for (const auto& [column, expected] : {std::pair{u"Mon_INC"_s, 5.0}, {u"Mon_SPOUSE"_s, 6.0}, {u"Mon_DSK_INC"_s, 7.0}}) {
+        for (const auto& [column, expected] :
+             {std::pair{u"Mon_INC"_s, 5.0}, {u"Mon_SPOUSE"_s, 6.0}, {u"Mon_DSK_INC"_s, 7.0}}) {
             const QVariant stored = value(u"SELECT %1 FROM Kar_Mon WHERE ID = ?"_s.arg(column), {list.bound()});
             if (earlier)
                 EXPECT_TRUE(stored.isNull()) << column.toStdString();

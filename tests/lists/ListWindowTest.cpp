@@ -38,10 +38,11 @@ void ListWindowTest::TearDown()
 
 void ListWindowTest::list(int id, int karId, const QString& yy, const QString& mm, const QString& seq)
 {
-    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, "
-         u"Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH) "
-         u"SELECT ?, Kar_ID, Kar_pym, ?, ?, ?, 1, 30, 0, 100, 0, 100, 100, 7, 20, 3, 0 FROM Kar_Spec WHERE Kar_ID = ?"_s,
-         {id, yy, mm, seq, karId});
+    exec(
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, "
+        u"Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH) "
+        u"SELECT ?, Kar_ID, Kar_pym, ?, ?, ?, 1, 30, 0, 100, 0, 100, 100, 7, 20, 3, 0 FROM Kar_Spec WHERE Kar_ID = ?"_s,
+        {id, yy, mm, seq, karId});
 }
 
 void ListWindowTest::row(int listId, int perId, int totM, int bimK)

@@ -26,8 +26,7 @@ void ListWindows::TearDown()
     WindowTest::TearDown();
 }
 
-void ListWindows::person(int perId, const QString& bim, const QString& lname, const QString& fname,
-                         const QString& job)
+void ListWindows::person(int perId, const QString& bim, const QString& lname, const QString& fname, const QString& job)
 {
     exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex, Per_Job, Per_JobName) "
          u"VALUES (?, ?, ?, ?, 1, ?, ?)"_s,
@@ -85,6 +84,5 @@ QString ListWindows::box(int index) const
 
 QStringList ListWindows::listRows(int listId)
 {
-    return rows(u"SELECT Wor_Radif, Per_ID FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s,
-                            {listId});
+    return rows(u"SELECT Wor_Radif, Per_ID FROM Kar_Work WHERE ID = ? ORDER BY Wor_Radif, Per_ID"_s, {listId});
 }

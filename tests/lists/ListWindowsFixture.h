@@ -33,8 +33,8 @@ protected:
 
     QStringList listRows(int listId);
 
-    static constexpr int ListA = 10;   // 03/02, number 01
-    static constexpr int ListB = 11;   // same workshop and month, number 02
+    static constexpr int ListA = 10; // 03/02, number 01
+    static constexpr int ListB = 11; // same workshop and month, number 02
     QPointer<frmList_Work> browser;
     QPointer<frmKar_Work> editorWindow;
 };

@@ -962,13 +962,33 @@ TEST_F(EmployeeForm, TabAndEnterWalkEveryInputInReadingOrder)
 {
     open();
     press(Qt::Key_F2);
-    const QList<QWidget*> order = {
-        form->txt(Bim), form->txt(Pers), form->txt(FName), form->txt(LName), form->txt(DName), form->txt(IdNo),
-        form->txt(Serial1), form->txt(Serial2), form->cmbCity->textBox(), form->txt(IdPlc),
-        form->cmbBirth->textBox(), form->txt(NatCod), form->txt(BDate), form->scboPer->textBox(), form->chkSex[0],
-        form->chkSex[1], form->chkNat[0], form->chkNat[1], form->cmbEducation->textBox(),
-        form->cmbField->textBox(), form->txt(Post), form->txt(Email), form->cmbCountry->textBox(),
-        form->txt(HomeTel), form->txt(TelCode), form->txt(Cell), form->txt(Adrs)};
+    const QList<QWidget*> order = {form->txt(Bim),
+                                   form->txt(Pers),
+                                   form->txt(FName),
+                                   form->txt(LName),
+                                   form->txt(DName),
+                                   form->txt(IdNo),
+                                   form->txt(Serial1),
+                                   form->txt(Serial2),
+                                   form->cmbCity->textBox(),
+                                   form->txt(IdPlc),
+                                   form->cmbBirth->textBox(),
+                                   form->txt(NatCod),
+                                   form->txt(BDate),
+                                   form->scboPer->textBox(),
+                                   form->chkSex[0],
+                                   form->chkSex[1],
+                                   form->chkNat[0],
+                                   form->chkNat[1],
+                                   form->cmbEducation->textBox(),
+                                   form->cmbField->textBox(),
+                                   form->txt(Post),
+                                   form->txt(Email),
+                                   form->cmbCountry->textBox(),
+                                   form->txt(HomeTel),
+                                   form->txt(TelCode),
+                                   form->txt(Cell),
+                                   form->txt(Adrs)};
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
         SCOPED_TRACE(key);
         order.first()->setFocus(Qt::TabFocusReason);

@@ -118,19 +118,19 @@ QStringList layoutFaults(QWidget* window)
 {
     QStringList faults;
     const auto name = [](const QWidget* w) {
-        return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u" at "_s
-               + QString::number(w->x()) + u',' + QString::number(w->y());
+        return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u" at "_s +
+               QString::number(w->x()) + u',' + QString::number(w->y());
     };
     for (const QLineEdit* box : window->findChildren<QLineEdit*>()) {
         if (box->window() != window || !shownTo(box, window) || box->maxLength() > 20)
             continue;
         // As the box reckons it: the text, its caret and the font's widest overhangs.
         const QFontMetrics metrics = box->fontMetrics();
-        const int needed = metrics.horizontalAdvance(widestDigits(metrics, box->maxLength())) + 1
-                           + qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
+        const int needed = metrics.horizontalAdvance(widestDigits(metrics, box->maxLength())) + 1 +
+                           qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
         if (needed > textRoom(box))
-            faults << u"box "_s + name(box) + u" needs "_s + QString::number(needed) + u" has "_s
-                          + QString::number(textRoom(box));
+            faults << u"box "_s + name(box) + u" needs "_s + QString::number(needed) + u" has "_s +
+                          QString::number(textRoom(box));
     }
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->window() != window || !shownTo(label, window) || label->text().isEmpty() || label->wordWrap())
@@ -140,8 +140,8 @@ QStringList layoutFaults(QWidget* window)
     }
     for (const QAbstractButton* option : window->findChildren<QAbstractButton*>()) {
         const bool choice = qobject_cast<const QRadioButton*>(option) || qobject_cast<const QCheckBox*>(option);
-        if (choice && option->window() == window && shownTo(option, window)
-            && (option->height() < option->sizeHint().height() || option->width() < option->sizeHint().width()))
+        if (choice && option->window() == window && shownTo(option, window) &&
+            (option->height() < option->sizeHint().height() || option->width() < option->sizeHint().width()))
             faults << u"option cut: "_s + option->text();
     }
     for (const VGrid* grid : window->findChildren<VGrid*>()) {
@@ -156,10 +156,10 @@ QStringList layoutFaults(QWidget* window)
     }
     QList<const QWidget*> inputs;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() == window && shownTo(w, window)
-            && (qobject_cast<const QLineEdit*>(w) || qobject_cast<const SearchCombo*>(w)
-                || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w))
-            && !qobject_cast<const SearchCombo*>(w->parentWidget()))
+        if (w->window() == window && shownTo(w, window) &&
+            (qobject_cast<const QLineEdit*>(w) || qobject_cast<const SearchCombo*>(w) ||
+             qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)) &&
+            !qobject_cast<const SearchCombo*>(w->parentWidget()))
             inputs << w;
     }
     for (int i = 0; i < inputs.size(); ++i) {
@@ -192,17 +192,19 @@ protected:
         m_fontSize = FormFontSize;
         FormFontName = u"Tahoma"_s.leftJustified(20, u' ');
         FormFontSize = 10;
-        exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) VALUES "
-             u"('8888888888', '888', 'شركت ساختمانی پارس گستر شمال', 'محمدرضا حسین زاده', 'تهران، خیابان آزادی', '23'), "
-             u"('0000000001', '000', 'نانوایی', 'علی', 'كرج', '7')"_s);
+        exec(
+            u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) VALUES "
+            u"('8888888888', '888', 'شركت ساختمانی پارس گستر شمال', 'محمدرضا حسین زاده', 'تهران، خیابان آزادی', '23'), "
+            u"('0000000001', '000', 'نانوایی', 'علی', 'كرج', '7')"_s);
         exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName, Per_FName, Per_DName, Per_IdNo, "
              u"Per_NatCod, Per_BDate, Per_IdPl1, Per_Sex, Per_Nat, Per_Job, Per_JobName) VALUES "
              u"(1, '8888888888', '8888888888', 'حسین زاده', 'محمدرضا', 'حسن', '888888888888888', '8888888888', "
              u"'1388/08/28', 'تهران', 1, 1, '000001', 'كارگر ساده')"_s);
-        exec(u"INSERT INTO Support (risuID, Bim_pers, risuIDcode, BirthCityCode, bornCountry, AmountStudy, "
-             u"FieldStudy, Language1, otherLANG, risuSerial1, risuSerial2, risuIDplc, risuADRS, CFFname1, CFtel2) "
-             u"VALUES ('8888888888', '8888888888', '0001', '0006', '0001', '06', '0004', '10000000001', 'ترکي', "
-             u"'الف', '888888', 'مركزي', 'تهران، خيابان آزادي، كوچه هشتم، پلاك هشت', 'مينا', '88888888888888888888')"_s);
+        exec(
+            u"INSERT INTO Support (risuID, Bim_pers, risuIDcode, BirthCityCode, bornCountry, AmountStudy, "
+            u"FieldStudy, Language1, otherLANG, risuSerial1, risuSerial2, risuIDplc, risuADRS, CFFname1, CFtel2) "
+            u"VALUES ('8888888888', '8888888888', '0001', '0006', '0001', '06', '0004', '10000000001', 'ترکي', "
+            u"'الف', '888888', 'مركزي', 'تهران، خيابان آزادي، كوچه هشتم، پلاك هشت', 'مينا', '88888888888888888888')"_s);
         exec(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES "
              u"(1, '03', '08', 888888888888, 888888888888)"_s);
     }
@@ -227,8 +229,7 @@ protected:
         EXPECT_TRUE(WaitUntilActive(m_main));
         return m_main;
     }
-    template <typename Window>
-    Window* openFromMenu(const QString& menu)
+    template <typename Window> Window* openFromMenu(const QString& menu)
     {
         m_main->menuAction(menu)->trigger();
         QCoreApplication::processEvents();
@@ -315,8 +316,8 @@ TEST_F(Layout, EveryWindowShowsItsWidestValuesAndWholeLabels)
     QCoreApplication::processEvents();
     auto* wage = qobject_cast<frmPay*>(main->mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(wage, nullptr);
-    for (QWidget* window : {static_cast<QWidget*>(workshop), static_cast<QWidget*>(employee),
-                            static_cast<QWidget*>(wage)}) {
+    for (QWidget* window :
+         {static_cast<QWidget*>(workshop), static_cast<QWidget*>(employee), static_cast<QWidget*>(wage)}) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_EQ(layoutFaults(window), QStringList{});
         EXPECT_EQ(NumbersStandingLeft(window), QStringList{});
@@ -499,27 +500,28 @@ TEST_F(Layout, ToolkitTextsReadInPersian)
 TEST_F(Layout, ChildOpensWithBothEdgesInSightOnEitherScreen)
 {
     for (const QString& screen : {u"laptop"_s, u"wide"_s})
-    for (const bool employeeFirst : {true, false}) {
-        SCOPED_TRACE(screen.toStdString() + (employeeFirst ? " employee first" : " workshop first"));
-        frmMain* main = openMain(screen);
-        QWidget* employee = nullptr;
-        QWidget* workshop = nullptr;
-        for (const bool openEmployee : {employeeFirst, !employeeFirst}) {
-            if (openEmployee)
-                employee = openFromMenu<frmBim_Spec>(EmployeeMenu);
-            else
-                workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
-            QCoreApplication::processEvents();
+        for (const bool employeeFirst : {true, false}) {
+            SCOPED_TRACE(screen.toStdString() + (employeeFirst ? " employee first" : " workshop first"));
+            frmMain* main = openMain(screen);
+            QWidget* employee = nullptr;
+            QWidget* workshop = nullptr;
+            for (const bool openEmployee : {employeeFirst, !employeeFirst}) {
+                if (openEmployee)
+                    employee = openFromMenu<frmBim_Spec>(EmployeeMenu);
+                else
+                    workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
+                QCoreApplication::processEvents();
+            }
+            QWidget* viewport = main->mdiArea()->viewport();
+            for (QWidget* window : {employee, workshop}) {
+                SCOPED_TRACE(window->objectName().toStdString());
+                const QRect frame(window->parentWidget()->mapTo(viewport, QPoint(0, 0)),
+                                  window->parentWidget()->size());
+                EXPECT_GE(frame.left(), 0);
+                EXPECT_LE(frame.right(), viewport->rect().right());
+            }
+            delete m_main.data();
         }
-        QWidget* viewport = main->mdiArea()->viewport();
-        for (QWidget* window : {employee, workshop}) {
-            SCOPED_TRACE(window->objectName().toStdString());
-            const QRect frame(window->parentWidget()->mapTo(viewport, QPoint(0, 0)), window->parentWidget()->size());
-            EXPECT_GE(frame.left(), 0);
-            EXPECT_LE(frame.right(), viewport->rect().right());
-        }
-        delete m_main.data();
-    }
 }
 
 // A click leaves the area where the clerk scrolled it, also when the window hands its focus back to a box out of

@@ -34,8 +34,9 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName) VALUES "
-             u"(1, '1000000001', 'احمدي', 'علي'), (2, '1000000002', 'كريمي', 'رضا'), (3, '1000000003', 'نوري', 'مريم')"_s);
+        exec(
+            u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName) VALUES "
+            u"(1, '1000000001', 'احمدي', 'علي'), (2, '1000000002', 'كريمي', 'رضا'), (3, '1000000003', 'نوري', 'مريم')"_s);
         exec(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES "
              u"(1, '03', '01', 100000, 5000), (1, '03', '02', 110000, 5000), (2, '02', '12', 90000, 0)"_s);
     }
@@ -169,10 +170,8 @@ TEST_F(WageForm, MonthIsPaddedAndOutOfRangeMonthsAreRefused)
         bool refused;
     };
     const Case cases[] = {
-        {"one digit", u"1"_s, u"01"_s, false},
-        {"twelve", u"12"_s, u"12"_s, false},
-        {"thirteen", u"13"_s, QString(), true},
-        {"zero", u"0"_s, QString(), true},
+        {"one digit", u"1"_s, u"01"_s, false},     {"twelve", u"12"_s, u"12"_s, false},
+        {"thirteen", u"13"_s, QString(), true},    {"zero", u"0"_s, QString(), true},
         {"double zero", u"00"_s, QString(), true},
     };
     open(u"1"_s);
@@ -288,7 +287,7 @@ TEST_F(WageForm, EditOfARowRemovedMeanwhileIsAFailure)
     form->txt(Year)->selectAll();
     type(u"05"_s);
     press(Qt::Key_F5);
-    ASSERT_EQ(shown().size(), 1);  // the frame's notice that the row is gone, not the saved notice
+    ASSERT_EQ(shown().size(), 1); // the frame's notice that the row is gone, not the saved notice
     EXPECT_TRUE(form->isEntryState());
     EXPECT_EQ(wages(1), QStringList{u"03|02|110000|5000"_s});
 }
@@ -350,7 +349,7 @@ TEST_F(WageForm, TypingInProgressIsAskedAboutBeforeAnotherEmployeeIsShown)
         typeRow({u"05"_s, u"01"_s, u"1"_s, u"2"_s});
         messages.answer(c.answer);
         form->hand({u"2"_s});
-        form->applyOpener();  // the window is visible: Qt sends it no show event
+        form->applyOpener(); // the window is visible: Qt sends it no show event
         QStringList expected{SaveQuestion};
         if (c.answer == Answer::Yes)
             expected << NewNotice;

@@ -84,9 +84,9 @@ TEST_F(WorkshopForm, NewWorkshopIsStoredPaddedWithDefaults)
     typeWorkshop(u"98"_s, QString(), u"كارگاه نو"_s);
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{NewNotice});
-    EXPECT_EQ(rows(u"SELECT Kar_Code, Kar_pym, Kar_Name, Kar_Rate FROM Kar_Spec WHERE Kar_Name = ?"_s,
-                   {u"كارگاه نو"_s}),
-              QStringList{u"0000000098|000|كارگاه نو|0"_s});
+    EXPECT_EQ(
+        rows(u"SELECT Kar_Code, Kar_pym, Kar_Name, Kar_Rate FROM Kar_Spec WHERE Kar_Name = ?"_s, {u"كارگاه نو"_s}),
+        QStringList{u"0000000098|000|كارگاه نو|0"_s});
     // Ready for the next one: still in entry, boxes empty, the new row counted.
     EXPECT_TRUE(form->isEntryState());
     EXPECT_EQ(form->txt(Code)->text(), QString());
@@ -98,7 +98,7 @@ TEST_F(WorkshopForm, CodeLeftWithTheFocusIsPaddedAndCheckedAsStored)
     open();
     press(Qt::Key_F2);
     type(u"123"_s);
-    press(Qt::Key_F5);  // the focus is still in the code box
+    press(Qt::Key_F5); // the focus is still in the code box
     EXPECT_EQ(shown(), (QStringList{MissingName + u"\r\n"_s + MissingMang + u"\r\n"_s + MissingAdrs + u"\r\n"_s}));
     press(Qt::Key_Return);
     EXPECT_EQ(form->txt(Code)->text(), u"0000000123"_s);
@@ -111,10 +111,10 @@ TEST_F(WorkshopForm, MissingFieldsAreGatheredInOneMessage)
     press(Qt::Key_Return);
     type(u"7"_s);
     press(Qt::Key_Return);
-    type(u"   "_s);  // blanks are not a name
+    type(u"   "_s); // blanks are not a name
     press(Qt::Key_F5);
-    EXPECT_EQ(shown(), QStringList{MissingCode + u"\r\n"_s + MissingName + u"\r\n"_s + MissingMang + u"\r\n"_s
-                                   + MissingAdrs + u"\r\n"_s});
+    EXPECT_EQ(shown(), QStringList{MissingCode + u"\r\n"_s + MissingName + u"\r\n"_s + MissingMang + u"\r\n"_s +
+                                   MissingAdrs + u"\r\n"_s});
     EXPECT_EQ(form->txt(Pym)->text(), u"007"_s);
     EXPECT_EQ(form->txt(Rate)->text(), u"0"_s);
     EXPECT_TRUE(form->isEntryState());
@@ -234,7 +234,7 @@ TEST_F(WorkshopForm, KeysOfDisabledButtonsAndWithModifiersDoNothing)
     ASSERT_TRUE(form->isEntryState());
     press(Qt::Key_F3);
     press(Qt::Key_F4);
-    press(Qt::Key_F5);  // nothing typed: Save is still off
+    press(Qt::Key_F5); // nothing typed: Save is still off
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(form->SaveType, u"N"_s);
 }
@@ -252,7 +252,9 @@ TEST_F(WorkshopForm, DeleteRefusedForAWorkshopWithListsAllowedOtherwise)
     form->grid()->setRow(2);
     messages.answer(Answer::Yes);
     press(Qt::Key_F4);
-    EXPECT_EQ(shown(), (QStringList{DeleteQuestion, u". كارگاه با نام "_s u"نساجي البرز"_s u" حذف شد"_s}));
+    EXPECT_EQ(shown(), (QStringList{DeleteQuestion, u". كارگاه با نام "_s
+                                                    u"نساجي البرز"_s
+                                                    u" حذف شد"_s}));
     EXPECT_EQ(rows(u"SELECT Kar_pym FROM Kar_Spec WHERE Kar_Code = '0000000123'"_s), QStringList{u"000"_s});
     EXPECT_EQ(form->grid()->toolTip(), u" تعداد ركوردها : 2"_s);
 }
@@ -298,8 +300,8 @@ TEST_F(WorkshopForm, YesWhoseSaveFailsKeepsTheWindowAndItsInput)
     type(u"بي كد"_s);
     messages.answer(Answer::Yes);
     form->close();
-    EXPECT_EQ(shown(), (QStringList{SaveQuestion,
-                                    MissingCode + u"\r\n"_s + MissingMang + u"\r\n"_s + MissingAdrs + u"\r\n"_s}));
+    EXPECT_EQ(shown(),
+              (QStringList{SaveQuestion, MissingCode + u"\r\n"_s + MissingMang + u"\r\n"_s + MissingAdrs + u"\r\n"_s}));
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->txt(Name)->text(), u"بي كد"_s);

@@ -7,16 +7,16 @@
 
 namespace {
 
-const char* const KarNames[] = {"Kar_DSK_ID", "Kar_DSK_NAME", "Kar_DSK_FARM", "Kar_DSK_ADRS", "Kar_DSK_KIND",
-                                "Kar_DSK_YY", "Kar_DSK_MM", "Kar_DSK_LISTNO", "Kar_DSK_DISK", "Kar_DSK_NUM",
-                                "Kar_DSK_TDD", "Kar_DSK_TROOZ", "Kar_DSK_TMAH", "Kar_DSK_TMAZ", "Kar_DSK_TMASH",
-                                "Kar_DSK_TTOTL", "Kar_DSK_TBIME", "Kar_DSK_TKOSO", "Kar_DSK_BIC", "Kar_DSK_RATE",
+const char* const KarNames[] = {"Kar_DSK_ID",    "Kar_DSK_NAME",  "Kar_DSK_FARM",   "Kar_DSK_ADRS", "Kar_DSK_KIND",
+                                "Kar_DSK_YY",    "Kar_DSK_MM",    "Kar_DSK_LISTNO", "Kar_DSK_DISK", "Kar_DSK_NUM",
+                                "Kar_DSK_TDD",   "Kar_DSK_TROOZ", "Kar_DSK_TMAH",   "Kar_DSK_TMAZ", "Kar_DSK_TMASH",
+                                "Kar_DSK_TTOTL", "Kar_DSK_TBIME", "Kar_DSK_TKOSO",  "Kar_DSK_BIC",  "Kar_DSK_RATE",
                                 "Kar_DSK_PRATE", "Kar_DSK_BIMH"};
 const char* const WorkNames[] = {
-    "Work_DSW_ID",    "Work_DSW_YY",   "Work_DSW_LISTNO", "Work_DSW_ID1",   "Work_DSW_FNAME", "Work_DSW_LNAME",
-    "Work_DSW_DNAME", "Work_DSW_IDNO", "Work_DSW_IDPLC",  "Work_DSW_IDATE", "Work_DSW_SEX",   "Work_DSW_NAT",
-    "Work_DSW_OCP",   "Work_DSW_SDATA", "Work_DSW_EDATE", "Work_DSW_DD",    "Work_DSW_ROOZ",  "Work_DSW_MAH",
-    "Work_DSW_MAZ",   "Work_DSW_MASH", "Work_DSW_TOTL",   "Work_DSW_BIME",  "Work_DSK_PRATE", "Work_DSW_MM",
+    "Work_DSW_ID",    "Work_DSW_YY",    "Work_DSW_LISTNO", "Work_DSW_ID1",   "Work_DSW_FNAME", "Work_DSW_LNAME",
+    "Work_DSW_DNAME", "Work_DSW_IDNO",  "Work_DSW_IDPLC",  "Work_DSW_IDATE", "Work_DSW_SEX",   "Work_DSW_NAT",
+    "Work_DSW_OCP",   "Work_DSW_SDATA", "Work_DSW_EDATE",  "Work_DSW_DD",    "Work_DSW_ROOZ",  "Work_DSW_MAH",
+    "Work_DSW_MAZ",   "Work_DSW_MASH",  "Work_DSW_TOTL",   "Work_DSW_BIME",  "Work_DSK_PRATE", "Work_DSW_MM",
     "Work_DSW_JOB",   "Work_DSW_BDATE"};
 
 } // namespace
@@ -37,8 +37,7 @@ public:
     Sink(EventLogClient& client, std::string prefix)
         : m_client(client)
         , m_prefix(std::move(prefix))
-    {
-    }
+    {}
     void OnKarRecordRead(IInsKarFields* record) override { event(record, "Kar"); }
     void OnWorkRecordRead(IInsWorkFields* record) override { event(record, "Work"); }
     void OnProgress(INT position) override { emit("Progress " + std::to_string(position)); }

@@ -14,8 +14,7 @@ namespace {
 
 constexpr quint32 Classes = RegistryStore::HKEY_CLASSES_ROOT;
 
-template <typename Interface>
-Interface* create(const std::u16string& progId, REFIID iid)
+template <typename Interface> Interface* create(const std::u16string& progId, REFIID iid)
 {
     Interface* object = nullptr;
     if (FAILED(VizCreateInstance(progId, nullptr, iid, reinterpret_cast<void**>(&object))))
@@ -52,8 +51,7 @@ VARIANT text(const std::u16string& value)
 } // namespace
 
 class ReaderCom : public ReaderLibrary
-{
-};
+{};
 
 TEST_F(ReaderCom, RegistrationWritesTheKeysAndUnregistrationRemovesThemAll)
 {
@@ -63,8 +61,7 @@ TEST_F(ReaderCom, RegistrationWritesTheKeysAndUnregistrationRemovesThemAll)
     EXPECT_EQ(before.storedValue(Classes, u"Vizaradar.InsReader.1\\CLSID"_s, {})->data,
               "{36064930-2BA3-44C8-9734-2DCF1FB9D582}\0"_qba);
     EXPECT_EQ(before.storedValue(Classes, u"Vizaradar.InsReader\\CurVer"_s, {})->data, "Vizaradar.InsReader.1\0"_qba);
-    EXPECT_EQ(before.storedValue(Classes, clsid + u"\\InprocServer32"_s, u"ThreadingModel"_s)->data,
-              "Apartment\0"_qba);
+    EXPECT_EQ(before.storedValue(Classes, clsid + u"\\InprocServer32"_s, u"ThreadingModel"_s)->data, "Apartment\0"_qba);
     EXPECT_TRUE(before.hasStoredKey(Classes, clsid + u"\\Programmable"_s));
     EXPECT_EQ(before.storedValue(Classes, clsid + u"\\TypeLib"_s, {})->data,
               "{10AB2D8F-F22F-40CA-9CF1-3DBB4F203F9B}\0"_qba);
@@ -241,7 +238,7 @@ TEST_F(ReaderCom, ObjectsCanBeAggregatedAndCountForUnloading)
     using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
     IClassFactory* factory = nullptr;
     ASSERT_EQ(exported<GetClassObject>("DllGetClassObject")(CLSID_InsWorkFields, IID_IClassFactory,
-                                                             reinterpret_cast<void**>(&factory)),
+                                                            reinterpret_cast<void**>(&factory)),
               S_OK);
     void* none = nullptr;
     EXPECT_EQ(exported<GetClassObject>("DllGetClassObject")(IID_IDispatch, IID_IClassFactory, &none),

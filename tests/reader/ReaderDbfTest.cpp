@@ -52,13 +52,13 @@ std::string makeTable(const QString& path, const Table& table)
 // A header table of the main program's form: 22 fields and the three it adds.
 Table header(const QByteArray& name)
 {
-    return {{c("DSK_ID", 10), c("DSK_NAME", 100), c("DSK_FARM", 100), c("DSK_ADRS", 100), n("DSK_KIND", 1),
-             n("DSK_YY", 2), n("DSK_MM", 2), c("DSK_LISTNO", 12), c("DSK_DISC", 100), n("DSK_NUM", 5),
-             n("DSK_TDD", 6), n("DSK_TROOZ"), n("DSK_TMAH"), n("DSK_TMAZ"), n("DSK_TMASH"), n("DSK_TTOTL"),
-             n("DSK_TBIME"), n("DSK_TKOSO"), n("DSK_BIC"), n("DSK_RATE", 5), n("DSK_PRATE", 2), n("DSK_BIMH"),
-             c("MON_PYM", 3), n("DSK_INC"), n("DSK_SPOUSE")},
-            {{"1234567890", name, "F", "A", "0", " 3", " 7", "01", "10", "2", "30", "5000000000", "", "", "", "", "",
-              "", "", "0", "0", "7", "012", "1", "2"}}};
+    return {{c("DSK_ID", 10),   c("DSK_NAME", 100), c("DSK_FARM", 100),  c("DSK_ADRS", 100), n("DSK_KIND", 1),
+             n("DSK_YY", 2),    n("DSK_MM", 2),     c("DSK_LISTNO", 12), c("DSK_DISC", 100), n("DSK_NUM", 5),
+             n("DSK_TDD", 6),   n("DSK_TROOZ"),     n("DSK_TMAH"),       n("DSK_TMAZ"),      n("DSK_TMASH"),
+             n("DSK_TTOTL"),    n("DSK_TBIME"),     n("DSK_TKOSO"),      n("DSK_BIC"),       n("DSK_RATE", 5),
+             n("DSK_PRATE", 2), n("DSK_BIMH"),      c("MON_PYM", 3),     n("DSK_INC"),       n("DSK_SPOUSE")},
+            {{"1234567890", name, "F", "A", "0", " 3", " 7", "01", "10", "2",   "30", "5000000000", "",
+              "",           "",   "",  "",  "",  "",   "0",  "0",  "7",  "012", "1",  "2"}}};
 }
 
 } // namespace
@@ -94,9 +94,9 @@ TEST_F(ReaderDbf, RecordsComeBeforeTheirProgressAndProgressCountsDeliveredRecord
 {
     const std::string karEvent = "Kar DSK_ID=1234567890 DSK_NAME=N DSK_FARM=F DSK_ADRS=A DSK_YY=3 DSK_MM=7 "
                                  "DSK_LISTNO=01 DSK_DISK=10 DSK_NUM=2 DSK_TDD=30 DSK_TROOZ=2147483647 DSK_BIMH=7";
-    EXPECT_EQ(read(numbered(3)), (Log{"SetFilesName 0", karEvent, "Work DSW_ID=1", "Progress 33", "Work DSW_ID=2",
-                                      "Progress 66", "Work DSW_ID=3", "Progress 100", "Progress 100",
-                                      "Start 0 res 1"}));
+    EXPECT_EQ(read(numbered(3)),
+              (Log{"SetFilesName 0", karEvent, "Work DSW_ID=1", "Progress 33", "Work DSW_ID=2", "Progress 66",
+                   "Work DSW_ID=3", "Progress 100", "Progress 100", "Start 0 res 1"}));
     client.start();
     EXPECT_EQ(client.take().size(), 9u) << "every Start reads the tables anew";
 
@@ -107,9 +107,9 @@ TEST_F(ReaderDbf, RecordsComeBeforeTheirProgressAndProgressCountsDeliveredRecord
 
     Table withDeleted = numbered(4);
     withDeleted.deleted = {false, true, false, false};
-    EXPECT_EQ(read(withDeleted), (Log{"SetFilesName 0", karEvent, "Work DSW_ID=1", "Progress 33", "Work DSW_ID=3",
-                                      "Progress 66", "Work DSW_ID=4", "Progress 100", "Progress 100",
-                                      "Start 0 res 1"}));
+    EXPECT_EQ(read(withDeleted),
+              (Log{"SetFilesName 0", karEvent, "Work DSW_ID=1", "Progress 33", "Work DSW_ID=3", "Progress 66",
+                   "Work DSW_ID=4", "Progress 100", "Progress 100", "Start 0 res 1"}));
 
     // A header whose record count says 10 over a file with 3.
     const std::string rows = makeTable(files.filePath(u"DSKWOR00.DBF"_s), numbered(3));
@@ -163,9 +163,9 @@ TEST_F(ReaderDbf, PersianFieldsAreDecodedByNameWhenAsked)
 {
     client.reader()->put_IsIranSystem(0);
     kar = makeTable(files.filePath(u"DSKKAR00.DBF"_s), header(IranSystem::win2ira(u"كارگاه نمونه"_s)));
-    const Table rows{{c("DSW_LNAME"), c("DSW_FNAME"), c("DSW_NAT"), c("DSW_ID1")},
-                     {{IranSystem::win2ira(u"احمدي"_s), IranSystem::win2ira(u"علي"_s), "\xFC\xF7\x90\xA4\xFE\x90",
-                       "\xA4\x90\x92"}}};
+    const Table rows{
+        {c("DSW_LNAME"), c("DSW_FNAME"), c("DSW_NAT"), c("DSW_ID1")},
+        {{IranSystem::win2ira(u"احمدي"_s), IranSystem::win2ira(u"علي"_s), "\xFC\xF7\x90\xA4\xFE\x90", "\xA4\x90\x92"}}};
     const Log log = read(rows);
     ASSERT_EQ(log.size(), 6u);
     // The decoder's blank after a word-final letter stays, also before the blank between words.

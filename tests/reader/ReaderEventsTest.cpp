@@ -44,8 +44,7 @@ const std::string KarEvent =
 } // namespace
 
 class ReaderEvents : public ReaderLibrary
-{
-};
+{};
 
 TEST_F(ReaderEvents, TextFormLogsMatchTheirFiles)
 {
@@ -55,6 +54,7 @@ TEST_F(ReaderEvents, TextFormLogsMatchTheirFiles)
         "Work DSW_ID=1234567890 DSW_YY=3 DSW_LISTNO=01 DSW_ID1=12345678 DSW_FNAME=F DSW_LNAME=L DSW_DNAME=D "
         "DSW_IDNO=55 DSW_IDPLC=P DSW_IDATE=0 DSW_SEX=S DSW_NAT=N DSW_OCP=O DSW_SDATA=14030501 DSW_EDATE=14030531 "
         "DSW_DD=30 DSW_ROOZ=1000 DSW_MAH=30000 DSW_MASH=30000 DSW_TOTL=30000 DSW_BIME=2100 DSW_MM=7 DSW_JOB=123456";
+    // clang-format off
     const ReadCase cases[] = {
         {"A,B,C without line end", "A,B,C", "", 1, 1,
          {"Kar DSK_ID=A DSK_NAME=B DSK_FARM=C", "Progress 100", "Start 0 res 1"}},
@@ -93,6 +93,7 @@ TEST_F(ReaderEvents, TextFormLogsMatchTheirFiles)
               " DSW_MM=3",
           "Progress 100", "Start 0 res 1"}},
     };
+    // clang-format on
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
         EventLogClient client;
@@ -212,8 +213,7 @@ struct Reentry : EventLogClient::Handler
     Reentry(EventLogClient& c, std::function<void(const std::string&)> a)
         : client(c)
         , action(std::move(a))
-    {
-    }
+    {}
     void during(const std::string& line) override { action(line); }
 };
 } // namespace

@@ -28,8 +28,7 @@ protected:
         delete s_registryDir;
         s_registryDir = nullptr;
     }
-    template <typename Function>
-    static Function exported(const char* name)
+    template <typename Function> static Function exported(const char* name)
     {
         return reinterpret_cast<Function>(dlsym(s_library, name));
     }

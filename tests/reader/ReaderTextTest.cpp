@@ -35,15 +35,15 @@ TEST(ReaderDecoding, StoredBytesDecodeToLogicalOrderWithBlanksAfterFinalForms)
         QByteArray decoded;
     } cases[] = {
         {"", ""},
-        {"12", "12"},                                   // digits keep their reading order
-        {"\x81\x82", "12"},                             // the code page's own digits too
-        {"\x81\x80", "10"},                             // a diskette counter
-        {"\xF2", "\xE1\xC7"},                           // lam-alef: lam, alef
-        {"\xF1", "\xE1 "},                              // final lam, then a blank
-        {"ABC", "ABC"},                                 // all ASCII: unchanged
-        {"\xA4\x90\x92", "\xC8 \xC7\xD1"},              // beh, blank, alef, reh
-        {"\xB0\xC3\xDF\xFF", "\xFF\xDF\xC3\xB0"},       // line-drawing bytes pass, reversed
-        {"\xA2\x00\xA4", "\xCF"},                       // a zero byte ends the value
+        {"12", "12"},                                              // digits keep their reading order
+        {"\x81\x82", "12"},                                        // the code page's own digits too
+        {"\x81\x80", "10"},                                        // a diskette counter
+        {"\xF2", "\xE1\xC7"},                                      // lam-alef: lam, alef
+        {"\xF1", "\xE1 "},                                         // final lam, then a blank
+        {"ABC", "ABC"},                                            // all ASCII: unchanged
+        {"\xA4\x90\x92", "\xC8 \xC7\xD1"},                         // beh, blank, alef, reh
+        {"\xB0\xC3\xDF\xFF", "\xFF\xDF\xC3\xB0"},                  // line-drawing bytes pass, reversed
+        {"\xA2\x00\xA4", "\xCF"},                                  // a zero byte ends the value
         {"\xFC\xF7\x90\xA4\xFE\x90", "\xC7\xED\xD1\xC7\xE4\xED "}, // the nationality word, as the writer stores it
     };
     for (const auto& c : cases) {

@@ -81,7 +81,8 @@ const std::string Totals = "DSK_NUM=1 DSK_TDD=30 DSK_TROOZ=500000 DSK_TMAH=15000
 // The dBASE form writes the year's last two digits, the text form the year as stored.
 std::string person(const std::string& year)
 {
-    return "DSW_ID=1234567890 DSW_YY=" + year + " DSW_LISTNO=01 DSW_ID1=12345678 DSW_FNAME=علي  DSW_LNAME=احمدي  "
+    return "DSW_ID=1234567890 DSW_YY=" + year +
+           " DSW_LISTNO=01 DSW_ID1=12345678 DSW_FNAME=علي  DSW_LNAME=احمدي  "
            "DSW_DNAME=رضا DSW_IDNO=123 DSW_IDPLC=قم  DSW_IDATE=0 DSW_SEX=مرد DSW_NAT=ايراني ";
 }
 const std::string Job = "DSW_OCP=دارو DSW_SDATA=14030701";
@@ -128,7 +129,8 @@ TEST_F(WrittenPair, TheWritersPairsReadBackToTheListsValues)
     EXPECT_EQ(readBack(kar, work, 0),
               (Log{"SetFilesName 0",
                    "Kar DSK_ID=1234567890 DSK_NAME=كارگاه  DSK_FARM=رضا DSK_ADRS=قم  DSK_YY=3 DSK_MM=7 DSK_LISTNO=01 "
-                   "DSK_DISK=4 " + Totals,
+                   "DSK_DISK=4 " +
+                       Totals,
                    "Work " + person("3") + " " + Job + " DSW_EDATE=03/07/30 " + Amounts +
                        " DSW_MM=7 DSW_JOB=123456 DSW_BDATE=70/01/15",
                    "Progress 100", "Progress 100", "Start 0 res 1"}));
@@ -139,9 +141,9 @@ TEST_F(WrittenPair, TheWritersPairsReadBackToTheListsValues)
                        write("DSKWOR00.TXT", text.files.rows.toStdString()), 1),
               (Log{"SetFilesName 0",
                    "Kar DSK_ID=1234567890 DSK_NAME=كارگاه DSK_FARM=رضا DSK_ADRS=قم DSK_YY=1403 DSK_MM=7 "
-                   "DSK_LISTNO=01 DSK_DISK=4 " + Totals + " DSK_RATE=23",
+                   "DSK_LISTNO=01 DSK_DISK=4 " +
+                       Totals + " DSK_RATE=23",
                    "Progress 99",
-                   "Work " + person("1403") + " " + Job + " DSW_EDATE=03/07/30 " + Amounts +
-                       " DSW_MM=7 DSW_JOB=123456",
+                   "Work " + person("1403") + " " + Job + " DSW_EDATE=03/07/30 " + Amounts + " DSW_MM=7 DSW_JOB=123456",
                    "Progress 100", "Start 0 res 1"}));
 }

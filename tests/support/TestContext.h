@@ -34,8 +34,7 @@ struct ProgramEnded : std::runtime_error
     explicit ProgramEnded(int code)
         : std::runtime_error("program ended")
         , exitCode(code)
-    {
-    }
+    {}
     int exitCode;
 };
 
@@ -77,8 +76,8 @@ private:
 QString DeliveredFolder();
 
 // For a test of what only the file database has (its file, its locks, its own statements).
-#define SKIP_ON_SERVER()                                                                                               \
-    do {                                                                                                               \
-        if (onServer())                                                                                                \
-            GTEST_SKIP() << "the file database only";                                                                 \
+#define SKIP_ON_SERVER() \
+    do { \
+        if (onServer()) \
+            GTEST_SKIP() << "the file database only"; \
     } while (false)

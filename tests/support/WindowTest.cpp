@@ -60,8 +60,8 @@ QStringList NumbersStandingLeft(QWidget* window)
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
         const QString text = box->text();
         // Only a box with room to spare shows on which side its text stands.
-        if (!box->isVisibleTo(window) || !number.match(text).hasMatch()
-            || box->fontMetrics().horizontalAdvance(text) > box->width() / 2)
+        if (!box->isVisibleTo(window) || !number.match(text).hasMatch() ||
+            box->fontMetrics().horizontalAdvance(text) > box->width() / 2)
             continue;
         const int cursor = box->cursorPosition();
         box->setCursorPosition(int(text.size()));
@@ -73,8 +73,8 @@ QStringList NumbersStandingLeft(QWidget* window)
     for (QLabel* label : window->findChildren<QLabel*>()) {
         // A label lays a number out left to right, and aligns it by that direction.
         const Qt::Alignment shown = QStyle::visualAlignment(Qt::LeftToRight, label->alignment());
-        if (label->isVisibleTo(window) && number.match(label->text()).hasMatch()
-            && !(shown & (Qt::AlignRight | Qt::AlignHCenter)))
+        if (label->isVisibleTo(window) && number.match(label->text()).hasMatch() &&
+            !(shown & (Qt::AlignRight | Qt::AlignHCenter)))
             faults << u"label "_s + label->objectName() + u": "_s + label->text();
     }
     return faults;
