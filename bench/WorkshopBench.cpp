@@ -5,6 +5,7 @@
 // to look for. There is no floor here; the other groups hold those.
 #include "bench/BenchContext.h"
 #include "bench/ReaderClient.h"
+#include "bench/RowEditing.h"
 #include "core/ClsRunSql.h"
 #include "core/ShowHanded.h"
 #include "core/mdlMain.h"
@@ -13,16 +14,12 @@
 #include "export/ListFileLayout.h"
 #include "lists/ListStore.h"
 #include "lists/ListTotals.h"
-#include "lists/PremiumComputation.h"
-#include "lists/frmKar_Work.h"
 #include "lists/frmList_Work.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTest>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -143,33 +140,17 @@ void WorkshopBench(BenchContext& bench)
         }
 
         // The clerk changes the days of a row in the middle of the list, saves, and comes back to the browser.
-        QPointer<frmKar_Work> editor;
-        const double perId = rows / 2;
-        const RowEditorSubject row{ListKey(ListId), {perId, perId}, u"E"_s};
-        editor = ShowHanded<frmKar_Work>(browser, row);
-        QApplication::processEvents();
-        int days = 30;
-        figure(s, u"row editor: save one row"_s,
-               median(
-                   bench.rounds,
-                   [&] {
-                       if (!editor->SaveRecord())
-                           std::fprintf(stderr, "workshop: the row was not saved\n");
-                       QEvent activate(QEvent::WindowActivate);
-                       QCoreApplication::sendEvent(browser, &activate);
-                       QApplication::processEvents();
-                   },
-                   [&] {
-                       if (!editor)
-                           editor = ShowHanded<frmKar_Work>(browser, row);
-                       QLineEdit* box = editor->txt(PremiumComputation::Days);
-                       box->setFocus();
-                       box->selectAll();
-                       days = days == 30 ? 29 : 30;
-                       QTest::keyClicks(box, QString::number(days));
-                       QApplication::processEvents();
-                   }));
-        delete editor;
+        {
+            RowEditing editing(*browser, rows / 2);
+            figure(s, u"row editor: save one row"_s,
+                   median(
+                       bench.rounds,
+                       [&] {
+                           if (!editing.saveAndReturn())
+                               std::fprintf(stderr, "workshop: the row was not saved\n");
+                       },
+                       [&] { editing.typeDays(); }));
+        }
         delete browser;
 
         figure(s, u"copy the list into the next month's"_s,
