@@ -80,6 +80,12 @@ int VGrid::sourceRow(int row) const
     return index.isValid() ? index.row() : -1;
 }
 
+int VGrid::gridRow(int source) const
+{
+    const QModelIndex index = m_sort->mapFromSource(m_records->index(source, 0));
+    return index.isValid() ? index.row() + 1 : 0;
+}
+
 void VGrid::setRow(int row)
 {
     selectRowCells(row, Cols() - 1);

@@ -29,6 +29,8 @@ public:
     int Row() const;
     // The recordset row a grid row shows (grid rows counted from 1); -1 for none.
     int sourceRow(int row) const;
+    // The grid row that shows a recordset row; 0 for none.
+    int gridRow(int source) const;
     void setRow(int row);
     QString TextMatrix(int row, int column) const;
     // Widths in twips; a column of width 0 is hidden.

@@ -384,6 +384,33 @@ void Recordset::appendRow(const Recordset& from, int fromRow)
         copyRow(from, fromRow);
 }
 
+void Recordset::replaceValue(int row, int field, const Recordset& from, int fromRow, int fromField)
+{
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount() || fromRow < 0 ||
+        fromRow >= from.RecordCount() || fromField < 0 || fromField >= from.FieldCount())
+        return;
+    if (cellAt(row, field).size != from.cellAt(fromRow, fromField).size) {
+        Recordset single(FieldNames());
+        for (int f = 0; f < FieldCount(); ++f) {
+            const Cell cell = f == field ? from.cellAt(fromRow, fromField) : cellAt(row, f);
+            single.append(cell.kind, cell.data, cell.size);
+        }
+        replaceRow(row, single, 0);
+        return;
+    }
+    // Detached first: a `from` that shared the buffer keeps the old one, and its cell stays where it was read.
+    d.detach();
+    const Cell fresh = from.cellAt(fromRow, fromField);
+    Data& store = *d;
+    char* base = store.base(store.rows[size_t(row)]);
+    quint32 begin = 0;
+    if (field > 0)
+        std::memcpy(&begin, base + (field - 1) * sizeof(quint32), sizeof begin);
+    if (fresh.size > 0)
+        std::memmove(base + store.headerSize() + begin, fresh.data, size_t(fresh.size));
+    base[store.names.size() * qsizetype(sizeof(quint32)) + field] = char(fresh.kind);
+}
+
 void Recordset::removeRow(int row)
 {
     if (row < 0 || row >= RecordCount())

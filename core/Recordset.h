@@ -85,6 +85,9 @@ public:
     void replaceRow(int row, const Recordset& from, int fromRow);
     void appendRow(const Recordset& from, int fromRow);
     void removeRow(int row);
+    // One cell from `from`: written over in place where it takes as many bytes (a number over a number), else the row
+    // is written again.
+    void replaceValue(int row, int field, const Recordset& from, int fromRow, int fromField);
 
 private:
     struct Data;

@@ -47,6 +47,52 @@ void RecordsetModel::removeRecord(int row)
     endRemoveRows();
 }
 
+bool RecordsetModel::replaceColumn(int column, int keyColumn, const Recordset& fresh)
+{
+    if (column < 0 || column >= columnCount() || fresh.FieldCount() != 2 || fresh.RecordCount() != rowCount())
+        return false;
+    QHash<QString, int> byKey;
+    byKey.reserve(fresh.RecordCount());
+    for (int row = 0; row < fresh.RecordCount(); ++row)
+        byKey.insert(fresh.value(row, 0).toString(), row);
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto found = byKey.constFind(m_recordset.value(row, keyColumn).toString());
+        if (found == byKey.cend())
+            return false;
+        m_recordset.replaceValue(row, column, fresh, *found, 1);
+    }
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
+    return true;
+}
+
+int RecordsetModel::findRecord(int column, const QString& text) const
+{
+    // Compared as stored, so that a hundred thousand rows make no string each.
+    bool whole = false;
+    const qint64 number = text.toLongLong(&whole);
+    whole = whole && QString::number(number) == text;
+    const QByteArray utf8 = text.toUtf8();
+    for (int row = 0; row < rowCount(); ++row) {
+        switch (m_recordset.kind(row, column)) {
+        case Recordset::Kind::Integer:
+            if (whole && m_recordset.integer(row, column) == number)
+                return row;
+            break;
+        case Recordset::Kind::Text:
+        case Recordset::Kind::Blob:
+            if (m_recordset.bytes(row, column) == utf8)
+                return row;
+            break;
+        default:
+            if (m_recordset.value(row, column).toString() == text)
+                return row;
+            break;
+        }
+    }
+    return -1;
+}
+
 int RecordsetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_recordset.RecordCount();

@@ -26,6 +26,11 @@ public:
     void replaceRecord(int row, const Recordset& fresh);
     void appendRecord(const Recordset& fresh);
     void removeRecord(int row);
+    // A column read again for every row: `fresh` holds each row's key (the grid's keyColumn) and the column's new
+    // value. False, with the rows part changed, when `fresh` does not hold exactly the rows shown: read them whole.
+    bool replaceColumn(int column, int keyColumn, const Recordset& fresh);
+    // The first row whose column reads as `text`, as data() gives it; -1 for none.
+    int findRecord(int column, const QString& text) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

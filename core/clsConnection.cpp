@@ -664,6 +664,7 @@ void clsConnection::endOpenLevels()
 bool clsConnection::runStatement(bool second, const QString& sql, const QVariantList& params, bool notMessage,
                                  int* affected)
 {
+    ++m_writes;
     // The rest of a group whose transaction the database has already ended would run on its own, half a group.
     if (m_endedByDatabase > 0) {
         (second ? m_lastError2 : m_lastError) =

@@ -89,6 +89,9 @@ public:
     bool CommitTrans();
     bool RollBackTrans();
     int OpenTransactionCount() const { return m_openTransactions; }
+    // Statements run through Execute and Execute2 so far, whatever became of them: a window that knows the count at
+    // its last read knows whether anything has been written through this connection since.
+    quint64 writeCount() const { return m_writes; }
     // Prepared statements kept for the runners of this connection (second: the old-structure one).
     StatementCache* statements(bool second = false) { return second ? &m_statements2 : &m_statements; }
 
@@ -142,6 +145,7 @@ private:
     QSqlError m_lastError;
     QSqlError m_lastError2;
     int m_openTransactions = 0;
+    quint64 m_writes = 0;
     // Levels of the open transactions that the old-structure connection has joined: it joins when it is written,
     // so that a transaction of the working database never holds the old file open for writing.
     int m_oldDepth = 0;

@@ -354,12 +354,27 @@ ListRowEntry frmKar_Work::entry() const
 
 bool frmKar_Work::insertRecord()
 {
-    return ListStore(runner()).addRow(subject().ID, entry());
+    const ListRowEntry row = entry();
+    const quint64 before = writesSoFar();
+    return saved(ListStore(runner()).addRow(subject().ID, row), row, before);
 }
 
 bool frmKar_Work::updateRecord()
 {
-    return ListStore(runner()).changeRow(subject().ID, subject().Row.perId, subject().Row.radif, entry());
+    const ListRowEntry row = entry();
+    const quint64 before = writesSoFar();
+    return saved(ListStore(runner()).changeRow(subject().ID, subject().Row.perId, subject().Row.radif, row), row,
+                 before);
+}
+
+// A row that changed its person (the earlier edition allows it) is no row of one key: the browser reads all again.
+bool frmKar_Work::saved(bool done, const ListRowEntry& row, quint64 writesBefore)
+{
+    m_saved.reset();
+    const qint64 person = row.Per_ID.toLongLong();
+    if (done && (SaveType == ModeNew || person == qint64(subject().Row.perId)))
+        m_saved.emplace(QString::number(person), writesBefore);
+    return done;
 }
 
 bool frmKar_Work::deleteCurrent()
@@ -376,6 +391,9 @@ QString frmKar_Work::deleteNotice() const
 // An edit ends with its save or its cancel, and a deleted row leaves nothing to show; new rows go on one by one.
 void frmKar_Work::finished(Finished what)
 {
+    if (what == Finished::Saved && m_saved)
+        Q_EMIT rowSaved(m_saved->first, m_saved->second);
+    m_saved.reset();
     if (what == Finished::Deleted || SaveType == ModeEdit)
         close();
 }

@@ -6,6 +6,8 @@
 #include "masterdata/RecordForm.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 class QLabel;
 
@@ -47,6 +49,10 @@ public:
     SearchCombo* scbojOB() const;
     const PremiumComputation& computation() const { return m_model; }
 
+Q_SIGNALS:
+    // A save of this person's row (Per_ID) went through; the connection had run `writesBefore` writes before it.
+    void rowSaved(const QString& key, quint64 writesBefore);
+
 protected:
     QVariantList queryParams() const override
     {
@@ -80,6 +86,7 @@ private:
     void showModel();
     void clearPersonLabels();
     ListRowEntry entry() const;
+    bool saved(bool done, const ListRowEntry& row, quint64 writesBefore);
 
     PremiumComputation m_model;
     // The list's header as last read: its values, not its labels' texts, go into queries and stored rows.
@@ -91,4 +98,6 @@ private:
     QString m_loadedPerson;
     QString m_loadedJobCode;
     QString m_loadedJobName;
+    // The row the last save wrote, told once the save has ended: its person and the writes before it.
+    std::optional<std::pair<QString, quint64>> m_saved;
 };

@@ -114,7 +114,7 @@ FormDeclaration rowsDeclaration()
     d.reloadOnActivation = true;
     // A person is on a list once: the current row is kept by its person, wherever renumbering moves it.
     d.keyColumn = jobs ? PersonColumn : EarlierPersonColumn;
-    d.deleteRenumbers = true;
+    d.renumberedColumn = ColRadif;
     if (jobs) {
         d.detail = {{
                         {u"lblKarName"_s, {}, 0, 0, 2},
@@ -216,7 +216,15 @@ void frmList_Work::openEditor(const QString& mode)
             return;
         row = {cell(personColumn()).toDouble(), cell(ColRadif).toDouble()};
     }
-    m_editor = ShowHanded<frmKar_Work>(this, {subject().ID, row, mode});
+    frmKar_Work* shown = ShowHanded<frmKar_Work>(this, {subject().ID, row, mode});
+    if (shown && shown != m_editor) {
+        connect(shown, &frmKar_Work::rowSaved, this, [this](const QString& key, quint64 writesBefore) {
+            // The editor may have been handed another list since.
+            if (m_editor && m_editor->subject().ID == subject().ID)
+                takeSavedRow(key, writesBefore);
+        });
+    }
+    m_editor = shown;
 }
 
 bool frmList_Work::deleteCurrent()

@@ -11,8 +11,8 @@ class frmKar_Work;
 
 // The rows of one monthly list in row order, with the list's header under them. New, Edit and View open the row
 // editor for this list (and the current row); Delete removes the current row, numbers the rest 1 to n again and
-// rewrites the header's totals, all in one transaction. Rows changed elsewhere show when the window is active
-// again, with the current row kept by its person.
+// rewrites the header's totals, all in one transaction. A row the editor saved takes its place at once; rows changed
+// elsewhere show when the window is active again, with the current row kept by its person.
 // The list the rows browser shows (Kar_Mon.ID).
 struct ListRowsSubject
 {

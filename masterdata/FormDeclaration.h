@@ -178,11 +178,11 @@ struct FormDeclaration
     // Selects the key's row in its table, the key bound: a save of a changed row first locks it with this and
     // refuses when the row is no longer the one the inputs were loaded from. Empty: no such check.
     QString lockQuery;
-    bool deleteRenumbers = false;            // a delete numbers the other rows again: the grid is read again whole
-    DetailArea detail;                       // shown below the grid; none without values
-    QStringList groups;                      // titled frames of inputs, top to bottom; none: one untitled frame
-    QVector<InputDeclaration> inputs;        // in the order the clerk meets them
-    QString firstMode = QStringLiteral("E"); // the mode after the load
+    int renumberedColumn = -1;                       // a delete numbers the other rows again: this column is read again
+    DetailArea detail;                               // shown below the grid; none without values
+    QStringList groups;                              // titled frames of inputs, top to bottom; none: one untitled frame
+    QVector<InputDeclaration> inputs;                // in the order the clerk meets them
+    QString firstMode = QStringLiteral("E");         // the mode after the load
     QString duplicateCheckIn = QStringLiteral("NI"); // the modes whose save looks for a stored duplicate
     bool emptyTableDisables = false; // an empty table turns off every position from 2 to lastDisableIndex
     int lastDisableIndex = 16;

@@ -311,16 +311,39 @@ void RecordForm::applyOpener()
 
 bool RecordForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && m_declaration.reloadOnActivation && m_loadedOnce && !m_entry) {
+    if (event->type() == QEvent::WindowActivate && m_declaration.reloadOnActivation && m_loadedOnce && !m_entry &&
+        m_placedAt != writesSoFar()) {
         reloadKeepingRow();
         ShowCurrentRow();
         SetBrowseButtons();
     }
+    // What other clerks changed meanwhile shows at the clerk's next return.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_placedAt.reset();
     return QWidget::event(event);
+}
+
+quint64 RecordForm::writesSoFar() const
+{
+    return m_runner.cnn() ? m_runner.cnn()->writeCount() : 0;
+}
+
+void RecordForm::takeSavedRow(const QString& key, quint64 writesBefore)
+{
+    if (!hasGrid() || !m_loadedOnce || m_entry)
+        return;
+    if (writesBefore != m_readAt || !placeSavedRow(key, shownRowOf(key)))
+        reloadKeepingRow();
+    ShowCurrentRow();
+    SetBrowseButtons();
+    m_readAt = writesSoFar();
+    m_placedAt = m_readAt;
 }
 
 void RecordForm::LoadGrid()
 {
+    m_readAt = writesSoFar();
+    m_placedAt.reset();
     if (!hasGrid()) {
         // An editor without a grid keeps the one row it loads; a failed read leaves it with none.
         m_row = Recordset();
@@ -364,14 +387,18 @@ void RecordForm::selectKey(const QString& key, int row)
 {
     if (!hasGrid())
         return;
-    for (int r = 1; !key.isEmpty() && r <= recordCount(); ++r) {
-        if (m_grid->TextMatrix(r, m_declaration.keyColumn) == key) {
-            row = r;
-            break;
-        }
-    }
+    if (const int shown = shownRowOf(key); shown > 0)
+        row = shown;
     if (row > 0 && row <= recordCount() && row != currentRow())
         m_grid->setRow(row);
+}
+
+int RecordForm::shownRowOf(const QString& key) const
+{
+    if (key.isEmpty() || m_declaration.keyColumn < 0)
+        return 0;
+    const int source = m_grid->recordsetModel()->findRecord(m_declaration.keyColumn, key);
+    return source < 0 ? 0 : m_grid->gridRow(source);
 }
 
 // Rows changed elsewhere show, and the clerk stays on the row he was on, wherever it now stands.
@@ -674,7 +701,7 @@ void RecordForm::DeleteRecord()
     if (!deleteCurrent())
         return;
     GlobalMessage().FarMsgBox(notice, PubMessageClass::BtnNotice);
-    if (m_declaration.deleteRenumbers || !removeShownRow(row))
+    if (!removeShownRow(row) || !readColumnAgain(m_declaration.renumberedColumn))
         LoadGrid();
     if (recordCount() > 0 && hasGrid())
         m_grid->setRow(qMin(row, recordCount()));
@@ -761,6 +788,23 @@ bool RecordForm::removeShownRow(int row)
     m_grid->recordsetModel()->removeRecord(source);
     fitNarrowColumn();
     return true;
+}
+
+// The rows' keys and the one column, for every row the grid shows; false where they are not the rows shown.
+bool RecordForm::readColumnAgain(int column)
+{
+    if (column < 0)
+        return true;
+    RecordsetModel* records = m_grid->recordsetModel();
+    const QString keyName = records->recordset().FieldName(m_declaration.keyColumn);
+    const QString name = records->recordset().FieldName(column);
+    Recordset fresh;
+    return !keyName.isEmpty() && !name.isEmpty() &&
+           m_runner.RunMySql(fresh,
+                             u"SELECT "_s + keyName + u", "_s + name + u" FROM ("_s + m_declaration.gridQuery +
+                                 u") AS Shown"_s,
+                             queryParams()) &&
+           records->replaceColumn(column, m_declaration.keyColumn, fresh);
 }
 
 void RecordForm::fitNarrowColumn()

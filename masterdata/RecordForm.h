@@ -65,6 +65,11 @@ public:
     // it without entry.
     void startIn(const QString& mode);
 
+    // The row of this key was saved in another window, on a connection that had run `writesBefore` writes before
+    // that save: it is read again alone and put in place, the current row kept. Where anything else was written
+    // since the grid was read, the grid is read again whole. Either way the return to this window reads nothing more.
+    void takeSavedRow(const QString& key, quint64 writesBefore);
+
     // Takes up what the opener handed and loads for it; ShowHanded calls this on every showing.
     void applyOpener() override;
 
@@ -146,6 +151,7 @@ protected:
     FormInputs& inputs() const { return *m_inputs; }
     const FormDeclaration& declaration() const { return m_declaration; }
     bool hasRow() const { return !m_loaded.isEmpty(); }
+    quint64 writesSoFar() const;
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -157,6 +163,8 @@ private:
     QWidget* buildDetail();
     QString currentKey() const;
     void selectKey(const QString& key, int row);
+    int shownRowOf(const QString& key) const;
+    bool readColumnAgain(int column);
     void reloadKeepingRow();
     void ensureLoaded();
     bool placeSavedRow(const QVariant& key, int row);
@@ -180,6 +188,8 @@ private:
     Recordset m_row;                     // an editor without a grid: the one row it loaded
     QStringList m_loaded;                // the row the inputs were loaded from
     bool m_loadedOnce = false;
+    quint64 m_readAt = 0;              // the connection's writes when the grid was last brought up to date
+    std::optional<quint64> m_placedAt; // a saved row was put in place then: the clerk's return reads nothing
     bool m_entry = false;
     bool m_discarded = false;
     bool m_checkingMonth = false;

@@ -1,15 +1,23 @@
+#include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
 #include "core/ShowHanded.h"
+#include "lists/PremiumComputation.h"
 #include "tests/lists/ListWindowsFixture.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
 
 namespace {
 const QString DeleteQuestion = u"آيا ريزكاكرد ماهانه بيمه شده مذكور حذف شود؟"_s;
+const QString EditNotice = u".تغييرات ثبت شد"_s;
+const QString NewNotice = u".ريزكاركرد جديد ثبت شد "_s;
+enum Column { ColRadif = 1, ColBim = 2, ColLName = 3, ColDays = 5 };
 
 QStringList column(VGrid* grid, int col)
 {
@@ -37,6 +45,34 @@ protected:
                     {listId});
     }
     bool enabled(int index) { return browser->button(index)->isEnabled(); }
+    // The clerk's left click on a header sorts the grid by that column, descending.
+    void sortDescending(int col)
+    {
+        QHeaderView* header = browser->grid()->horizontalHeader();
+        const QPoint centre(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    }
+    QString current(int col) { return browser->grid()->TextMatrix(browser->grid()->Row(), col); }
+    // F3 on the current row, the days typed, F5; back in the browser.
+    void editDays(const QString& days)
+    {
+        openEditor(Qt::Key_F3);
+        retype(PremiumComputation::Days, days);
+        press(Qt::Key_F5);
+        EXPECT_EQ(messages.takeTexts(), QStringList{EditNotice});
+        activate(browser);
+    }
+    // F2, a person and the days and wage typed, F5; the editor stays for the next row.
+    void addRow(const QString& bim, const QString& days)
+    {
+        openEditor(Qt::Key_F2);
+        editorWindow->scboWork()->textBox()->setFocus();
+        type(bim);
+        retype(PremiumComputation::Days, days);
+        retype(PremiumComputation::Wage, u"100"_s);
+        press(Qt::Key_F5);
+        EXPECT_EQ(messages.takeTexts(), QStringList{NewNotice});
+    }
 };
 
 TEST_F(RowsBrowser, ShowsTheRowsAndHeaderOfItsOwnListAndGoesOverToAnother)
@@ -115,4 +151,67 @@ TEST_F(RowsBrowser, AFailingHeaderRewriteLeavesTheRowInPlace)
     EXPECT_FALSE(shown.constLast().contains(u"حذف شد"_s));
     EXPECT_EQ(listRows(ListA), (QStringList{u"1|1"_s, u"2|2"_s, u"3|3"_s, u"4|4"_s, u"5|5"_s}));
     EXPECT_EQ(browser->grid()->Rows(), 6);
+}
+
+TEST_F(RowsBrowser, ARowTheEditorSavedTakesItsPlaceInTheClerksOrderAndTheCurrentRowStays)
+{
+    fiveRows();
+    person(6, u"0010000006"_s, u"خانواده6"_s, u"نام6"_s, u"000123"_s);
+    openRows(ListA);
+    sortDescending(ColLName);
+    selectRow(2);
+    ASSERT_EQ(current(ColBim), u"0010000004"_s);
+
+    editDays(u"20"_s);
+    // Read again whole, the rows would stand in the order of their numbers.
+    EXPECT_EQ(column(browser->grid(), ColRadif), (QStringList{u"5"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(column(browser->grid(), ColDays), (QStringList{u"30"_s, u"20"_s, u"30"_s, u"30"_s, u"30"_s}));
+    EXPECT_EQ(current(ColBim), u"0010000004"_s);
+
+    addRow(u"0010000006"_s, u"12"_s);
+    editorWindow->close();
+    activate(browser);
+    EXPECT_EQ(column(browser->grid(), ColRadif), (QStringList{u"6"_s, u"5"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(column(browser->grid(), ColDays).constFirst(), u"12"_s);
+    EXPECT_EQ(current(ColBim), u"0010000004"_s);
+}
+
+TEST_F(RowsBrowser, WhatOthersWroteAroundASaveShowsOnTheReturn)
+{
+    fiveRows();
+    person(6, u"0010000006"_s, u"خانواده6"_s, u"نام6"_s, u"000123"_s);
+    openRows(ListA);
+    selectRow(4);
+
+    // Another window changes a row while the editor is open...
+    openEditor(Qt::Key_F3);
+    exec(u"UPDATE Kar_Work SET Wor_Days = 11 WHERE Per_ID = 2"_s);
+    retype(PremiumComputation::Days, u"20"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(messages.takeTexts(), QStringList{EditNotice});
+    activate(browser);
+    EXPECT_EQ(column(browser->grid(), ColDays), (QStringList{u"30"_s, u"11"_s, u"30"_s, u"20"_s, u"30"_s}));
+    EXPECT_EQ(current(ColBim), u"0010000004"_s);
+
+    // ...and after a save, before the clerk comes back.
+    addRow(u"0010000006"_s, u"12"_s);
+    exec(u"UPDATE Kar_Work SET Wor_Days = 13 WHERE Per_ID = 1"_s);
+    activate(browser);
+    EXPECT_EQ(column(browser->grid(), ColDays), (QStringList{u"13"_s, u"11"_s, u"30"_s, u"20"_s, u"30"_s, u"12"_s}));
+    EXPECT_EQ(current(ColBim), u"0010000004"_s);
+}
+
+TEST_F(RowsBrowser, ADeleteRenumbersTheRowsShownInTheClerksOrder)
+{
+    fiveRows();
+    openRows(ListA);
+    sortDescending(ColLName);
+    selectRow(3);
+    messages.answer(Answer::Yes);
+    press(Qt::Key_F4);
+    EXPECT_EQ(messages.takeTexts().size(), 2);
+    EXPECT_EQ(column(browser->grid(), ColBim),
+              (QStringList{u"0010000005"_s, u"0010000004"_s, u"0010000002"_s, u"0010000001"_s}));
+    EXPECT_EQ(column(browser->grid(), ColRadif), (QStringList{u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(current(ColBim), u"0010000002"_s);
 }
