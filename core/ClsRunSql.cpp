@@ -1,6 +1,7 @@
 #include "core/ClsRunSql.h"
 
 #include "core/AppContext.h"
+#include "core/ErrorRows.h"
 #include "core/WaitCursor.h"
 #include "core/clsConnection.h"
 #include "platform/MessageService.h"
@@ -58,6 +59,36 @@ bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
 void ClsRunSql::ReportRowGone()
 {
     Messages().plain(MsgRowGone);
+}
+
+LoadedRow LoadedRow::Of(const Recordset& rs)
+{
+    LoadedRow row;
+    for (int column = 0; rs.RecordCount() > 0 && column < rs.FieldCount(); ++column)
+        row.values << rs.value(0, column).toString();
+    return row;
+}
+
+bool ClsRunSql::LockRows(const QString& SqlString, const QVariantList& params)
+{
+    Recordset locked;
+    return RunMySql(locked, SqlString + SqlDialect::ForUpdate(engine()), params);
+}
+
+bool ClsRunSql::RowStandsAsLoaded(const LoadedRow& loaded, const QString& SqlString, const QVariantList& params)
+{
+    Recordset fresh;
+    if (!RunMySql(fresh, SqlString, params))
+        return false;
+    const bool gone = fresh.RecordCount() == 0;
+    if (!gone && LoadedRow::Of(fresh) == loaded)
+        return true;
+    m_cnn->RollBackBeforeAsking();
+    if (gone)
+        ReportRowGone();
+    else
+        Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), Buttons::Ok, Icon::Question);
+    return false;
 }
 
 bool ClsRunSql::RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)

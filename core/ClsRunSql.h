@@ -5,9 +5,20 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 
 #include "core/clsConnection.h"
+
+// A row as a window loaded it, each column as text: what a save compares the stored row with, so that another
+// clerk's change meanwhile is never saved over unseen.
+struct LoadedRow
+{
+    QStringList values; // empty: no row was loaded
+
+    static LoadedRow Of(const Recordset& rs);
+    bool operator==(const LoadedRow&) const = default;
+};
 
 // A window's way to the database: IDU for one insert, update or delete, RunMySql to fill a recordset.
 // Both return success only; the messages are the connection's or the runner's own. Values that come from
@@ -38,6 +49,13 @@ public:
     bool IDUOneRow(const QString& SqlString, const QVariantList& params);
     // What IDUOneRow tells the clerk when the row it addresses is gone.
     static void ReportRowGone();
+    // Locks the rows the query selects until the open transaction ends. On the file the transaction's write lock
+    // already keeps every other writer out.
+    bool LockRows(const QString& SqlString, const QVariantList& params);
+    // Reads the row again alone (sql with params, inside the caller's transaction, the row locked) and compares it
+    // with the row as loaded. A row gone or changed meanwhile ends the open transaction, is told with the data
+    // layer's message and gives false; so does a failed read, told by RunMySql.
+    bool RowStandsAsLoaded(const LoadedRow& loaded, const QString& SqlString, const QVariantList& params);
 
 Q_SIGNALS:
     void ErrorSql(int ErrorNumber, const QString& errorstring);

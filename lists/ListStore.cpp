@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString HeaderSql = u"SELECT * FROM QKar_Mon WHERE ID = ?"_s;
 // A missing benefit or extra payment counts as 0 in the sum, so one missing part does not lose the other.
 const QString FileRowsSql =
     u" SELECT ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym, Per_Bim, Per_LName, "
@@ -261,7 +260,7 @@ ListHeaderRead ListStore::header(ListKey list)
 {
     ListHeaderRead read;
     Recordset rs;
-    if (!m_run.RunMySql(rs, HeaderSql, {list.bound()}))
+    if (!m_run.RunMySql(rs, ListHeaderSql, {list.bound()}))
         return read;
     if (rs.RecordCount() == 0) {
         read.outcome = ListHeaderRead::Outcome::Missing;
@@ -313,11 +312,19 @@ bool ListStore::addHeader(const ListHeader& header)
     return m_run.IDU(insert.sql, insert.params);
 }
 
-bool ListStore::changeHeader(ListKey list, const ListHeader& header)
+bool ListStore::changeHeader(ListKey list, const LoadedRow& loaded, const ListHeader& header)
 {
+    Transaction transaction(m_run.cnn());
+    if (!transaction.began() || !lockHeader(list) || !m_run.RowStandsAsLoaded(loaded, ListHeaderSql, {list.bound()}))
+        return false;
     Statement update = headerStatement(header, false);
     update.params << list.bound();
-    return m_run.IDUOneRow(update.sql, update.params);
+    return m_run.IDUOneRow(update.sql, update.params) && transaction.commit();
+}
+
+bool ListStore::lockHeader(ListKey list)
+{
+    return m_run.LockRows(ListHeaderLockSql, {list.bound()});
 }
 
 bool ListStore::addImportedHeader(const QVariantList& values)
@@ -409,10 +416,12 @@ bool ListStore::addRow(ListKey list, const ListRowEntry& row)
     return RewriteListHeader(m_run, list) && transaction.commit();
 }
 
-bool ListStore::changeRow(ListKey list, double perId, double radif, const ListRowEntry& row)
+bool ListStore::changeRow(ListKey list, const LoadedRow& loaded, double perId, double radif, const ListRowEntry& row)
 {
     Transaction transaction(m_run.cnn());
-    if (!transaction.began())
+    // With the header locked no other save of the list's rows runs until this one ends.
+    if (!transaction.began() || !lockHeader(list) ||
+        !m_run.RowStandsAsLoaded(loaded, ListRowSql, {list.bound(), perId, radif}))
         return false;
     QStringList columns;
     QVariantList params;

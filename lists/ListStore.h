@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClsRunSql.h"
 #include "core/ListKey.h"
 
 #include <QString>
@@ -7,7 +8,13 @@
 #include <optional>
 #include <vector>
 
-class ClsRunSql;
+// The one text each that reads a list's header and one of its rows: the windows load with it and a save reads the
+// row again with it, so the two compare column by column.
+inline const QString ListHeaderSql = QStringLiteral("SELECT * FROM QKar_Mon WHERE ID = ?");
+inline const QString ListRowSql =
+    QStringLiteral("SELECT * FROM QKar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?");
+// The header's lock, which every change of the header or of the list's rows takes first.
+inline const QString ListHeaderLockSql = QStringLiteral("SELECT ID FROM Kar_Mon WHERE ID = ?");
 
 // The one home of a monthly list's data: its header row (Kar_Mon), its rows (Kar_Work), the export counter and
 // the copy mark. Nothing else reads the header or writes either table, but the totals recomputation beside it
@@ -88,8 +95,9 @@ public:
     // The header as its editor writes it: workshop row, contract row, period, number, totals and shares, and in
     // this edition the seniority and marriage totals. Both editions' columns come from one table.
     bool addHeader(const ListHeader& header);
-    // Exactly that list's header; a list that is gone is reported and nothing changes.
-    bool changeHeader(ListKey list, const ListHeader& header);
+    // Exactly that list's header, as long as it stands as it was loaded (ListHeaderSql): a list that is gone or
+    // that another clerk changed meanwhile is reported and nothing changes.
+    bool changeHeader(ListKey list, const LoadedRow& loaded, const ListHeader& header);
     bool removeList(ListKey list);
     // A header as an import takes it from another program's files, its values in this order: workshop row,
     // contract row, year, month, number, Mon_Bimeh to Mon_BimB as the files order them, Mon_Type, Mon_Step,
@@ -117,8 +125,9 @@ public:
     // The clerk's save of a new row, in one transaction: the row under the next number, the list's mark and its
     // header's totals (RewriteListHeader).
     bool addRow(ListKey list, const ListRowEntry& row);
-    // The clerk's save of the row loaded as (perId, radif), with its header's totals, in one transaction.
-    bool changeRow(ListKey list, double perId, double radif, const ListRowEntry& row);
+    // The clerk's save of the row loaded as (perId, radif), with its header's totals, in one transaction. A row
+    // that no longer stands as it was loaded (ListRowSql) is reported and nothing changes.
+    bool changeRow(ListKey list, const LoadedRow& loaded, double perId, double radif, const ListRowEntry& row);
     // Deletes the row of the list that holds the person under the row number it was loaded with, then numbers the
     // list's rows 1 to n again. A stale window therefore never deletes another person's row.
     RowOutcome deleteRow(ListKey list, double perId, double radif);
@@ -134,5 +143,7 @@ public:
     CopyOutcome copyRows(ListKey target, ListKey source);
 
 private:
+    bool lockHeader(ListKey list);
+
     ClsRunSql& m_run;
 };

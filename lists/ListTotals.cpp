@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ClsRunSql.h"
 #include "core/NumberText.h"
+#include "lists/ListStore.h"
 
 #include <cmath>
 
@@ -19,7 +20,6 @@ const QString SumsSql =
     "COALESCE(SUM(Wor_RMaz), 0), COALESCE(SUM(Wor_TotE), 0), COALESCE(SUM(Wor_TotM), 0), COALESCE(SUM(Wor_TotH), 0), "
     "COALESCE(SUM(Wor_BimK), 0), %1 FROM Kar_Work WHERE ID = ?"_s;
 const QString Sums1403 = u"COALESCE(SUM(Wor_INC), 0), COALESCE(SUM(Wor_SPOUSE), 0), COALESCE(SUM(Wor_INC_DD), 0)"_s;
-const QString LockHeaderSql = u"SELECT ID FROM Kar_Mon WHERE ID = ?"_s;
 // The earlier edition's rows have no 1403 columns.
 const QString SumsEarlier = u"0, 0, 0"_s;
 
@@ -64,8 +64,7 @@ ListRowSums LoadListRowSums(ClsRunSql& run, ListKey list)
 bool UpdateListTotals(ClsRunSql& run, ListKey list)
 {
     // Another clerk saving rows of the same list waits here until this header is written, then sums them all.
-    Recordset lock;
-    if (!run.RunMySql(lock, LockHeaderSql + SqlDialect::ForUpdate(run.engine()), {list.bound()}))
+    if (!run.LockRows(ListHeaderLockSql, {list.bound()}))
         return false;
     const ListRowSums sums = LoadListRowSums(run, list);
     if (!sums.ok)

@@ -41,7 +41,7 @@ FormDeclaration Declaration()
     d.widthTwips = 12330;
     d.heightTwips = 9135;
     d.toolbar = StandardToolbar({1, 2, 3, 4, 5, 6, 12, 14, 15, 16});
-    d.rowQuery = RowExistsSql;
+    d.rowQuery = RowSql;
     d.groups = {QString(), QString(), QString()};
     LookupTable people{u"Bim_Spec"_s, u"Per_Bim"_s, u"Per_LName || ' ' || Per_FName"_s, u"Per_ID"_s, 2, 0, 1000, 3000};
     people.describe = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/ListStore.h"
 #include "lists/PremiumComputation.h"
 #include "masterdata/FormDeclaration.h"
 
@@ -56,8 +57,8 @@ inline constexpr int Person = 20;
 inline constexpr int Job = 21;
 enum Group { HeaderGroup = 0, PersonGroup = 1, AmountGroup = 2 };
 
-inline const QString RowSql = u"SELECT * FROM QKar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
-inline const QString RowExistsSql = u"SELECT Per_ID FROM Kar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?"_s;
+// The row is loaded whole: a save compares it with the row as it stands.
+inline const QString& RowSql = ListRowSql;
 inline const QString PersonSql = u"SELECT * FROM Bim_Spec WHERE Per_ID = ?"_s;
 inline const QString OtherListsSql = u"SELECT mon_seq FROM QKar_Work WHERE Per_ID = ? AND mon_yy = ? AND mon_mm = ? "
                                      u"AND kar_code = ? AND kar_pym = ?"_s;

@@ -54,7 +54,7 @@ const QString ModeView = u"V"_s;
 const QString ModeCopy = u"I"_s;
 const QString Zero = u"0"_s;
 
-const QString LoadSql = u"SELECT * FROM QKar_Mon WHERE ID = ?"_s;
+const QString& LoadSql = ListHeaderSql;
 
 // txtMon(i) keep their indexes; the two lookups and the earlier edition's typed contract row (box 0) share them.
 enum Box {
@@ -469,7 +469,7 @@ bool frmKar_Mon::insertRecord()
 bool frmKar_Mon::updateRecord()
 {
     const ListKey key = ownList();
-    return !key.isNull() && ListStore(runner()).changeHeader(key, storedHeader());
+    return !key.isNull() && ListStore(runner()).changeHeader(key, loadedRow(), storedHeader());
 }
 
 bool frmKar_Mon::deleteCurrent()

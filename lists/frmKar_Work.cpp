@@ -363,8 +363,9 @@ bool frmKar_Work::updateRecord()
 {
     const ListRowEntry row = entry();
     const quint64 before = writesSoFar();
-    return saved(ListStore(runner()).changeRow(subject().ID, subject().Row.perId, subject().Row.radif, row), row,
-                 before);
+    return saved(
+        ListStore(runner()).changeRow(subject().ID, loadedRow(), subject().Row.perId, subject().Row.radif, row), row,
+        before);
 }
 
 // A row that changed its person (the earlier edition allows it) is no row of one key: the browser reads all again.

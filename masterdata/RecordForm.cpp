@@ -5,9 +5,7 @@
 #include "core/AppContext.h"
 #include "core/FormHelpers.h"
 #include "core/PubMessageClass.h"
-#include "core/ErrorRows.h"
 #include "core/RecordsetModel.h"
-#include "core/SqlDialect.h"
 #include "core/Transaction.h"
 #include "core/Twips.h"
 #include "core/clsConnection.h"
@@ -661,7 +659,7 @@ bool RecordForm::SaveRecord()
     std::optional<Transaction> group;
     if (!m_declaration.lockQuery.isEmpty()) {
         group.emplace(m_runner.cnn());
-        if (!group->began() || !loadedRowStands(key, *group))
+        if (!group->began() || !loadedRowStands(key))
             return false;
     }
     if (!updateRecord() || (group && !group->commit()))
@@ -752,30 +750,13 @@ bool RecordForm::placeSavedRow(const QVariant& key, int row)
 
 // Another clerk may have changed or removed the row since it was loaded, and a save over it would undo that work
 // unseen: with the row locked until the save ends, it is read again and compared with what the inputs were loaded
-// from. A refusal ends the transaction before the clerk is told.
-bool RecordForm::loadedRowStands(const QString& key, Transaction& group)
+// from.
+bool RecordForm::loadedRowStands(const QString& key)
 {
     const QString keyName = m_grid->recordsetModel()->recordset().FieldName(m_declaration.keyColumn);
-    Recordset locked;
-    Recordset fresh;
-    if (!m_runner.RunMySql(locked, m_declaration.lockQuery + SqlDialect::ForUpdate(m_runner.engine()), {key}))
-        return false;
     const QString sql = u"SELECT * FROM ("_s + m_declaration.gridQuery + u") AS Shown WHERE "_s + keyName + u" = ?"_s;
-    if (locked.RecordCount() > 0 && !m_runner.RunMySql(fresh, sql, queryParams() + QVariantList{key}))
-        return false;
-    const bool gone = fresh.RecordCount() == 0;
-    bool same = !gone && fresh.FieldCount() == m_loaded.size();
-    for (int column = 0; same && column < fresh.FieldCount(); ++column)
-        same = fresh.value(0, column).toString() == m_loaded[column];
-    if (same)
-        return true;
-    group.rollback();
-    if (gone)
-        ClsRunSql::ReportRowGone();
-    else
-        Messages().plain(clsConnection::ErrorRowMessage(ErrorRow::NotStored), MessageService::Buttons::Ok,
-                         MessageService::Icon::Question);
-    return false;
+    return m_runner.LockRows(m_declaration.lockQuery, {key}) &&
+           m_runner.RowStandsAsLoaded(loadedRow(), sql, queryParams() + QVariantList{key});
 }
 
 bool RecordForm::removeShownRow(int row)

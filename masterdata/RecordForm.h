@@ -152,6 +152,7 @@ protected:
     const FormDeclaration& declaration() const { return m_declaration; }
     bool hasRow() const { return !m_loaded.isEmpty(); }
     quint64 writesSoFar() const;
+    LoadedRow loadedRow() const { return {m_loaded}; }
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -168,7 +169,7 @@ private:
     void reloadKeepingRow();
     void ensureLoaded();
     bool placeSavedRow(const QVariant& key, int row);
-    bool loadedRowStands(const QString& key, Transaction& group);
+    bool loadedRowStands(const QString& key);
     bool removeShownRow(int row);
     void fitNarrowColumn();
     void readLoadedRow();

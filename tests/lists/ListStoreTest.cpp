@@ -1,3 +1,4 @@
+#include "core/ErrorRows.h"
 #include "lists/ListStore.h"
 #include "tests/lists/ListsFixture.h"
 
@@ -28,6 +29,13 @@ protected:
         return h;
     }
     ListKey lastList() { return ListKey(value(u"SELECT MAX(ID) FROM Kar_Mon"_s).toLongLong()); }
+    // The row as a window loads it.
+    LoadedRow loaded(const QString& sql, const QVariantList& params)
+    {
+        Recordset rs;
+        EXPECT_TRUE(run->RunMySql(rs, sql, params));
+        return LoadedRow::Of(rs);
+    }
 
     qlonglong karId = 0;
 };
@@ -43,7 +51,7 @@ TEST_F(ListStoreWrites, TheHeaderIsWrittenAsEachEditionHasItsColumns)
         const ListKey list = lastList();
         ListHeader changed = typed();
         changed.Mon_Seq = u"02"_s;
-        ASSERT_TRUE(store.changeHeader(list, changed));
+        ASSERT_TRUE(store.changeHeader(list, loaded(ListHeaderSql, {list.bound()}), changed));
         const ListHeaderRead read = store.header(list);
         ASSERT_TRUE(read.found());
         EXPECT_EQ(read.header.Kar_ID, std::optional<qint64>(karId));
@@ -103,7 +111,86 @@ TEST_F(ListStoreWrites, ARowIsAddedUnderTheNextNumberWithTheListsContractRow)
         else
             EXPECT_EQ(seniority.toDouble(), 90.0);
         row.Wor_Days = 29;
-        ASSERT_TRUE(store.changeRow(list, double(per), 1, row));
+        ASSERT_TRUE(store.changeRow(list, loaded(ListRowSql, {list.bound(), per, 1}), double(per), 1, row));
         EXPECT_EQ(value(u"SELECT Wor_Days FROM Kar_Work WHERE ID = ?"_s, {list.bound()}).toInt(), 29);
+    }
+}
+
+// Another clerk's program on the same database changes the list while this one holds it on show: a save over that
+// change is told why and changes nothing, and no lock keeps the other waiting while the message is read. A change
+// of another row of the list is no change of this one.
+TEST_F(ListStoreWrites, ASaveOverAnotherClerksChangeOfTheListIsRefused)
+{
+    const QString notStored = clsConnection::ErrorRowMessage(ErrorRow::NotStored);
+    const QString rowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
+    const QString dropRows = u"DELETE FROM Kar_Work WHERE ID = ?"_s;
+    const QString dropList = u"DELETE FROM Kar_Mon WHERE ID = ?"_s;
+    struct Case
+    {
+        const char* name;
+        bool header; // the header's save, else the first row's
+        QStringList otherSaves;
+        QString told; // empty: saved
+        QString after;
+    };
+    const Case cases[] = {
+        {"header unchanged", true, {}, {}, u"05|30|10"_s},
+        {"header changed", true, {u"UPDATE Kar_Mon SET Mon_Seq = '09' WHERE ID = ?"_s}, notStored, u"09|30|10"_s},
+        {"list deleted", true, {dropRows, dropList}, rowGone, {}},
+        {"row unchanged", false, {}, {}, u"01|29|10"_s},
+        {"other row changed",
+         false,
+         {u"UPDATE Kar_Work SET Wor_Days = 12 WHERE ID = ? AND Wor_Radif = 2"_s},
+         {},
+         u"01|29|12"_s},
+        {"row changed",
+         false,
+         {u"UPDATE Kar_Work SET Wor_Days = 12 WHERE ID = ? AND Wor_Radif = 1"_s},
+         notStored,
+         u"01|12|10"_s},
+        {"row deleted", false, {u"DELETE FROM Kar_Work WHERE ID = ? AND Wor_Radif = 1"_s}, rowGone, u"01|-|10"_s},
+        {"list deleted under the row", false, {dropRows, dropList}, rowGone, {}},
+    };
+    auto otherClerk = connectWorking();
+    const qlonglong first = person(u"0000000011"_s);
+    const qlonglong second = person(u"0000000012"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListKey list(this->list(karId, u"012"_s, u"03"_s, u"07"_s, u"01"_s));
+        row(list.id(), first, 1, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0, 0});
+        row(list.id(), second, 2, {10, 100, 1000, 0, 0, 1000, 1000, 70, 0, 0, 0});
+        const LoadedRow header = loaded(ListHeaderSql, {list.bound()});
+        const LoadedRow firstRow = loaded(ListRowSql, {list.bound(), first, 1});
+        for (const QString& sql : c.otherSaves)
+            ASSERT_TRUE(otherClerk->Execute(sql, {list.bound()}));
+        bool otherWroteMeanwhile = false;
+        messages.whileShown = [&](const MessageService::Message&) {
+            otherWroteMeanwhile =
+                otherClerk->Execute(u"UPDATE Kar_Mon SET Mon_Type = '1' WHERE ID = ?"_s, {list.bound()}, true);
+        };
+        ListStore store(*run);
+        ListHeader typedHeader = typed();
+        typedHeader.Mon_Seq = u"05"_s;
+        ListRowEntry typedRow;
+        typedRow.Per_ID = first;
+        typedRow.Wor_Days = 29;
+        const bool saved = c.header ? store.changeHeader(list, header, typedHeader)
+                                    : store.changeRow(list, firstRow, double(first), 1, typedRow);
+        messages.whileShown = nullptr;
+        EXPECT_EQ(saved, c.told.isEmpty());
+        EXPECT_EQ(messages.takeTexts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        if (!c.told.isEmpty()) {
+            EXPECT_TRUE(otherWroteMeanwhile) << "a message waited with the list locked";
+        }
+        const QString days = u"COALESCE(CAST((SELECT Wor_Days FROM Kar_Work w WHERE w.ID = Kar_Mon.ID AND "
+                             "Wor_Radif = %1) AS TEXT), '-')"_s;
+        const QVariant after =
+            value(u"SELECT Mon_Seq || '|' || %1 || '|' || %2 FROM Kar_Mon WHERE ID = ?"_s.arg(days.arg(1), days.arg(2)),
+                  {list.bound()});
+        EXPECT_EQ(after.toString(), c.after);
+        if (saved && !c.header) {
+            EXPECT_EQ(value(u"SELECT Mon_Tdd FROM Kar_Mon WHERE ID = ?"_s, {list.bound()}).toInt(),
+                      value(u"SELECT SUM(Wor_Days) FROM Kar_Work WHERE ID = ?"_s, {list.bound()}).toInt());
+        }
     }
 }
