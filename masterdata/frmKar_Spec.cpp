@@ -61,6 +61,7 @@ FormDeclaration workshopDeclaration()
                  TextBox(Adrs, LblAdrs, ColAdrs, 40).wide(4575),
                  TextBox(Rate, LblRate, ColRate, 2).wide(465).keys(KeyFilter::DigitsStrict).beside(Percent)};
     d.keyColumn = ColID;
+    d.lockQuery = u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_ID = ?"_s;
     d.narrowColumn = ColMang;
     d.narrowWidthTwips = 3050;
     d.narrowFromRows = 10;

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/ErrorRows.h"
+#include "core/Transaction.h"
 #include "core/clsConnection.h"
 #include "core/clsNumber.h"
 #include "platform/MessageService.h"
@@ -35,6 +36,9 @@ const QString CapSearch = u"جستجو"_s;
 const QString MissingYear = u".سال را وارد کنيد"_s;
 const QString MissingMonth = u".ماه را وارد کنيد"_s;
 const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اين سال و ماه قبلا ثبت شده است"_s;
+
+const QString StoredRowSql = u"SELECT * FROM ListBim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s;
+const QString LockRowSql = u"SELECT Per_ID FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s;
 
 enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
 enum Column { ColYear = 2, ColMonth = 3, ColWage = 4, ColRMaz = 5 };
@@ -185,7 +189,8 @@ bool frmPay::insertRecord()
                         {shownId(), text(Year).trimmed(), text(Month).trimmed(), values->wage, values->rmaz});
 }
 
-// The row is addressed by the period it was stored with; an edit may move it to another period.
+// The row is addressed by the period it was stored with; an edit may move it to another period. Another clerk's
+// change of the row since it was shown is not saved over.
 bool frmPay::updateRecord()
 {
     const QString year = text(Year).trimmed();
@@ -196,9 +201,15 @@ bool frmPay::updateRecord()
     const std::optional<Amounts> values = amounts();
     if (!values)
         return false;
+    const QVariantList stored{shownId(), cell(ColYear), cell(ColMonth)};
+    Transaction group(runner().cnn());
+    if (!group.began() || !runner().LockRows(LockRowSql, stored) ||
+        !runner().RowStandsAsLoaded(loadedRow(), StoredRowSql, stored))
+        return false;
     return runner().IDUOneRow(u"UPDATE Bim_Wage SET Per_YY = ?, Per_MM = ?, Per_Wage = ?, Per_RMaz = ? "
                               u"WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s,
-                              {year, month, values->wage, values->rmaz, shownId(), cell(ColYear), cell(ColMonth)});
+                              QVariantList{year, month, values->wage, values->rmaz} + stored) &&
+           group.commit();
 }
 
 bool frmPay::deleteCurrent()
