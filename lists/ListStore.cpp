@@ -385,9 +385,9 @@ double ListStore::nextRowNumber(ListKey list)
 bool ListStore::addRow(ListKey list, const ListRowEntry& row)
 {
     Transaction transaction(m_run.cnn());
-    if (!transaction.began())
+    // The number is taken with the header locked, where no other save can take it first.
+    if (!transaction.began() || !lockHeader(list))
         return false;
-    // The number is taken where no other save can take it first.
     const double radif = nextRowNumber(list);
     if (radif <= 0)
         return false;
@@ -454,7 +454,7 @@ bool ListStore::renumberRows(ListKey list)
 bool ListStore::removeRow(ListKey list, double perId, double radif)
 {
     Transaction transaction(m_run.cnn());
-    if (!transaction.began())
+    if (!transaction.began() || !lockHeader(list))
         return false;
     switch (deleteRow(list, perId, radif)) {
     case RowOutcome::NotFound: ClsRunSql::ReportRowGone(); return false;
@@ -467,7 +467,7 @@ bool ListStore::removeRow(ListKey list, double perId, double radif)
 CopyOutcome ListStore::copyRows(ListKey target, ListKey source)
 {
     Transaction transaction(m_run.cnn());
-    if (!transaction.began())
+    if (!transaction.began() || !lockHeader(target))
         return CopyOutcome::Failed;
     Recordset rows;
     if (!m_run.RunMySql(rows, TargetRowsSql, {target.bound()}) || rows.RecordCount() == 0)

@@ -20,6 +20,9 @@ inline const QString ListHeaderLockSql = QStringLiteral("SELECT ID FROM Kar_Mon 
 // the copy mark. Nothing else reads the header or writes either table, but the totals recomputation beside it
 // (ListTotals). Each function runs on the runner's connection, inside whatever transaction the caller holds; a
 // failed statement has been reported by the runner and makes the function fail.
+//
+// Every change of a list's header or rows locks the header first: two clerks' saves of one list follow one another,
+// so no two rows take one number, the header's totals stay the rows' sums, and no two saves wait for each other.
 
 using ListText = std::optional<QString>;  // nullopt: missing in the database
 using ListAmount = std::optional<double>; // nullopt: missing, written as 0; NaN: not a number

@@ -1,6 +1,13 @@
 #include "core/ErrorRows.h"
 #include "lists/ListStore.h"
 #include "tests/lists/ListsFixture.h"
+#include "tests/support/ServerDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <future>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -193,4 +200,59 @@ TEST_F(ListStoreWrites, ASaveOverAnotherClerksChangeOfTheListIsRefused)
                       value(u"SELECT SUM(Wor_Days) FROM Kar_Work WHERE ID = ?"_s, {list.bound()}).toInt());
         }
     }
+}
+
+// Another clerk's program adds a row to the list while this clerk saves one: this save waits for the other to end,
+// then numbers its row after the other's and sums both into the header. The other program runs on a thread of its
+// own and ends once this save waits for it (on the file, after a short while).
+TEST_F(ListStoreWrites, TwoClerksAddingRowsToOneListTakeNumbersOneAfterTheOther)
+{
+    const ListKey list(this->list(karId, u"012"_s, u"03"_s, u"07"_s, u"01"_s));
+    const qlonglong mine = person(u"0000000011"_s);
+    const qlonglong theirs = person(u"0000000012"_s);
+    const bool server = onServer();
+    const QString database = server ? serverDatabase() : workingDb();
+    std::promise<bool> began;
+    std::future<bool> otherBegan = began.get_future();
+    std::thread other([&] {
+        const QString name = u"other-clerk"_s;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(server ? u"QPSQL"_s : u"QSQLITE"_s, name);
+            db.setHostName(qEnvironmentVariable("VELMORA_PG_HOST"));
+            db.setPort(qEnvironmentVariable("VELMORA_PG_PORT").toInt());
+            db.setUserName(ServerDatabase::ClusterUser());
+            db.setDatabaseName(database);
+            QSqlQuery q(db);
+            began.set_value(db.open() && q.exec(server ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s) &&
+                            q.exec(u"SELECT ID FROM Kar_Mon WHERE ID = %1%2"_s.arg(list.id()).arg(
+                                server ? u" FOR UPDATE"_s : QString())) &&
+                            q.exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_TotM) "
+                                   "VALUES (%1, %2, 1, 30, 3000)"_s.arg(list.id())
+                                       .arg(theirs)));
+            for (int waited = 0; waited < 2000; waited += 20) {
+                QThread::msleep(20);
+                if (!server)
+                    continue;
+                q.exec(u"SELECT count(*) FROM pg_locks WHERE NOT granted"_s);
+                if (q.next() && q.value(0).toInt() > 0)
+                    break;
+            }
+            q.exec(u"COMMIT"_s);
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    const bool otherIsSaving = otherBegan.get();
+    ListRowEntry row;
+    row.Per_ID = mine;
+    row.Wor_Days = 20;
+    row.Wor_TotM = 2000;
+    const bool added = otherIsSaving && ListStore(*run).addRow(list, row);
+    other.join();
+    ASSERT_TRUE(otherIsSaving);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(value(u"SELECT Wor_Radif FROM Kar_Work WHERE ID = ? AND Per_ID = ?"_s, {list.bound(), mine}).toInt(), 2);
+    EXPECT_EQ(
+        value(u"SELECT Mon_Bimeh || '|' || Mon_Tdd || '|' || Mon_TMash FROM Kar_Mon WHERE ID = ?"_s, {list.bound()})
+            .toString(),
+        u"2|50|5000"_s);
 }
