@@ -457,7 +457,11 @@ bool ListStore::removeRow(ListKey list, double perId, double radif)
     if (!transaction.began() || !lockHeader(list))
         return false;
     switch (deleteRow(list, perId, radif)) {
-    case RowOutcome::NotFound: ClsRunSql::ReportRowGone(); return false;
+    case RowOutcome::NotFound:
+        // The list is let go before the clerk reads why.
+        m_run.cnn()->RollBackBeforeAsking();
+        ClsRunSql::ReportRowGone();
+        return false;
     case RowOutcome::Failed: return false;
     case RowOutcome::Done: break;
     }

@@ -256,3 +256,23 @@ TEST_F(ListStoreWrites, TwoClerksAddingRowsToOneListTakeNumbersOneAfterTheOther)
             .toString(),
         u"2|50|5000"_s);
 }
+
+// The row another clerk deleted meanwhile is told, and the other clerk may write the list while the message shows.
+TEST_F(ListStoreWrites, ARowGoneBeforeItsDeleteIsToldWithTheListLetGo)
+{
+    const ListKey list(this->list(karId, u"012"_s, u"03"_s, u"07"_s, u"01"_s));
+    const qlonglong per = person(u"0000000011"_s);
+    row(list.id(), per, 1, {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0, 0});
+    auto otherClerk = connectWorking();
+    ASSERT_TRUE(otherClerk->Execute(u"DELETE FROM Kar_Work WHERE ID = ?"_s, {list.bound()}));
+    bool otherWroteMeanwhile = false;
+    messages.whileShown = [&](const MessageService::Message&) {
+        otherWroteMeanwhile =
+            otherClerk->Execute(u"UPDATE Kar_Mon SET Mon_Type = '1' WHERE ID = ?"_s, {list.bound()}, true);
+    };
+    EXPECT_FALSE(ListStore(*run).removeRow(list, double(per), 1));
+    messages.whileShown = nullptr;
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s});
+    EXPECT_TRUE(otherWroteMeanwhile) << "the message waited with the list locked";
+    EXPECT_EQ(value(u"SELECT Mon_Type FROM Kar_Mon WHERE ID = ?"_s, {list.bound()}).toString(), u"1"_s);
+}
