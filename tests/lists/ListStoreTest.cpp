@@ -233,7 +233,8 @@ TEST_F(ListStoreWrites, TwoClerksAddingRowsToOneListTakeNumbersOneAfterTheOther)
                 QThread::msleep(20);
                 if (!server)
                     continue;
-                q.exec(u"SELECT count(*) FROM pg_locks WHERE NOT granted"_s);
+                q.exec(u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                       "wait_event_type = 'Lock'"_s);
                 if (q.next() && q.value(0).toInt() > 0)
                     break;
             }
