@@ -69,6 +69,11 @@ frmMain::frmMain(const Edition& edition, QWidget* parent)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close && watched->isWidgetType()) {
+        // Before the area brings up another: only the window the clerk closed in front hands him back to its opener.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(watched)->parentWidget()))
+            m_closedInFront.insert(sub, sub == m_area->activeSubWindow());
+    }
     if (watched == m_area->viewport() && event->type() == QEvent::Resize) {
         // A window taller than the area brings up its scroll bar, which narrows the area: the windows standing
         // against its right edge, where a right-to-left window starts, move with the edge.
@@ -191,6 +196,7 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
             sub->close();
         returnToOpener(sub);
     });
+    window->installEventFilter(this);
     m_open.insert(key, window);
     sub->show();
     // The window may have grown to its font as it was first shown.
@@ -210,8 +216,9 @@ QWidget* frmMain::showChild(const QString& key, const WindowFactory& make)
 void frmMain::returnToOpener(QObject* closed)
 {
     const QPointer<QMdiSubWindow> opener = m_openers.take(closed);
-    // The area has brought up the next window in its own order; the clerk goes on where he came from.
-    if (opener && opener->isVisible() && !opener->isMinimized())
+    // The area has brought up the next window in its own order; the clerk goes on where he came from. A window
+    // closed behind another (a picker that opened the next window) leaves the front as it is.
+    if (m_closedInFront.take(closed) && opener && opener->isVisible() && !opener->isMinimized())
         m_area->setActiveSubWindow(opener);
 }
 

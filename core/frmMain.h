@@ -55,4 +55,6 @@ private:
     QHash<QString, QPointer<QWidget>> m_open;
     // Each child's opener: the window that was active when it was last shown.
     QHash<QObject*, QPointer<QMdiSubWindow>> m_openers;
+    // Whether each child was the active one when it was last asked to close.
+    QHash<QObject*, bool> m_closedInFront;
 };

@@ -1,0 +1,115 @@
+#include "controls/SearchCombo.h"
+#include "controls/VGrid.h"
+#include "core/Edition.h"
+#include "core/frmMain.h"
+#include "lists/frmKar_Mon.h"
+#include "lists/frmKar_Work.h"
+#include "lists/frmListKar_Mon.h"
+#include "lists/frmList_Mon.h"
+#include "lists/frmList_Work.h"
+#include "masterdata/frmKar_Spec.h"
+#include "tests/lists/ListWindowTest.h"
+#include "tests/support/InMainWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Answer = MessageService::Answer;
+
+// The list windows inside the main window, as the program shows them, driven by the clerk's keys.
+class ListsInMain : public ListWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ListWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Edition edition = Edition::Velmora();
+        edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
+        edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
+        main = std::make_unique<frmMain>(edition);
+        main->resize(1366, 768);
+        main->show();
+        ASSERT_TRUE(WaitUntilActive(main.get()));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ListWindowTest::TearDown();
+    }
+
+    QWidget* active() const { return ActiveChild(*main); }
+    QWidget* fromMenu(const QString& menuName) { return FromMenu(*main, menuName); }
+    void bringUp(QWidget* window)
+    {
+        main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+        QCoreApplication::processEvents();
+    }
+    frmList_Mon* browser()
+    {
+        auto* shown = qobject_cast<frmList_Mon*>(fromMenu(u"mnuKar_Work"_s));
+        EXPECT_NE(shown, nullptr);
+        return shown;
+    }
+    void selectList(frmList_Mon* lists, const QString& id)
+    {
+        for (int row = 1; row <= lists->recordCount(); ++row) {
+            if (lists->grid()->TextMatrix(row, 0) == id)
+                lists->grid()->setRow(row);
+        }
+        ASSERT_EQ(lists->currentList().text(), id);
+    }
+
+    std::unique_ptr<frmMain> main;
+};
+
+// The row editor opened from the rows browser, with the workshop window clicked in between: closing the editor
+// goes back to the rows browser, so the next F2 makes a new row, not a new list.
+TEST_F(ListsInMain, ClosingTheRowEditorReturnsToTheRowsBrowserThatOpenedIt)
+{
+    list(10, 1, u"03"_s, u"02"_s, u"01"_s);
+    row(10, 1, 100, 7);
+    QWidget* workshops = fromMenu(u"mnuKar_Spec"_s);
+    frmList_Mon* lists = browser();
+    ASSERT_NE(lists, nullptr);
+    selectList(lists, u"10"_s);
+    press(Qt::Key_F8);
+    auto* rows = qobject_cast<frmList_Work*>(active());
+    ASSERT_NE(rows, nullptr);
+    press(Qt::Key_F3);
+    auto* editor = qobject_cast<frmKar_Work*>(active());
+    ASSERT_NE(editor, nullptr);
+    bringUp(workshops);
+    bringUp(editor);
+    press(Qt::Key_F12);
+    EXPECT_EQ(active(), rows);
+    press(Qt::Key_F2);
+    editor = qobject_cast<frmKar_Work*>(active());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->SaveType, u"N"_s);
+}
+
+// The picker opens the header editor and closes behind it: the editor stays in front, not the browser that
+// opened the picker.
+TEST_F(ListsInMain, AWindowClosedBehindAnotherLeavesTheFrontAsItIs)
+{
+    list(10, 1, u"03"_s, u"06"_s, u"01"_s);
+    frmList_Mon* lists = browser();
+    ASSERT_NE(lists, nullptr);
+    selectList(lists, u"10"_s);
+    answer(Answer::Yes);
+    press(Qt::Key_F2);
+    EXPECT_EQ(shown().size(), 1);
+    auto* picker = qobject_cast<frmListKar_Mon*>(active());
+    ASSERT_NE(picker, nullptr);
+    picker->grdPer->setFocus();
+    press(Qt::Key_Return);
+    auto* header = qobject_cast<frmKar_Mon*>(active());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->SaveType, u"I"_s);
+}
