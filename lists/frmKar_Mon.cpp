@@ -8,6 +8,7 @@
 #include "core/PubMessageClass.h"
 #include "core/clsNumber.h"
 #include "lists/ListStore.h"
+#include "lists/NewListNotice.h"
 #include "platform/MessageService.h"
 
 #include <QEvent>
@@ -463,7 +464,11 @@ ListHeader frmKar_Mon::storedHeader()
 
 bool frmKar_Mon::insertRecord()
 {
-    return ListStore(runner()).addHeader(storedHeader());
+    if (!ListStore(runner()).addHeader(storedHeader()))
+        return false;
+    // Whichever window opened this editor, the browser makes the saved list its current one.
+    Q_EMIT NewListNotice::instance().saved(ListKey::fromText(insertedKey().toString()));
+    return true;
 }
 
 bool frmKar_Mon::updateRecord()

@@ -10,6 +10,7 @@
 #include "core/mdlMain.h"
 #include "lists/ListStore.h"
 #include "lists/ListWindows.h"
+#include "lists/NewListNotice.h"
 #include "lists/frmKar_Mon.h"
 
 #include <QAction>
@@ -177,6 +178,7 @@ frmList_Mon::frmList_Mon(QWidget* parent)
         model->setColumnAlignment(column, Qt::AlignCenter);
     for (int column = ColCode; column <= centred.constLast(); ++column)
         model->setHeaderAlignment(column, Qt::AlignHCenter | Qt::AlignTop);
+    connect(&NewListNotice::instance(), &NewListNotice::saved, this, &frmList_Mon::takeNewList);
 }
 
 void frmList_Mon::initObjects()
@@ -193,6 +195,22 @@ void frmList_Mon::initObjects()
 ListKey frmList_Mon::currentList() const
 {
     return ListKey::fromText(cell(ColID));
+}
+
+// A list saved in the header editor is read again with the others and made current, so the next F8 opens its rows.
+void frmList_Mon::takeNewList(ListKey list)
+{
+    if (list.isNull())
+        return;
+    LoadGrid();
+    for (int row = 1; row <= recordCount(); ++row) {
+        if (ListKey::fromText(grid()->TextMatrix(row, ColID)) == list) {
+            grid()->setRow(row);
+            break;
+        }
+    }
+    ShowCurrentRow();
+    SetBrowseButtons();
 }
 
 void frmList_Mon::showExtras()

@@ -31,6 +31,8 @@ public:
 
     // The current list's key; no list when the grid has none.
     ListKey currentList() const;
+    // A new list the header editor saved becomes the current one.
+    void takeNewList(ListKey list);
 
 protected:
     void initObjects() override;

@@ -20,7 +20,12 @@
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
 
-// The list windows inside the main window, as the program shows them, driven by the clerk's keys.
+namespace {
+const QString NewNotice = u".ليست ماهانه جديد ثبت شد "_s;
+} // namespace
+
+// The list windows inside the main window, as the program shows them, driven by
+// the clerk's keys.
 class ListsInMain : public ListWindowTest
 {
 protected:
@@ -65,11 +70,29 @@ protected:
         ASSERT_EQ(lists->currentList().text(), id);
     }
 
+    // A new list in the header editor as the clerk types it: workshop, contract
+    // row, period, then the totals.
+    void typeNewList(frmKar_Mon* header, const QString& mm)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), header->scboMon()->textBox());
+        for (const QString& text : {u"123"_s, u"000"_s, u"03"_s, mm}) {
+            type(text);
+            press(Qt::Key_Return);
+        }
+        for (const auto& [index, text] : {std::pair{4, u"1"_s}, {5, u"30"_s}, {7, u"100"_s}, {10, u"100"_s}}) {
+            header->txt(index)->setFocus();
+            type(text);
+        }
+        press(Qt::Key_F5);
+        EXPECT_EQ(shown(), QStringList{NewNotice});
+    }
+
     std::unique_ptr<frmMain> main;
 };
 
-// The row editor opened from the rows browser, with the workshop window clicked in between: closing the editor
-// goes back to the rows browser, so the next F2 makes a new row, not a new list.
+// The row editor opened from the rows browser, with the workshop window clicked
+// in between: closing the editor goes back to the rows browser, so the next F2
+// makes a new row, not a new list.
 TEST_F(ListsInMain, ClosingTheRowEditorReturnsToTheRowsBrowserThatOpenedIt)
 {
     list(10, 1, u"03"_s, u"02"_s, u"01"_s);
@@ -94,8 +117,8 @@ TEST_F(ListsInMain, ClosingTheRowEditorReturnsToTheRowsBrowserThatOpenedIt)
     EXPECT_EQ(editor->SaveType, u"N"_s);
 }
 
-// The picker opens the header editor and closes behind it: the editor stays in front, not the browser that
-// opened the picker.
+// The picker opens the header editor and closes behind it: the editor stays in
+// front, not the browser that opened the picker.
 TEST_F(ListsInMain, AWindowClosedBehindAnotherLeavesTheFrontAsItIs)
 {
     list(10, 1, u"03"_s, u"06"_s, u"01"_s);
@@ -112,4 +135,32 @@ TEST_F(ListsInMain, AWindowClosedBehindAnotherLeavesTheFrontAsItIs)
     auto* header = qobject_cast<frmKar_Mon*>(active());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->SaveType, u"I"_s);
+}
+
+// Two new lists typed one after the other in the header editor: the browser
+// makes each current as it is saved, so F8 opens the rows of the one saved
+// last.
+TEST_F(ListsInMain, ASavedNewListIsCurrentAndItsRowsOpenOnF8)
+{
+    list(10, 1, u"03"_s, u"02"_s, u"01"_s);
+    frmList_Mon* lists = browser();
+    ASSERT_NE(lists, nullptr);
+    selectList(lists, u"10"_s);
+    answer(Answer::No);
+    press(Qt::Key_F2);
+    EXPECT_EQ(shown().size(), 1);
+    auto* header = qobject_cast<frmKar_Mon*>(active());
+    ASSERT_NE(header, nullptr);
+    typeNewList(header, u"03"_s);
+    typeNewList(header, u"04"_s);
+    const QStringList saved = rows(u"SELECT ID FROM Kar_Mon WHERE Mon_MM = '04'"_s);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(lists->currentList().text(), saved.constFirst());
+
+    press(Qt::Key_F12);
+    ASSERT_EQ(active(), lists);
+    press(Qt::Key_F8);
+    auto* rowsBrowser = qobject_cast<frmList_Work*>(active());
+    ASSERT_NE(rowsBrowser, nullptr);
+    EXPECT_EQ(rowsBrowser->subject().ID.text(), saved.constFirst());
 }
