@@ -26,6 +26,8 @@ struct EditionFeatures
     bool wageReport = true;                // Print shows this edition's wage list; the earlier edition's opens the
                                            // report window its program plugs in as "frmprint"
     bool identityExport = true;            // the export window also writes the list's identity file
+    bool listNumberPadded = true;          // a list number typed as "5" is stored as "05"; the earlier edition
+                                           // stores it as typed
 
     // The earlier edition names every switch it turns off.
     static constexpr EditionFeatures Earlier()
@@ -48,9 +50,10 @@ struct EditionFeatures
             .disketteWindow = false,
             .wageReport = false,
             .identityExport = false,
+            .listNumberPadded = false,
         };
     }
 };
 
 // A switch added changes the size: this sends its author to Earlier() to say whether the earlier edition has it.
-static_assert(sizeof(EditionFeatures) == 17 * sizeof(bool), "name the new switch in EditionFeatures::Earlier()");
+static_assert(sizeof(EditionFeatures) == 18 * sizeof(bool), "name the new switch in EditionFeatures::Earlier()");

@@ -448,7 +448,7 @@ ListHeader frmKar_Mon::storedHeader()
     header.MonPym = Features().contractRow ? row.pym : text(TypedPym);
     header.Mon_YY = twoDigits(text(Year));
     header.Mon_MM = twoDigits(text(Month));
-    header.Mon_Seq = StoredListSeq(text(Seq));
+    header.Mon_Seq = Features().listNumberPadded ? StoredListSeq(text(Seq)) : text(Seq);
     // Boxes 4 to 14 in the order of their columns.
     ListAmount ListHeader::*const amounts[] = {&ListHeader::Mon_Bimeh, &ListHeader::Mon_Tdd,  &ListHeader::Mon_TRooz,
                                                &ListHeader::Mon_TMah,  &ListHeader::Mon_TMaz, &ListHeader::Mon_TMash,

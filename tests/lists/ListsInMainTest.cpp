@@ -34,7 +34,12 @@ protected:
         ListWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Edition edition = Edition::Velmora();
+        openMain(Edition::Velmora());
+    }
+    // The main window of the edition with the list and workshop windows plugged in.
+    void openMain(Edition edition)
+    {
+        main.reset();
         edition.registerWindow(u"mnuKar_Work"_s, [] { return new frmList_Mon; });
         edition.registerWindow(u"mnuKar_Spec"_s, [] { return new frmKar_Spec; });
         main = std::make_unique<frmMain>(edition);
@@ -163,4 +168,45 @@ TEST_F(ListsInMain, ASavedNewListIsCurrentAndItsRowsOpenOnF8)
     auto* rowsBrowser = qobject_cast<frmList_Work*>(active());
     ASSERT_NE(rowsBrowser, nullptr);
     EXPECT_EQ(rowsBrowser->subject().ID.text(), saved.constFirst());
+}
+
+// The list number as the clerk typed it: this edition stores it in two digits, the earlier one as typed.
+TEST_F(ListsInMain, TheListNumberIsPaddedOnlyInThisEdition)
+{
+    struct Case
+    {
+        bool earlier;
+        QString year, stored;
+    };
+    for (const Case& c : {Case{false, u"03"_s, u"05"_s}, Case{true, u"1403"_s, u"5"_s}}) {
+        SCOPED_TRACE(c.earlier ? "Dursen" : "Velmora");
+        exec(u"DELETE FROM Kar_Mon"_s);
+        m_context.features = c.earlier ? EditionFeatures::Earlier() : EditionFeatures();
+        openMain(c.earlier ? Edition::Dursen() : Edition::Velmora());
+        ASSERT_NE(browser(), nullptr);
+        press(Qt::Key_F2);
+        auto* header = qobject_cast<frmKar_Mon*>(active());
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), header->scboMon()->textBox());
+        // The contract row is looked up in this edition only.
+        for (const QString& typed : c.earlier ? QStringList{u"123"_s} : QStringList{u"123"_s, u"000"_s}) {
+            type(typed);
+            press(Qt::Key_Return);
+        }
+        for (const auto& [index, text] : {std::pair{1, c.year},
+                                          {2, u"07"_s},
+                                          {3, u"5"_s},
+                                          {4, u"1"_s},
+                                          {5, u"30"_s},
+                                          {7, u"100"_s},
+                                          {9, u"100"_s},
+                                          {10, u"100"_s}}) {
+            header->txt(index)->setFocus();
+            header->txt(index)->selectAll();
+            type(text);
+        }
+        press(Qt::Key_F5);
+        EXPECT_EQ(shown(), QStringList{NewNotice});
+        EXPECT_EQ(rows(u"SELECT Mon_Seq FROM Kar_Mon"_s), QStringList{c.stored});
+    }
 }
