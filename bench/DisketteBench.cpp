@@ -16,7 +16,6 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -55,16 +54,21 @@ double FillExportList(clsConnection& connection, int rows, int days, int firstPe
     ClsRunSql run;
     run.setCnn(&connection);
     Transaction t(connection);
-    QSqlQuery existing(u"SELECT ID FROM Kar_Spec WHERE Kar_Code = '1234567890'"_s, connection.cnn());
-    QVariant workshop = existing.next() ? existing.value(0) : QVariant();
+    // Looked up by its key and its unique code and contract, so that a second list finds the workshop the first made.
+    Recordset existing;
+    run.RunMySql(existing, u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = '1234567890' AND Kar_pym = '000'"_s);
+    QVariant workshop = existing.RecordCount() > 0 ? existing.value(0, 0) : QVariant();
     if (!workshop.isValid()) {
         run.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', "
                 "'000', 'شركت نمونه', 'علي رضايي', 'تهران، خيابان آزادي')"_s);
         workshop = LastInsertRowId(connection.cnn());
     }
-    run.IDU(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (?, '000', '03', "
-            "?, '01', 0)"_s,
-            {workshop, u"%1"_s.arg(month, 2, 10, QChar(u'0'))});
+    if (!run.IDU(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (?, '000', "
+                 "'03', ?, '01', 0)"_s,
+                 {workshop, u"%1"_s.arg(month, 2, 10, QChar(u'0'))})) {
+        std::fprintf(stderr, "export bench: the list of %d rows cannot be made\n", rows);
+        return -1;
+    }
     const double id = LastInsertRowId(connection.cnn()).toDouble();
     const QString person = u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, "
                            "Per_BDate, Per_Sex, Per_Nat, Per_NatCod) VALUES (?, ?, ?, 'حسن', '1234', 'تهران', "
@@ -151,6 +155,8 @@ void DisketteBench(BenchContext& bench)
     int month = 7;
     for (const auto& list : Lists) {
         const double id = FillExportList(connection, list.rows, list.days, firstPerson, month++);
+        if (id < 0)
+            break;
         firstPerson += list.rows;
         const ListKey key{qint64(id)};
         for (bool isDbf : {true, false}) {
