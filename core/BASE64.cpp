@@ -41,13 +41,21 @@ QString BASE64::EncodeByteArray(QByteArrayView data) const
 
 QByteArray BASE64::EncodeLines(QByteArrayView data, QByteArrayView lineBreak) const
 {
+    QByteArray out;
+    EncodeLinesInto(data, lineBreak, out);
+    return out;
+}
+
+void BASE64::EncodeLinesInto(QByteArrayView data, QByteArrayView lineBreak, QByteArray& out) const
+{
     const qsizetype n = data.size();
     const qsizetype characters = 4 * (n / 3) + (n % 3 > 0 ? 4 : 0);
     const qsizetype breaks = characters > 0 ? (characters - 1) / LineLength : 0;
 
     // Sized once and filled in place: a whole photo is one pass.
-    QByteArray out(characters + breaks * lineBreak.size(), Qt::Uninitialized);
-    char* write = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + characters + breaks * lineBreak.size());
+    char* write = out.data() + start;
     auto put = [&](int index) { *write++ = m_encode[index]; };
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     int onLine = 0;
@@ -77,7 +85,6 @@ QByteArray BASE64::EncodeLines(QByteArrayView data, QByteArrayView lineBreak) co
         put((b1 & 15) << 2);
         *write++ = '=';
     }
-    return out;
 }
 
 std::optional<QByteArray> BASE64::DecodeToByteArray(const QString& text) const

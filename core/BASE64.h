@@ -15,6 +15,8 @@ public:
     QString EncodeByteArray(QByteArrayView data) const;
     // The same text as bytes, with lineBreak between the lines (an escaped CR LF, say).
     QByteArray EncodeLines(QByteArrayView data, QByteArrayView lineBreak) const;
+    // The same appended to out: a buffer used for one photo after another keeps its memory.
+    void EncodeLinesInto(QByteArrayView data, QByteArrayView lineBreak, QByteArray& out) const;
     // Line breaks, blanks and "=" are skipped; any other character outside the alphabet fails the whole text.
     std::optional<QString> DecodeToString(const QString& text) const;
     std::optional<QByteArray> DecodeToByteArray(const QString& text) const;

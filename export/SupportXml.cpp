@@ -120,6 +120,9 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QIODevice& device, int& 
     const BASE64 base64;
     const PhotoStore store(run);
     const QByteArray photoStart = (u' ' + PhotoColumn + u"=\""_s).toLatin1();
+    // One photo's attribute at a time, in memory kept from photo to photo: fresh memory for each costs more than
+    // its encoding.
+    QByteArray attribute;
     bool photoWritten = true;
     for (int first = 0; first < rs.RecordCount() && !xml.hasError() && photoWritten; first += PhotoBatch) {
         const int end = std::min(rs.RecordCount(), first + PhotoBatch);
@@ -143,9 +146,11 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QIODevice& device, int& 
                 // The writer escapes a text a character at a time, which costs more than all else for a list's
                 // photos; the photo's text is made escaped (only its line breaks need it) and goes straight to the
                 // device, which the writer fills directly, just as writeAttribute would.
-                const QByteArray text = base64.EncodeLines(*photo, "&#13;&#10;");
-                photoWritten = device.write(photoStart) == photoStart.size() && device.write(text) == text.size() &&
-                               device.write("\"") == 1;
+                attribute.resize(0);
+                attribute += photoStart;
+                base64.EncodeLinesInto(*photo, "&#13;&#10;", attribute);
+                attribute += '"';
+                photoWritten = device.write(attribute) == attribute.size();
             }
             ++rows;
         }
