@@ -209,7 +209,6 @@ std::optional<QString> place(const Record& shape, const clsDbfRecordset& table, 
 std::optional<ListFileFailure> prepare(const Record& record, const Placement& placement, bool isDbf,
                                        std::vector<QVariant>& values)
 {
-    QByteArray encoded;
     values.reserve(record.size());
     for (int i = 0; i < int(record.size()); ++i) {
         const Slot& slot = record[i];
@@ -224,7 +223,7 @@ std::optional<ListFileFailure> prepare(const Record& record, const Placement& pl
                 return failure(Reason::LineBreaker);
         }
         values.push_back(fieldValue(placement.fields[i], slot));
-        if (!DbfValue::encodeInto(placement.fields[i], values.back(), encoded))
+        if (!DbfValue::fits(placement.fields[i], values.back()))
             return failure(Reason::DoesNotFit);
     }
     return std::nullopt;
@@ -257,7 +256,7 @@ bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& re
     for (const std::vector<QVariant>& record : records) {
         table.addnew();
         for (int i = 0; i < int(record.size()); ++i)
-            if (!table.setFieldValue(placement.indexes[i], record[i]).isValid())
+            if (!table.setField(placement.indexes[i], record[i]))
                 return false;
         if (!table.Update())
             return false;

@@ -5,6 +5,7 @@
 #include "lists/ListTotals.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -36,19 +37,19 @@ std::optional<double> numberOf(const QVariant& value)
     return number;
 }
 
-// Writes bytes into the field's width, blank-padded on the other side; false when they do not fit.
-bool place(QByteArray& out, int width, QByteArrayView bytes, bool rightAligned)
+// Writes bytes into the field, blank-padded on the other side; false, leaving it as it was, when they do not fit.
+bool place(std::span<char> out, QByteArrayView bytes, bool rightAligned)
 {
+    const qsizetype width = qsizetype(out.size());
     if (bytes.size() > width)
         return false;
-    out.resize(width);
-    out.fill(' ');
+    std::fill(out.begin(), out.end(), ' ');
     std::copy(bytes.begin(), bytes.end(), out.begin() + (rightAligned ? width - bytes.size() : 0));
     return true;
 }
 
 // The number rounded to its decimals, sign and point included.
-bool placeNumber(QByteArray& out, int width, double number, int decimals)
+bool placeNumber(std::span<char> out, double number, int decimals)
 {
     const double scaled = RoundHalfUp(decimals == 0 ? number : number * std::pow(10.0, decimals));
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e18)
@@ -71,7 +72,7 @@ bool placeNumber(QByteArray& out, int width, double number, int decimals)
     } else {
         at = std::copy(digits, end, at);
     }
-    return place(out, width, QByteArrayView(text, at - text), true);
+    return place(out, QByteArrayView(text, at - text), true);
 }
 
 // The number in its shortest decimal form of at most 15 significant digits.
@@ -82,35 +83,37 @@ QByteArray plainNumber(const QVariant& value)
     return value.toString().toLatin1();
 }
 
-bool placeText(QByteArray& out, int width, const QVariant& value)
+bool placeText(std::span<char> out, const QVariant& value)
 {
     if (value.typeId() == QMetaType::QByteArray)
-        return place(out, width, value.toByteArray(), false);
+        return place(out, *static_cast<const QByteArray*>(value.constData()), false);
     const QString text = value.toString();
-    return isAscii(text) && place(out, width, text.toLatin1(), false);
+    return isAscii(text) && place(out, text.toLatin1(), false);
 }
 
 } // namespace
 
-bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out)
+bool encodeInto(const DbfField& field, const QVariant& value, std::span<char> out)
 {
+    if (qsizetype(out.size()) != field.length)
+        return false;
     if (value.isNull())
-        return place(out, field.length, {}, false);
+        return place(out, {}, false);
     switch (field.type) {
     case 'C':
         if (IsNumber(value))
-            return place(out, field.length, plainNumber(value), false);
-        return isText(value) && placeText(out, field.length, value);
+            return place(out, plainNumber(value), false);
+        return isText(value) && placeText(out, value);
     case 'N':
     case 'F': {
         if (IsNumber(value))
-            return placeNumber(out, field.length, value.toDouble(), field.decimals);
+            return placeNumber(out, value.toDouble(), field.decimals);
         if (!isText(value))
             return false;
         if (value.toString().trimmed().isEmpty())
-            return place(out, field.length, {}, false);
+            return place(out, {}, false);
         const auto number = numberOf(value);
-        return number && placeNumber(out, field.length, *number, field.decimals);
+        return number && placeNumber(out, *number, field.decimals);
     }
     case 'D': {
         const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(u"yyyyMMdd"_s)
@@ -118,16 +121,24 @@ bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out)
                                                                 : QString();
         if (text.size() != 8 || !QDate::fromString(text, u"yyyyMMdd"_s).isValid())
             return false;
-        return place(out, field.length, text.toLatin1(), false);
+        return place(out, text.toLatin1(), false);
     }
-    case 'L': return value.typeId() == QMetaType::Bool && place(out, field.length, value.toBool() ? "T" : "F", false);
-    default: return value.typeId() == QMetaType::QByteArray && place(out, field.length, value.toByteArray(), false);
+    case 'L': return value.typeId() == QMetaType::Bool && place(out, value.toBool() ? "T" : "F", false);
+    default:
+        return value.typeId() == QMetaType::QByteArray &&
+               place(out, *static_cast<const QByteArray*>(value.constData()), false);
     }
+}
+
+bool fits(const DbfField& field, const QVariant& value)
+{
+    QVarLengthArray<char, 256> scratch(std::max(field.length, 0));
+    return encodeInto(field, value, scratch);
 }
 
 std::optional<QByteArray> encode(const DbfField& field, const QVariant& value)
 {
-    QByteArray out;
+    QByteArray out(std::max(field.length, 0), ' ');
     if (!encodeInto(field, value, out))
         return std::nullopt;
     return out;

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <optional>
+#include <span>
 
 // How a value becomes the bytes of a dBASE field and back. A value that does not fit its field, or a text that
 // is no number for a numeric field, gives nothing: nothing is ever cut or lost silently.
@@ -13,8 +14,11 @@ namespace DbfValue {
 // field takes a number or a text that is one, rounded to its decimals and right-aligned; a date field
 // "YYYYMMDD" or a date; a logical field a Boolean. A null value leaves the field blank. Never locale-dependent.
 std::optional<QByteArray> encode(const DbfField& field, const QVariant& value);
-// The same into a buffer that keeps its allocation from field to field; false where encode gives nothing.
-bool encodeInto(const DbfField& field, const QVariant& value, QByteArray& out);
+// The same straight into the field's bytes (as many as the field is wide); false where encode gives nothing, and
+// then the bytes are as they were.
+bool encodeInto(const DbfField& field, const QVariant& value, std::span<char> out);
+// Whether encode gives the value's bytes, without keeping them.
+bool fits(const DbfField& field, const QVariant& value);
 
 // A character field gives its bytes with their padding; a numeric one a number (blank is 0); a date its
 // "YYYYMMDD" text; a logical one a Boolean; other types their bytes. Nothing for a numeric field holding no number.

@@ -84,8 +84,9 @@ QString withoutBlanksAround(const QString& text)
 class Record
 {
 public:
-    Record(QString person, bool textForm)
-        : m_person(std::move(person))
+    // The row names its person only in a failure; none for the header.
+    Record(const ListRow* row, bool textForm)
+        : m_row(row)
         , m_textForm(textForm)
     {}
 
@@ -156,7 +157,7 @@ public:
 
     ListFileFailure failureAt(Reason reason, const char* field) const
     {
-        return {reason, QString::fromLatin1(field), m_person};
+        return {reason, QString::fromLatin1(field), m_row ? personOf(*m_row) : QString()};
     }
 
 private:
@@ -167,7 +168,7 @@ private:
         return {};
     }
 
-    QString m_person;
+    const ListRow* m_row;
     bool m_textForm;
 };
 
@@ -224,20 +225,36 @@ QByteArray contractRow(const QByteArray& monPym)
     return monPym == NoContract.toLatin1() ? QByteArray() : monPym;
 }
 
-// Every value must fit its field before the first record is written; the record's image is what they encode to.
-std::optional<ListFileFailure> checkFits(const std::vector<DbfFieldDef>& fields, const std::vector<QVariant>& values,
-                                         const QString& person, QByteArray& image)
+// The layout's fields as the encoder takes them.
+std::vector<DbfField> encodable(const std::vector<DbfFieldDef>& layout)
 {
-    QByteArray encoded;
+    std::vector<DbfField> fields;
+    for (const DbfFieldDef& def : layout) {
+        DbfField& field = fields.emplace_back();
+        field.name = def.name;
+        field.type = def.type;
+        field.length = def.length;
+        field.decimals = def.decimals;
+    }
+    return fields;
+}
+
+// Every value must fit its field before the first record is written; the record's image is what they encode to,
+// each value encoded once, straight into it.
+std::optional<ListFileFailure> checkFits(const std::vector<DbfField>& fields, const std::vector<QVariant>& values,
+                                         const ListRow* row, QByteArray& image)
+{
+    qsizetype at = image.size();
+    qsizetype width = 0;
+    for (const DbfField& field : fields)
+        width += field.length;
+    image.resize(at + width);
     for (size_t i = 0; i < fields.size(); ++i) {
-        DbfField field;
-        field.name = fields[i].name;
-        field.type = fields[i].type;
-        field.length = fields[i].length;
-        field.decimals = fields[i].decimals;
-        if (!DbfValue::encodeInto(field, values[i], encoded))
-            return ListFileFailure{Reason::DoesNotFit, QString::fromLatin1(field.name), person};
-        image += encoded;
+        const DbfField& field = fields[i];
+        if (!DbfValue::encodeInto(field, values[i], {image.data() + at, size_t(field.length)}))
+            return ListFileFailure{Reason::DoesNotFit, QString::fromLatin1(field.name),
+                                   row ? personOf(*row) : QString()};
+        at += field.length;
     }
     return std::nullopt;
 }
@@ -391,22 +408,24 @@ QString personOf(const ListRow& row)
 ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std::vector<ListRow>& rows)
 {
     ListFileResult<DbfListRecords> result;
-    Record headerRecord({}, false);
+    Record headerRecord(nullptr, false);
     result.files.header = dbfHeader(header, headerRecord);
     result.failure = headerRecord.failure;
     if (!result.failure)
-        result.failure = checkFits(ListFileLayout::DskKarFields(), result.files.header, {}, result.files.headerImage);
+        result.failure = checkFits(encodable(ListFileLayout::DskKarFields()), result.files.header, nullptr,
+                                   result.files.headerImage);
+    const std::vector<DbfField> rowFields = encodable(ListFileLayout::DskWorFields());
     result.files.rows.reserve(rows.size());
     result.files.rowImages.reserve(rows.size());
     for (const ListRow& row : rows) {
         if (result.failure)
             break;
-        Record record(personOf(row), false);
+        Record record(&row, false);
         result.files.rows.push_back(dbfRow(row, record));
         result.failure = record.failure;
         if (!result.failure)
-            result.failure = checkFits(ListFileLayout::DskWorFields(), result.files.rows.back(), personOf(row),
-                                       result.files.rowImages.emplace_back());
+            result.failure =
+                checkFits(rowFields, result.files.rows.back(), &row, result.files.rowImages.emplace_back());
     }
     return result;
 }
@@ -414,13 +433,13 @@ ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std
 ListFileResult<TextListFiles> formatTextList(const ListHeader& header, const std::vector<ListRow>& rows)
 {
     ListFileResult<TextListFiles> result;
-    Record headerRecord({}, true);
+    Record headerRecord(nullptr, true);
     result.files.header = textHeader(header, headerRecord);
     result.failure = headerRecord.failure;
     for (const ListRow& row : rows) {
         if (result.failure)
             break;
-        Record record(personOf(row), true);
+        Record record(&row, true);
         result.files.rows += textRow(row, record);
         result.failure = record.failure;
     }
@@ -432,7 +451,7 @@ std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std
 {
     table.addnew();
     for (int position : order) {
-        if (!table.setFieldValue(qint16(position), values.at(position)).isValid())
+        if (!table.setField(qint16(position), values.at(position)))
             return ListFileFailure{Reason::DoesNotFit,
                                    withoutBlanksAround(table.getFieldName(qint16(position)).remove(QChar(0))), person};
     }

@@ -101,12 +101,15 @@ QVariant clsDbfRecordset::setFieldValue(qint16 nFieldIndex, const QVariant& oVal
 {
     if (!isOpen())
         return true;
-    if (!hasField(nFieldIndex))
-        return {};
-    if (!DbfValue::encodeInto(m_table.field(nFieldIndex), oValue, m_encoded) ||
-        !m_table.setFieldBytes(nFieldIndex, m_encoded))
-        return {};
-    return oValue;
+    return setField(nFieldIndex, oValue) ? oValue : QVariant();
+}
+
+bool clsDbfRecordset::setField(qint16 nFieldIndex, const QVariant& oValue)
+{
+    if (!isOpen())
+        return true;
+    return hasField(nFieldIndex) && m_table.hasRecord() &&
+           DbfValue::encodeInto(m_table.field(nFieldIndex), oValue, m_table.fieldToFill(nFieldIndex));
 }
 
 void clsDbfRecordset::addnew()

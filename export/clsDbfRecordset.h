@@ -42,6 +42,9 @@ public:
 
     QVariant getFieldValue(qint16 nFieldIndex) const;
     QVariant setFieldValue(qint16 nFieldIndex, const QVariant& oValue);
+    // The same encoded straight into the record; false when the value does not fit, and the field keeps what it
+    // held.
+    bool setField(qint16 nFieldIndex, const QVariant& oValue);
     void addnew();
     // False when the record could not be written (or nothing is open).
     bool Update();
@@ -58,5 +61,4 @@ private:
 
     DbfTable m_table;
     QString m_fileName;
-    QByteArray m_encoded;
 };

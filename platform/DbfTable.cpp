@@ -241,12 +241,18 @@ bool DbfTable::setFieldBytes(int index, QByteArrayView bytes)
 {
     if (!hasRecord() || index < 0 || index >= fieldCount() || bytes.size() > m_fields[index].length)
         return false;
+    const std::span<char> field = fieldToFill(index);
+    std::fill(std::copy(bytes.begin(), bytes.end(), field.begin()), field.end(), ' ');
+    return true;
+}
+
+std::span<char> DbfTable::fieldToFill(int index)
+{
+    if (!hasRecord() || index < 0 || index >= fieldCount())
+        return {};
     makeEditable();
     const DbfField& f = m_fields[index];
-    char* field = m_edit.data() + f.offset;
-    std::copy(bytes.begin(), bytes.end(), field);
-    std::fill(field + bytes.size(), field + f.length, ' ');
-    return true;
+    return {m_edit.data() + f.offset, size_t(f.length)};
 }
 
 void DbfTable::setDeleted(bool deleted)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QString>
+#include <span>
 #include <vector>
 
 // A field as a new table declares it.
@@ -93,6 +94,8 @@ public:
     void addNew();
     // Left-aligned and blank-padded; false when the bytes are wider than the field or there is no record.
     bool setFieldBytes(int index, QByteArrayView bytes);
+    // The field's bytes in the current record, to be written in place; empty when there is no record.
+    std::span<char> fieldToFill(int index);
     void setDeleted(bool deleted);
     // Writes the new or changed current record; false on a read-only table or a failed write.
     bool update();

@@ -117,6 +117,38 @@ TEST_F(DbfRecordsetTest, ValuesAreConvertedToTheirFieldsType)
     }
 }
 
+TEST_F(DbfRecordsetTest, RefusedValueLeavesItsFieldAsItWas)
+{
+    // Values are encoded straight into the record: a refusal must not leave half a value or blanks behind.
+    struct Case
+    {
+        const char* what;
+        QVariant kept;
+        QVariant refused;
+        QVariant readBack;
+    };
+    const Case cases[] = {
+        {"text too wide", QByteArray("abc"), QByteArray("abcdefg"), QByteArray("abc   ")},
+        {"no number", 42, u"4x"_s, 42LL},
+        {"number too wide", 1.5, 123456.0, 1.5},
+        {"no date", u"20260304"_s, u"1403/01/01"_s, u"20260304"_s},
+        {"no Boolean", true, u"T"_s, true},
+    };
+    openNew({{"NAME", 'C', 6, 0}, {"AMT", 'N', 4, 0}, {"RATE", 'N', 5, 2}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}});
+    rs.addnew();
+    for (qint16 i = 0; i < qint16(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(rs.setField(i, cases[i].kept));
+        EXPECT_FALSE(rs.setField(i, cases[i].refused));
+        EXPECT_FALSE(rs.setFieldValue(i, cases[i].refused).isValid());
+        EXPECT_EQ(rs.getFieldValue(i), cases[i].readBack);
+    }
+    ASSERT_TRUE(rs.Update());
+    rs.moveFirst();
+    for (qint16 i = 0; i < qint16(std::size(cases)); ++i)
+        EXPECT_EQ(rs.getFieldValue(i), cases[i].readBack) << cases[i].what;
+}
+
 TEST_F(DbfRecordsetTest, ReadsValuesAsTheImportsConvertThem)
 {
     openNew({{"NAME", 'C', 6, 0}, {"AMT", 'N', 12, 0}, {"RATE", 'N', 6, 2}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}});
