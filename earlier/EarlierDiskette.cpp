@@ -10,8 +10,9 @@
 
 #include <QFile>
 #include <algorithm>
-#include <tuple>
+#include <charconv>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
@@ -96,35 +97,54 @@ Record headerRecord(const ListHeader& h)
             number("DSK_BIMH", stored(h.Mon_BimH))};
 }
 
+// Where each value of a row record comes from: a column of the rows query, or a value of the edition's own.
+enum class From { Column, Year, Sex, Nationality, Nothing, Zero };
+
+struct RowSlot
+{
+    const char* field;
+    From from;
+    int column = -1;
+    bool number = false;
+};
+
+const RowSlot RowSlots[] = {
+    {"DSW_ID", From::Column, 0},          {"DSW_YY", From::Year, 1},
+    {"DSW_MM", From::Column, 2},          {"DSW_LISTNO", From::Column, 3},
+    {"DSW_ID1", From::Column, 4},         {"DSW_FNAME", From::Column, 5},
+    {"DSW_LNAME", From::Column, 6},       {"DSW_DNAME", From::Column, 7},
+    {"DSW_IDNO", From::Column, 8},        {"DSW_IDPLC", From::Column, 9},
+    {"DSW_IDATE", From::Nothing},         {"DSW_BDATE", From::Column, 10},
+    {"DSW_SEX", From::Sex, 11},           {"DSW_NAT", From::Nationality, 12},
+    {"DSW_OCP", From::Column, 13},        {"DSW_SDATE", From::Column, 14},
+    {"DSW_EDATE", From::Column, 15},      {"DSW_DD", From::Column, 16, true},
+    {"DSW_ROOZ", From::Column, 17, true}, {"DSW_MAH", From::Column, 18, true},
+    {"DSW_MAZ", From::Column, 19, true},  {"DSW_MASH", From::Column, 20, true},
+    {"DSW_TOTL", From::Column, 21, true}, {"DSW_BIME", From::Column, 22, true},
+    {"DSW_PRATE", From::Zero, -1, true},  {"DSW_JOB", From::Column, 23},
+};
+
+Slot slotOf(const RowSlot& slot, const Recordset& rows, int row)
+{
+    const QVariant value = slot.column >= 0 ? rows.value(row, slot.column) : QVariant();
+    switch (slot.from) {
+    case From::Column: return slot.number ? number(slot.field, value) : text(slot.field, value);
+    case From::Year: return text(slot.field, listYear(value));
+    case From::Sex: return text(slot.field, value.toInt() == 1 ? Man : Woman);
+    case From::Nationality: return text(slot.field, value.toInt() == 1 ? Iranian : NotIranian);
+    case From::Nothing: return text(slot.field, QString());
+    case From::Zero: break;
+    }
+    return number(slot.field, 0);
+}
+
 Record rowRecord(const Recordset& rows, int row)
 {
-    const auto f = [&rows, row](int i) { return rows.value(row, i); };
-    return {text("DSW_ID", f(0)),
-            text("DSW_YY", listYear(f(1))),
-            text("DSW_MM", f(2)),
-            text("DSW_LISTNO", f(3)),
-            text("DSW_ID1", f(4)),
-            text("DSW_FNAME", f(5)),
-            text("DSW_LNAME", f(6)),
-            text("DSW_DNAME", f(7)),
-            text("DSW_IDNO", f(8)),
-            text("DSW_IDPLC", f(9)),
-            text("DSW_IDATE", QString()),
-            text("DSW_BDATE", f(10)),
-            text("DSW_SEX", f(11).toInt() == 1 ? Man : Woman),
-            text("DSW_NAT", f(12).toInt() == 1 ? Iranian : NotIranian),
-            text("DSW_OCP", f(13)),
-            text("DSW_SDATE", f(14)),
-            text("DSW_EDATE", f(15)),
-            number("DSW_DD", f(16)),
-            number("DSW_ROOZ", f(17)),
-            number("DSW_MAH", f(18)),
-            number("DSW_MAZ", f(19)),
-            number("DSW_MASH", f(20)),
-            number("DSW_TOTL", f(21)),
-            number("DSW_BIME", f(22)),
-            number("DSW_PRATE", 0),
-            text("DSW_JOB", f(23))};
+    Record record;
+    record.reserve(std::size(RowSlots));
+    for (const RowSlot& slot : RowSlots)
+        record.push_back(slotOf(slot, rows, row));
+    return record;
 }
 
 QString personOf(const Recordset& rows, int row)
@@ -204,42 +224,140 @@ std::optional<QString> place(const Record& shape, const clsDbfRecordset& table, 
     return std::nullopt;
 }
 
-// The record's values as their fields take them, each checked once: nothing is written that does not fit. The
-// caller names the person of a refused value.
+// The value as its field takes it, checked once: nothing is written that does not fit.
+std::optional<Reason> check(const Slot& slot, const DbfField& field, bool isDbf, QVariant& value)
+{
+    if (!slot.number) {
+        const QString text = slot.value.toString();
+        if (!Windows1256::holds(text))
+            return Reason::NotInCodePage;
+        if (!isDbf && (text.contains(u',') || text.contains(u'\r') || text.contains(u'\n')))
+            return Reason::LineBreaker;
+    }
+    value = fieldValue(field, slot);
+    if (!DbfValue::fits(field, value))
+        return Reason::DoesNotFit;
+    return std::nullopt;
+}
+
+// The record's values as their fields take them. The caller names the person of a refused value.
 std::optional<ListFileFailure> prepare(const Record& record, const Placement& placement, bool isDbf,
                                        std::vector<QVariant>& values)
 {
     values.reserve(record.size());
     for (int i = 0; i < int(record.size()); ++i) {
-        const Slot& slot = record[i];
-        const auto failure = [&](Reason reason) {
-            return ListFileFailure{reason, QString::fromLatin1(slot.field), {}};
-        };
-        if (!slot.number) {
-            const QString value = slot.value.toString();
-            if (!Windows1256::holds(value))
-                return failure(Reason::NotInCodePage);
-            if (!isDbf && (value.contains(u',') || value.contains(u'\r') || value.contains(u'\n')))
-                return failure(Reason::LineBreaker);
-        }
-        values.push_back(fieldValue(placement.fields[i], slot));
-        if (!DbfValue::fits(placement.fields[i], values.back()))
-            return failure(Reason::DoesNotFit);
+        if (const auto reason = check(record[i], placement.fields[i], isDbf, values.emplace_back()))
+            return ListFileFailure{*reason, QString::fromLatin1(record[i].field), {}};
     }
     return std::nullopt;
 }
 
-// The header line's three empty values stand where the dBASE form has the diskette and job texts; a row line has
-// no issue date, so the birth date stands eleventh.
-QByteArray textLine(const Record& record, const std::vector<QVariant>& values, bool header)
+// A whole number a line prints as its digits; nothing for other numbers.
+bool appendWholeNumber(double number, QByteArray& line)
+{
+    if (!(std::fabs(number) < 9007199254740992.0) || number != std::trunc(number))
+        return false;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, qint64(std::fabs(number))).ptr;
+    line += number < 0 ? '-' : ' ';
+    line += QByteArrayView(digits, end - digits);
+    line += ' ';
+    return true;
+}
+
+// One value of a row line straight from the stored bytes, checked as check() checks it; false where the stored
+// kind asks for the way through a Slot.
+bool appendDirect(const RowSlot& slot, const DbfField& field, const Recordset& rows, int row, QByteArray& line,
+                  std::optional<Reason>& refused)
+{
+    const qsizetype start = line.size();
+    const Recordset::Kind kind = slot.column >= 0 ? rows.kind(row, slot.column) : Recordset::Kind::Null;
+    if (slot.number) {
+        if (field.type != 'N' ||
+            (kind != Recordset::Kind::Integer && kind != Recordset::Kind::Null && kind != Recordset::Kind::Real))
+            return false;
+        const double number = kind == Recordset::Kind::Integer ? double(rows.integer(row, slot.column))
+                              : kind == Recordset::Kind::Real  ? rows.real(row, slot.column)
+                                                               : 0.0;
+        if (!appendWholeNumber(number, line))
+            return false;
+        if (!DbfValue::fits(field, number))
+            refused = Reason::DoesNotFit;
+        return true;
+    }
+    const bool word = slot.from == From::Sex || slot.from == From::Nationality;
+    if (field.type != 'C' ||
+        (kind != Recordset::Kind::Text && kind != Recordset::Kind::Null && !(word && kind == Recordset::Kind::Integer)))
+        return false;
+    QByteArrayView utf8 = rows.bytes(row, slot.column);
+    switch (slot.from) {
+    case From::Column: break;
+    case From::Year:
+        if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x80; }))
+            return false;
+        if (utf8.size() > 2)
+            utf8 = utf8.sliced(2);
+        break;
+    case From::Sex:
+    case From::Nationality: {
+        // A stored number or one character: the word of 1, else the other; a longer text is read as a number.
+        if (kind != Recordset::Kind::Integer && utf8.size() != 1)
+            return false;
+        const bool one = kind == Recordset::Kind::Integer ? rows.integer(row, slot.column) == 1 : utf8.front() == '1';
+        line += Windows1256::fromText(slot.from == From::Sex ? (one ? Man : Woman) : (one ? Iranian : NotIranian));
+        utf8 = {};
+        break;
+    }
+    case From::Nothing: utf8 = {}; break;
+    case From::Zero: return false;
+    }
+    if (!Windows1256::appendUtf8(utf8, line))
+        refused = Reason::NotInCodePage;
+    else if (std::any_of(line.begin() + start, line.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; }))
+        refused = Reason::LineBreaker;
+    else if (line.size() - start > field.length)
+        refused = Reason::DoesNotFit;
+    return true;
+}
+
+// A row's line of the text form written straight into the file's bytes: no issue date, so the birth date stands
+// eleventh.
+std::optional<ListFileFailure> appendRowLine(const Recordset& rows, int row, const Placement& placement,
+                                             QByteArray& out)
+{
+    for (int i = 0; i < int(std::size(RowSlots)); ++i) {
+        if (i == 10)
+            continue;
+        if (i > 0)
+            out += ',';
+        const RowSlot& slot = RowSlots[i];
+        const DbfField& field = placement.fields[i];
+        std::optional<Reason> refused;
+        if (!appendDirect(slot, field, rows, row, out, refused)) {
+            const Slot made = slotOf(slot, rows, row);
+            QVariant value;
+            refused = check(made, field, false, value);
+            if (!refused)
+                out += value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                               : Windows1256::fromText(lineText(made));
+        }
+        if (refused)
+            return ListFileFailure{*refused, QString::fromLatin1(slot.field), personOf(rows, row)};
+    }
+    out += "\r\n";
+    return std::nullopt;
+}
+
+// The header line's three empty values stand where the dBASE form has the diskette and job texts.
+QByteArray headerLine(const Record& record, const std::vector<QVariant>& values)
 {
     QByteArray line;
     for (int i = 0; i < int(record.size()); ++i) {
-        if ((header && i == 9) || (!header && i == 10))
+        if (i == 9)
             continue;
         if (i > 0)
             line += ',';
-        if (header && i == 8)
+        if (i == 8)
             line += ",,";
         // A text field's value is already the line's bytes.
         line += values[i].typeId() == QMetaType::QByteArray ? values[i].toByteArray()
@@ -304,8 +422,8 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
             return {Outcome::BadTemplate, *path, ListFileFailure{Reason::NoField, *missing, {}}};
     }
 
-    // Each row is made, checked and, for the text form, put in its line at once: the rows' values are never all
-    // held as values.
+    // Each row is made, checked and, for the text form, written into its line at once: the rows' values are never
+    // all held as values.
     std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
     std::vector<std::vector<QVariant>> karValues(1), worValues;
     if (const auto failure = prepare(headerValues, karPlaces, isDbf, karValues[0]))
@@ -314,18 +432,17 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
         worValues.reserve(size_t(rows.RecordCount()));
     else
         pieces[1].bytes.reserve(rows.dataSize() + rows.RecordCount() * qsizetype(rowShape.size() + 2));
-    std::vector<QVariant> values;
     for (int row = 0; row < rows.RecordCount(); ++row) {
-        const Record record = row == 0 ? rowShape : rowRecord(rows, row);
-        values.clear();
-        if (auto failure = prepare(record, worPlaces, isDbf, values)) {
+        if (!isDbf) {
+            if (const auto failure = appendRowLine(rows, row, worPlaces, pieces[1].bytes))
+                return {Outcome::ValueRefused, {}, failure};
+            continue;
+        }
+        std::vector<QVariant>& values = worValues.emplace_back();
+        if (auto failure = prepare(row == 0 ? rowShape : rowRecord(rows, row), worPlaces, isDbf, values)) {
             failure->person = personOf(rows, row);
             return {Outcome::ValueRefused, {}, failure};
         }
-        if (isDbf)
-            worValues.push_back(std::move(values));
-        else
-            pieces[1].bytes += textLine(record, values, false);
     }
 
     if (isDbf) {
@@ -338,7 +455,7 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
         pieces[0].finish = [&](const QString& path) { return fillTable(path, karValues, karPlaces); };
         pieces[1].finish = [&](const QString& path) { return fillTable(path, worValues, worPlaces); };
     } else {
-        pieces[0].bytes = textLine(headerValues, karValues[0], true);
+        pieces[0].bytes = headerLine(headerValues, karValues[0]);
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
 }

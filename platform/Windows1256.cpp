@@ -54,4 +54,40 @@ bool holds(QStringView text)
     return std::all_of(text.begin(), text.end(), [&table](QChar ch) { return table.byteOf[ch.unicode()] != 0; });
 }
 
+bool appendUtf8(QByteArrayView utf8, QByteArray& out)
+{
+    const Reverse& table = reverse();
+    const qsizetype start = out.size();
+    // A character never takes more bytes here than in UTF-8.
+    out.resize(start + utf8.size());
+    char* write = out.data() + start;
+    const auto* in = reinterpret_cast<const uchar*>(utf8.data());
+    const auto* const end = in + utf8.size();
+    const auto follows = [&end](const uchar* at, int count) {
+        return end - at >= count && std::all_of(at, at + count, [](uchar b) { return (b & 0xC0) == 0x80; });
+    };
+    bool held = true;
+    while (held && in < end) {
+        char32_t c = *in++;
+        if (c >= 0xC2 && c < 0xE0 && follows(in, 1)) {
+            c = ((c & 0x1F) << 6) | (in[0] & 0x3F);
+            in += 1;
+        } else if (c >= 0xE0 && c < 0xF0 && follows(in, 2)) {
+            c = ((c & 0x0F) << 12) | ((in[0] & 0x3F) << 6) | (in[1] & 0x3F);
+            in += 2;
+            // An overlong form or a surrogate is no character.
+            if (c < 0x800 || (c >= 0xD800 && c < 0xE000))
+                c = 0;
+        } else if (c >= 0x80) {
+            // Beyond the first plane, or no UTF-8: the code page has no byte for it.
+            c = 0;
+        }
+        const uchar b = table.byteOf[c];
+        held = b != 0;
+        *write++ = char(b);
+    }
+    out.resize(write - out.data());
+    return held;
+}
+
 } // namespace Windows1256

@@ -43,5 +43,8 @@ QString toText(QByteArrayView bytes);
 QByteArray fromText(QStringView text);
 // Every character has a byte of its own (a NUL has none: it would end the text read back).
 bool holds(QStringView text);
+// The bytes of a UTF-8 text appended to out, without a QString between; false where holds() would be false for
+// its characters (or it is no UTF-8), and out then ends with part of them.
+bool appendUtf8(QByteArrayView utf8, QByteArray& out);
 
 } // namespace Windows1256
