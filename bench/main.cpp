@@ -66,6 +66,7 @@ std::vector<QStringList> RowTexts(sqlite3* db, const char* sql, double id)
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         QStringList row;
+        row.reserve(columns);
         for (int i = 0; i < columns; ++i)
             row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                      sqlite3_column_bytes(statement, i));
