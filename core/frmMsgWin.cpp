@@ -17,7 +17,7 @@ using Icon = MessageService::Icon;
 using Reply = MessageService::Answer;
 
 namespace {
-enum Index { OkButton = 0, YesButton = 1, NoButton = 2, CancelButton = 3 };
+using enum frmMsgWin::Button;
 
 // The design sizes in twips.
 constexpr double ButtonWidth = Px(1005);

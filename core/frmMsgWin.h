@@ -15,6 +15,9 @@ class frmMsgWin : public QDialog
     Q_OBJECT
 
 public:
+    // MsgButton(i), by their index in the array.
+    enum Button { OkButton = 0, YesButton = 1, NoButton = 2, CancelButton = 3 };
+
     frmMsgWin(const MessageService::Message& message, const QString (&captions)[4], const QString& fontName,
               QWidget* parent = nullptr);
 

@@ -57,28 +57,7 @@ const QString Zero = u"0"_s;
 
 const QString& LoadSql = ListHeaderSql;
 
-// txtMon(i) keep their indexes; the two lookups and the earlier edition's typed contract row (box 0) share them.
-enum Box {
-    TypedPym = 0,
-    Year = 1,
-    Month = 2,
-    Seq = 3,
-    Persons = 4,
-    Days = 5,
-    DailyWages = 6,
-    MonthlyWages = 7,
-    Benefits = 8,
-    Subject = 9,
-    Total = 10,
-    InsuredShare = 11,
-    EmployerShare = 12,
-    Unemployment = 13,
-    Hard = 14,
-    Seniority = 15,
-    Spouse = 18,
-    Workshop = 20,
-    Pym = 21
-};
+using enum frmKar_Mon::Box;
 // Columns of QKar_Mon.
 enum Column { ColYY = 1, ColMM = 2, ColCode = 3, ColSeq = 7, ColPym = 8, ColBimeh = 9, ColSpouse = 22, ColDskInc = 23 };
 enum Group { WorkshopArea = 0, ListArea = 1, SumArea = 2, ShareArea = 3 };

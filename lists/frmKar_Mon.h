@@ -29,6 +29,28 @@ class frmKar_Mon : public HandedForm<ListHeaderSubject>
 
 public:
     static inline const QString WindowName = QStringLiteral("frmKar_Mon");
+    // txtMon(i) keep their indexes; the two lookups and the earlier edition's typed contract row (box 0) share them.
+    enum Box {
+        TypedPym = 0,
+        Year = 1,
+        Month = 2,
+        Seq = 3,
+        Persons = 4,
+        Days = 5,
+        DailyWages = 6,
+        MonthlyWages = 7,
+        Benefits = 8,
+        Subject = 9,
+        Total = 10,
+        InsuredShare = 11,
+        EmployerShare = 12,
+        Unemployment = 13,
+        Hard = 14,
+        Seniority = 15,
+        Spouse = 18,
+        Workshop = 20,
+        Pym = 21
+    };
 
     explicit frmKar_Mon(QWidget* parent = nullptr);
 

@@ -33,7 +33,7 @@ const QString HdrMang = u"نام كارفرما"_s;
 
 const QString Percent = u"%"_s;
 
-enum Box { Code = 0, Name = 1, Mang = 2, Adrs = 3, Rate = 4, Pym = 5 };
+using enum frmKar_Spec::Box;
 enum Column { ColID = 0, ColCode = 1, ColPym = 2, ColName = 3, ColMang = 4, ColAdrs = 5, ColRate = 6 };
 
 int codeWidth()

@@ -8,6 +8,9 @@ class frmKar_Spec : public RecordForm
     Q_OBJECT
 
 public:
+    // The text boxes, by their index in the window's array.
+    enum Box { Code = 0, Name = 1, Mang = 2, Adrs = 3, Rate = 4, Pym = 5 };
+
     explicit frmKar_Spec(QWidget* parent = nullptr);
 
 protected:

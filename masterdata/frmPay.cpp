@@ -40,7 +40,7 @@ const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اي�
 const QString StoredRowSql = u"SELECT * FROM ListBim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s;
 const QString LockRowSql = u"SELECT Per_ID FROM Bim_Wage WHERE Per_ID = ? AND Per_YY = ? AND Per_MM = ?"_s;
 
-enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
+using enum frmPay::Box;
 enum Column { ColYear = 2, ColMonth = 3, ColWage = 4, ColRMaz = 5 };
 constexpr int PeriodWidth = 2;
 constexpr int AmountLength = 12;

@@ -20,6 +20,8 @@ class frmPay : public HandedForm<WageSubject>
 
 public:
     static inline const QString WindowName = QStringLiteral("frmPay");
+    // The text boxes, by their index in the window's array.
+    enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
 
     explicit frmPay(QWidget* parent = nullptr);
 

@@ -18,9 +18,7 @@ using Buttons = MessageService::Buttons;
 using Icon = MessageService::Icon;
 using Reply = MessageService::Answer;
 
-namespace {
-enum Button { Ok = 0, Yes = 1, No = 2, Cancel = 3 };
-} // namespace
+using enum frmMsgWin::Button;
 
 // Answers given through the message service, as every window's test gives them.
 class ProgramBox : public TestContext
@@ -159,7 +157,8 @@ TEST_F(MessageWindow, ClickingAShownButtonAnswersWithIt)
         int button;
         quint8 expected;
     };
-    const Case cases[] = {{0, Ok, 1}, {1, Yes, 2}, {1, No, 3}, {2, Yes, 2}, {2, No, 3}, {2, Cancel, 4}, {33, No, 3}};
+    const Case cases[] = {{0, OkButton, 1}, {1, YesButton, 2},    {1, NoButton, 3}, {2, YesButton, 2},
+                          {2, NoButton, 3}, {2, CancelButton, 4}, {33, NoButton, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code * 10 + c.button);
         const quint8 answer = ask(u"آيا"_s, c.code, 0, [&](frmMsgWin& window) {
@@ -177,7 +176,7 @@ TEST_F(MessageWindow, BoxShownUnderTheHourglassHasThePointer)
     int during = -1;
     ask(u"آيا"_s, 0, 0, [&](frmMsgWin& window) {
         during = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1;
-        QTest::mouseClick(window.MsgButton(Ok), Qt::LeftButton);
+        QTest::mouseClick(window.MsgButton(OkButton), Qt::LeftButton);
     });
     EXPECT_EQ(during, Qt::ArrowCursor);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -246,7 +245,7 @@ TEST_F(MessageWindow, EnterAndSpacePressTheButtonThatHasTheFocusFirst)
 TEST_F(MessageWindow, NoButtonsLeavesTheFocusOnTheWindow)
 {
     ask(u"?"_s, 3, 0, [](frmMsgWin& window) {
-        for (int i = Ok; i <= Cancel; ++i)
+        for (int i = OkButton; i <= CancelButton; ++i)
             EXPECT_FALSE(window.MsgButton(i)->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), &window);
         QTest::keyClick(&window, Qt::Key_O);
@@ -259,12 +258,12 @@ TEST_F(MessageWindow, PersianBoxIsRightToLeftWithMirroredButtons)
 {
     ask(u"آيا اطلاعات حذف شود؟"_s, 2, 0, [](frmMsgWin& window) {
         EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
-        EXPECT_EQ(window.MsgButton(Ok)->text(), u"&تاييد"_s);
-        EXPECT_EQ(window.MsgButton(Yes)->text(), u"&بله"_s);
-        EXPECT_EQ(window.MsgButton(No)->text(), u"&خير"_s);
-        EXPECT_EQ(window.MsgButton(Cancel)->text(), u"&انصراف"_s);
-        EXPECT_LT(window.MsgButton(Cancel)->x(), window.MsgButton(No)->x());
-        EXPECT_LT(window.MsgButton(No)->x(), window.MsgButton(Yes)->x());
+        EXPECT_EQ(window.MsgButton(OkButton)->text(), u"&تاييد"_s);
+        EXPECT_EQ(window.MsgButton(YesButton)->text(), u"&بله"_s);
+        EXPECT_EQ(window.MsgButton(NoButton)->text(), u"&خير"_s);
+        EXPECT_EQ(window.MsgButton(CancelButton)->text(), u"&انصراف"_s);
+        EXPECT_LT(window.MsgButton(CancelButton)->x(), window.MsgButton(NoButton)->x());
+        EXPECT_LT(window.MsgButton(NoButton)->x(), window.MsgButton(YesButton)->x());
         EXPECT_TRUE(window.MsgLabel()->alignment() & Qt::AlignRight);
         // The icon stays at the left and the text ends one icon width inside the right edge.
         EXPECT_LT(window.MsgImage()->geometry().right(), window.MsgLabel()->x());
@@ -276,17 +275,17 @@ TEST_F(MessageWindow, EnglishBoxIsLeftToRightAndLaterUnknownLanguageKeepsItsCapt
 {
     ask(u"Delete?"_s, 1, 1, [](frmMsgWin& window) {
         EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
-        EXPECT_EQ(window.MsgButton(Yes)->text(), u"&Yes"_s);
-        EXPECT_EQ(window.MsgButton(No)->text(), u"&No "_s);
-        EXPECT_LT(window.MsgButton(Yes)->x(), window.MsgButton(No)->x());
+        EXPECT_EQ(window.MsgButton(YesButton)->text(), u"&Yes"_s);
+        EXPECT_EQ(window.MsgButton(NoButton)->text(), u"&No "_s);
+        EXPECT_LT(window.MsgButton(YesButton)->x(), window.MsgButton(NoButton)->x());
         EXPECT_TRUE(window.MsgLabel()->alignment() & Qt::AlignLeft);
         QTest::keyClick(window.focusWidget(), Qt::Key_N);
     });
     EXPECT_EQ(box.MsgLanguage, 1);
     ask(u"Delete?"_s, 2, 9, [](frmMsgWin& window) {
         EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
-        EXPECT_EQ(window.MsgButton(Cancel)->text(), u"&Cancel"_s);
-        EXPECT_EQ(window.MsgButton(Yes)->text(), u"&Yes"_s);
+        EXPECT_EQ(window.MsgButton(CancelButton)->text(), u"&Cancel"_s);
+        EXPECT_EQ(window.MsgButton(YesButton)->text(), u"&Yes"_s);
         QTest::keyClick(window.focusWidget(), Qt::Key_C);
     });
     EXPECT_EQ(box.Answer(), 4);
@@ -300,16 +299,16 @@ TEST_F(MessageWindow, WindowGrowsWithTheTextAndCentresItsButtons)
     const auto measure = [](QSize& size) {
         return [&size](frmMsgWin& window) {
             size = window.size();
-            QTest::mouseClick(window.MsgButton(Ok), Qt::LeftButton);
+            QTest::mouseClick(window.MsgButton(OkButton), Qt::LeftButton);
         };
     };
     ask(u"پيام"_s, 0, 0, measure(oneLine));
     ask(u"پيام\r\nپ\r\nپ"_s, 0, 0, measure(threeLines));
     ask(QString(120, u'ب'), 1, 0, [&](frmMsgWin& window) {
         wide = window.size();
-        buttonsLeft = window.MsgButton(No)->x();
-        buttonsRight = window.width() - window.MsgButton(Yes)->geometry().right() - 1;
-        QTest::mouseClick(window.MsgButton(Yes), Qt::LeftButton);
+        buttonsLeft = window.MsgButton(NoButton)->x();
+        buttonsRight = window.width() - window.MsgButton(YesButton)->geometry().right() - 1;
+        QTest::mouseClick(window.MsgButton(YesButton), Qt::LeftButton);
     });
     EXPECT_GT(threeLines.height(), oneLine.height());
     EXPECT_EQ(threeLines.width(), oneLine.width());
@@ -321,8 +320,8 @@ TEST_F(MessageWindow, WithoutIconTheTextStaysInsideAndOnlyOkIsOffered)
 {
     ask(QString(80, u'ب'), 64 + 2, 0, [](frmMsgWin& window) {
         EXPECT_FALSE(window.MsgImage()->isVisible());
-        EXPECT_TRUE(window.MsgButton(Ok)->isVisible());
-        EXPECT_FALSE(window.MsgButton(Cancel)->isVisible());
+        EXPECT_TRUE(window.MsgButton(OkButton)->isVisible());
+        EXPECT_FALSE(window.MsgButton(CancelButton)->isVisible());
         EXPECT_TRUE(window.rect().contains(window.MsgLabel()->geometry()));
         QTest::keyClick(window.focusWidget(), Qt::Key_J);
     });
@@ -340,7 +339,7 @@ TEST_F(MessageWindow, DraggingTheTextMovesTheWindow)
         // A release with no press recorded moves nothing.
         QTest::mouseRelease(window.MsgLabel(), Qt::LeftButton, {}, QPoint(90, 90));
         EXPECT_EQ(window.pos(), after);
-        QTest::mouseClick(window.MsgButton(Ok), Qt::LeftButton);
+        QTest::mouseClick(window.MsgButton(OkButton), Qt::LeftButton);
     });
     EXPECT_EQ(after - before, QPoint(30, 20));
 }

@@ -137,8 +137,8 @@ TEST_F(ListBrowser, TheCurrentListIsKeptAfterAHeaderSortAndAfterAnEdit)
     frmKar_Mon* editor = header();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(WaitUntilActive(editor));
-    editor->txt(1)->setFocus();
-    editor->txt(1)->selectAll();
+    editor->txt(frmKar_Mon::Year)->setFocus();
+    editor->txt(frmKar_Mon::Year)->selectAll();
     type(u"04"_s);
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{u".تغييرات ثبت شد"_s});

@@ -23,20 +23,7 @@ const QString CancelQuestion = u"آيا عمليات لغو شود؟"_s;
 const QString DeleteQuestion = u"آيا ليست ماهانه مذكور حذف شود؟"_s;
 const QString RowGone = u".اين ركورد در بانك اطلاعاتي يافت نشد، فهرست را دوباره ببينيد"_s;
 
-enum Box {
-    Year = 1,
-    Month = 2,
-    Seq = 3,
-    Persons = 4,
-    Days = 5,
-    Monthly = 7,
-    Benefits = 8,
-    Subject = 9,
-    Total = 10,
-    Insured = 11,
-    Employer = 12,
-    Unemployment = 13
-};
+using enum frmKar_Mon::Box;
 } // namespace
 
 class ListHeaderForm : public ListWindowTest
@@ -67,7 +54,7 @@ protected:
             press(Qt::Key_Return);
         }
     }
-    QStringList shares() const { return {box(Subject), box(Insured), box(Employer), box(Unemployment)}; }
+    QStringList shares() const { return {box(Subject), box(InsuredShare), box(EmployerShare), box(Unemployment)}; }
 
     QPointer<frmKar_Mon> form;
 };
@@ -75,15 +62,15 @@ protected:
 TEST_F(ListHeaderForm, TheSubjectTotalAndTheRoundedSharesFollowTheTypedBoxes)
 {
     open({}, u"N"_s);
-    retype(Monthly, u"500"_s);
+    retype(MonthlyWages, u"500"_s);
     retype(Benefits, u"250"_s);
     EXPECT_EQ(shares(), (QStringList{u"750"_s, u"53"_s, u"150"_s, u"23"_s}));
     retype(Benefits, {});
-    retype(Monthly, u"101"_s);
+    retype(MonthlyWages, u"101"_s);
     EXPECT_EQ(shares(), (QStringList{u"101"_s, u"7"_s, u"20"_s, u"3"_s}));
     // A typed subject total replaces the sum; a typed share holds until its source changes.
     retype(Subject, u"1000"_s);
-    retype(Employer, u"1"_s);
+    retype(EmployerShare, u"1"_s);
     EXPECT_EQ(shares(), (QStringList{u"1000"_s, u"70"_s, u"1"_s, u"30"_s}));
 }
 
@@ -93,7 +80,7 @@ TEST_F(ListHeaderForm, AListWithRowsShowsTheRowsInsuredShare)
     row(10, 1, 50, 4);
     row(10, 2, 50, 4);
     open(u"10"_s, u"E"_s);
-    retype(Monthly, u"100"_s);
+    retype(MonthlyWages, u"100"_s);
     EXPECT_EQ(shares(), (QStringList{u"100"_s, u"8"_s, u"20"_s, u"3"_s}));
     // The clerk is told that saving rows replaces these totals.
     auto* note = form->findChild<QLabel*>(u"lblFromRows"_s);
@@ -144,7 +131,7 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
     EXPECT_FALSE(form->stbPanel[0]->isVisible()); // a new list has no hints
     EXPECT_FALSE(form->lblFromRows->isVisible()); // nor rows to take its totals from
     for (const auto& [index, text] :
-         {std::pair{Persons, u"2"_s}, {Days, u"60"_s}, {Monthly, u"500"_s}, {Total, u"900"_s}}) {
+         {std::pair{Persons, u"2"_s}, {Days, u"60"_s}, {MonthlyWages, u"500"_s}, {Total, u"900"_s}}) {
         retype(index, text);
     }
     press(Qt::Key_F5);
@@ -155,7 +142,7 @@ TEST_F(ListHeaderForm, ANewHeaderGetsTheNextNumberAndIsSaved)
               QStringList{u"1|000|03|07|03|2|60|0|500|0|500|900|35|100|15|0|0|0|0"_s});
     // Ready for the next header, and nothing for Edit or Delete to act on, before or after a Cancel.
     EXPECT_TRUE(form->isEntryState());
-    EXPECT_EQ(box(Monthly), QString());
+    EXPECT_EQ(box(MonthlyWages), QString());
     EXPECT_EQ(form->SaveType, u"N"_s);
     answer(Answer::Yes);
     press(Qt::Key_Escape);
@@ -192,7 +179,7 @@ TEST_F(ListHeaderForm, ATypedNumberIsStoredInTwoDigitsAndCheckedAsANumber)
     EXPECT_EQ(box(Seq), u"11"_s);
     retype(Seq, u"5"_s);
     for (const auto& [index, text] :
-         {std::pair{Persons, u"1"_s}, {Days, u"30"_s}, {Monthly, u"10"_s}, {Total, u"10"_s}}) {
+         {std::pair{Persons, u"1"_s}, {Days, u"30"_s}, {MonthlyWages, u"10"_s}, {Total, u"10"_s}}) {
         retype(index, text);
     }
     press(Qt::Key_F5);
@@ -273,7 +260,7 @@ TEST_F(ListHeaderForm, MissingBoxesAreGatheredAndEmptyAmountsBecomeZero)
                                       {Seq, u"01"_s},
                                       {Persons, u"1"_s},
                                       {Days, u"30"_s},
-                                      {Monthly, u"10"_s},
+                                      {MonthlyWages, u"10"_s},
                                       {Total, u"10"_s}}) {
         retype(index, text);
     }
@@ -350,7 +337,7 @@ TEST_F(ListHeaderForm, TheEarlierEditionTypesTheContractRowAndChecksNothing)
     m_context.features = EditionFeatures::Earlier();
     open({}, u"N"_s);
     EXPECT_EQ(form->SCpym(), nullptr);
-    EXPECT_EQ(form->txt(15), nullptr);
+    EXPECT_EQ(form->txt(Seniority), nullptr);
     EXPECT_EQ(form->txt(Year)->maxLength(), 4);
     type(u"4567"_s);
     press(Qt::Key_Return);
@@ -360,8 +347,8 @@ TEST_F(ListHeaderForm, TheEarlierEditionTypesTheContractRowAndChecksNothing)
     retype(Month, u"13"_s);
     press(Qt::Key_Return);
     EXPECT_EQ(shown(), QStringList());
-    retype(Monthly, u"5a00"_s);
-    EXPECT_EQ(box(Monthly), u"5a00"_s);
+    retype(MonthlyWages, u"5a00"_s);
+    EXPECT_EQ(box(MonthlyWages), u"5a00"_s);
     EXPECT_EQ(box(Subject), QString());
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{NewNotice});

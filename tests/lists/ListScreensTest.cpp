@@ -76,7 +76,7 @@ protected:
         press(Qt::Key_F3);
         auto* header = qobject_cast<frmKar_Mon*>(active());
         ASSERT_NE(header, nullptr);
-        header->txt(4)->setFocus();
+        header->txt(frmKar_Mon::Persons)->setFocus();
         shoot(header, u"frmKar_Mon"_s);
         // Hidden first, as closing does: the focused box is left before the window goes.
         header->hide();
@@ -97,11 +97,11 @@ protected:
         press(Qt::Key_F3);
         auto* editor = qobject_cast<frmKar_Work*>(active());
         ASSERT_NE(editor, nullptr);
-        editor->txt(0)->setFocus();
+        editor->txt(PremiumComputation::Days)->setFocus();
         shoot(editor, u"frmKar_Work"_s);
         EXPECT_EQ(editor->scboWork()->Text(), u"0011111111"_s);
         EXPECT_EQ(editor->lblDsc(16)->text(), u"1"_s);
-        EXPECT_EQ(editor->txt(7)->text(), share);
+        EXPECT_EQ(editor->txt(PremiumComputation::InsuredShare)->text(), share);
         editor->hide();
         delete editor;
         delete rows;

@@ -205,11 +205,11 @@ TEST_F(EmployeeForm, ShowsTheStoredEmployeeWithIdentityRowLookupsAndChecks)
     EXPECT_EQ(text(LName), u"احمدي"_s);
     EXPECT_EQ(text(NatCod), u"0012345679"_s);
     EXPECT_EQ(text(BDate), u"1361/01/30"_s);
-    EXPECT_EQ(text(12), u"الف"_s);
-    EXPECT_EQ(text(9), u"123456"_s);
+    EXPECT_EQ(text(Serial1), u"الف"_s);
+    EXPECT_EQ(text(Serial2), u"123456"_s);
     EXPECT_EQ(text(Adrs), u"تهران، خيابان آزادي"_s);
-    EXPECT_EQ(text(18), u"مينا"_s);
-    EXPECT_EQ(text(28), u"0211234567"_s);
+    EXPECT_EQ(text(CFFName1), u"مينا"_s);
+    EXPECT_EQ(text(CFTel2), u"0211234567"_s);
     struct Shown
     {
         SearchCombo* box;
@@ -233,7 +233,7 @@ TEST_F(EmployeeForm, ShowsTheStoredEmployeeWithIdentityRowLookupsAndChecks)
     for (int i = 1; i <= 11; ++i)
         languages += form->chkLang[i]->isChecked() ? u'1' : u'0';
     EXPECT_EQ(languages, u"10000000010"_s);
-    EXPECT_FALSE(form->txt(13)->isVisibleTo(form));
+    EXPECT_FALSE(form->txt(OtherLang)->isVisibleTo(form));
 
     form->grid()->setRow(2);
     EXPECT_EQ(text(LName), u"كريمي"_s);
@@ -241,8 +241,8 @@ TEST_F(EmployeeForm, ShowsTheStoredEmployeeWithIdentityRowLookupsAndChecks)
     EXPECT_FALSE(form->chkSex[0]->isChecked());
     EXPECT_TRUE(form->chkNat[1]->isChecked());
     EXPECT_TRUE(form->chkLang[11]->isChecked());
-    EXPECT_TRUE(form->txt(13)->isVisibleTo(form));
-    EXPECT_EQ(text(13), u"اردو"_s);
+    EXPECT_TRUE(form->txt(OtherLang)->isVisibleTo(form));
+    EXPECT_EQ(text(OtherLang), u"اردو"_s);
     EXPECT_EQ(form->lblDsc->text(), u"حسابدار"_s);
 }
 
@@ -863,7 +863,7 @@ TEST_F(EmployeeForm, WageButtonOpensTheOneWageWindowForTheSelectedEmployee)
 
     // Unsaved wage input is asked about before the window turns to another employee.
     pay->ButtonClick(1);
-    pay->txt(0)->setText(u"03"_s); // the year
+    pay->txt(frmPay::Year)->setText(u"03"_s);
     pay->CheckChanged();
     form->grid()->setRow(1);
     messages.answer(Answer::Cancel);

@@ -25,7 +25,7 @@ const QString MissingYear = u".سال را وارد کنيد"_s;
 const QString MissingMonth = u".ماه را وارد کنيد"_s;
 const QString DuplicatePeriod = u".دستمزد و مزاياي مستمر اين سال و ماه قبلا ثبت شده است"_s;
 
-enum Box { Year = 0, Month = 1, Wage = 2, RMaz = 3 };
+using enum frmPay::Box;
 } // namespace
 
 class WageForm : public WindowTest

@@ -25,7 +25,7 @@ const QString CancelQuestion = u"آيا عمليات لغو شود؟"_s;
 const QString DeleteQuestion = u"آيا مشخصات كارگاه مذكور حذف شود؟"_s;
 const QString DeleteRefused = u".شما مجاز به انجام عمل حذف نميباشيد"_s;
 
-enum Box { Code = 0, Name = 1, Mang = 2, Adrs = 3, Rate = 4, Pym = 5 };
+using enum frmKar_Spec::Box;
 } // namespace
 
 class WorkshopForm : public WindowTest
