@@ -28,6 +28,6 @@ protected:
     static Person named(const QString& bim, const QString& lname, const QString& fname);
     // Days, daily wage, monthly wage, benefits, further payments, subject amount, total and insured share.
     void row(int listId, int perId, int radif,
-             const QVariantList& amounts = {30, 100, 3000, 10, QVariant(), 3010, 3010, 211}, const QString& sdate = {},
-             const QString& edate = {});
+             const ListBuilder::Amounts& amounts = {30, 100, 3000, 10, QVariant(), 3010, 3010, 211},
+             const QString& sdate = {}, const QString& edate = {});
 };

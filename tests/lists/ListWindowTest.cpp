@@ -14,12 +14,12 @@ void ListWindowTest::SetUp()
     WindowTest::SetUp();
     savedToday = TodayShamsi;
     TodayShamsi = u"1403/07/15"_s;
-    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES "
-         u"(1, '0000000123', '000', 'نساجي البرز', 'رضا كريمي', 'تهران'), "
-         u"(2, '0000000123', '007', 'نساجي البرز', 'رضا كريمي', 'كرج'), "
-         u"(3, '0000004567', '000', 'صنايع پارس', '', 'قزوين')"_s);
-    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName) VALUES (1, '0011111111', 'احمدي'), "
-         u"(2, '0022222222', 'كريمي')"_s);
+    const QString alborz = u"نساجي البرز"_s, karimi = u"رضا كريمي"_s;
+    lists().workshop({1, u"0000000123"_s, u"000"_s, alborz, karimi, u"تهران"_s});
+    lists().workshop({2, u"0000000123"_s, u"007"_s, alborz, karimi, u"كرج"_s});
+    lists().workshop({3, u"0000004567"_s, u"000"_s, u"صنايع پارس"_s, u""_s, u"قزوين"_s});
+    lists().person({.id = 1, .bim = u"0011111111"_s, .lname = u"احمدي"_s});
+    lists().person({.id = 2, .bim = u"0022222222"_s, .lname = u"كريمي"_s});
 }
 
 void ListWindowTest::TearDown()
@@ -38,17 +38,18 @@ void ListWindowTest::TearDown()
 
 void ListWindowTest::list(int id, int karId, const QString& yy, const QString& mm, const QString& seq)
 {
-    exec(
-        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, "
-        u"Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, Mon_BimB, Mon_BimH) "
-        u"SELECT ?, Kar_ID, Kar_pym, ?, ?, ?, 1, 30, 0, 100, 0, 100, 100, 7, 20, 3, 0 FROM Kar_Spec WHERE Kar_ID = ?"_s,
-        {id, yy, mm, seq, karId});
+    lists().list({.id = id,
+                  .karId = karId,
+                  .yy = yy,
+                  .mm = mm,
+                  .seq = seq,
+                  .totals = {1, 30, 0, 100, 0, 100, 100, 7, 20, 3, 0}});
 }
 
 void ListWindowTest::row(int listId, int perId, int totM, int bimK)
 {
-    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_TotM, Wor_BimK) VALUES (?, ?, ?, 30, ?, ?)"_s,
-         {listId, perId, perId, totM, bimK});
+    lists().row(
+        {.listId = listId, .perId = perId, .radif = perId, .amounts = {.days = 30, .totM = totM, .bimK = bimK}});
 }
 
 QWidget* ListWindowTest::shownWindow(const QString& name) const

@@ -12,10 +12,9 @@ using namespace Qt::StringLiterals;
 void ListWindows::SetUp()
 {
     WindowTest::SetUp();
-    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES "
-         u"(1, '0000000123', '001', 'نساجي البرز', 'رضا كريمي', 'تهران، خيابان آزادي')"_s);
-    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES "
-         u"(10, 1, '001', '03', '02', '01'), (11, 1, '001', '03', '02', '02')"_s);
+    lists().workshop({1, u"0000000123"_s, u"001"_s, u"نساجي البرز"_s, u"رضا كريمي"_s, u"تهران، خيابان آزادي"_s});
+    lists().list({.id = ListA, .karId = 1, .yy = u"03"_s, .mm = u"02"_s, .seq = u"01"_s});
+    lists().list({.id = ListB, .karId = 1, .yy = u"03"_s, .mm = u"02"_s, .seq = u"02"_s});
     exec(u"INSERT INTO Tab_Job (Job_Code, Job_Desc) VALUES ('000123', 'بافنده')"_s);
 }
 
@@ -28,17 +27,23 @@ void ListWindows::TearDown()
 
 void ListWindows::person(int perId, const QString& bim, const QString& lname, const QString& fname, const QString& job)
 {
-    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex, Per_Job, Per_JobName) "
-         u"VALUES (?, ?, ?, ?, 1, ?, ?)"_s,
-         {perId, bim, lname, fname, job, job.isEmpty() ? QString() : u"بافنده"_s});
+    lists().person({.id = perId,
+                    .bim = bim,
+                    .lname = lname,
+                    .fname = fname,
+                    .sex = 1,
+                    .job = job,
+                    .jobName = job.isEmpty() ? QString() : u"بافنده"_s});
 }
 
-void ListWindows::row(int listId, int perId, int radif, const Amounts& a)
+void ListWindows::row(int listId, int perId, int radif, const Amounts& amounts)
 {
-    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, "
-         u"Wor_TotM, Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE, Wor_JobCod, Wor_JobName) "
-         u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '000123', 'بافنده')"_s,
-         {listId, perId, radif, a.days, a.wage, a.totW, a.rMaz, a.totE, a.totM, a.totH, a.bimK, a.inc, a.spouse});
+    lists().row({.listId = listId,
+                 .perId = perId,
+                 .radif = radif,
+                 .amounts = amounts,
+                 .jobCode = u"000123"_s,
+                 .jobName = u"بافنده"_s});
 }
 
 frmList_Work* ListWindows::openRows(int listId)

@@ -17,10 +17,7 @@ protected:
     // An employee; the insurance number is "00" and eight digits.
     void person(int perId, const QString& bim, const QString& lname, const QString& fname = {},
                 const QString& job = {});
-    struct Amounts
-    {
-        QVariant days, wage, totW, rMaz, totE, totM, totH, bimK, inc, spouse;
-    };
+    using Amounts = ListBuilder::Amounts;
     void row(int listId, int perId, int radif, const Amounts& amounts = {});
 
     frmList_Work* openRows(int listId);

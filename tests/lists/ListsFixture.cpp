@@ -60,27 +60,23 @@ QVariant ListsFixture::value(const QString& sql, const QVariantList& params)
 
 qlonglong ListsFixture::workshop(const QString& code, const QString& pym)
 {
-    return insert(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES (?, ?, ?)"_s, {code, pym, code});
+    return lists().workshop({.code = code, .pym = pym, .name = code});
 }
 
 qlonglong ListsFixture::person(const QString& bim)
 {
-    return insert(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName) VALUES (?, ?)"_s, {bim, bim});
+    return lists().person({.bim = bim, .lname = bim});
 }
 
 qlonglong ListsFixture::list(qlonglong karId, const QString& pym, const QString& yy, const QString& mm,
                              const QString& seq)
 {
-    return insert(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (?, ?, ?, ?, ?)"_s,
-                  {karId, pym, yy, mm, seq});
+    return lists().list({.karId = karId, .pym = pym, .yy = yy, .mm = mm, .seq = seq});
 }
 
-void ListsFixture::row(qlonglong listId, qlonglong perId, int radif, const Row& a)
+void ListsFixture::row(qlonglong listId, qlonglong perId, int radif, const Row& amounts)
 {
-    insert(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
-           "Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE, Wor_INC_DD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-           {listId, perId, radif, a.days, a.wage, a.totW, a.rMaz, a.totE, a.totM, a.totH, a.bimK, a.inc, a.spouse,
-            a.incDD});
+    lists().row({.listId = listId, .perId = perId, .radif = radif, .amounts = amounts});
 }
 
 void ListsFixture::wage(qlonglong perId, const QString& yy, const QString& mm, int dailyWage)

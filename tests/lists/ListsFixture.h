@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClsRunSql.h"
+#include "tests/support/ListBuilder.h"
 #include "tests/support/TestContext.h"
 
 #include <QVariantList>
@@ -14,6 +15,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    ListBuilder lists() const { return ListBuilder(connection->cnn()); }
     qlonglong insert(const QString& sql, const QVariantList& params);
     bool exec(const QString& sql, const QVariantList& params = {});
     QVariant value(const QString& sql, const QVariantList& params = {});
@@ -21,10 +23,7 @@ protected:
     qlonglong workshop(const QString& code, const QString& pym);
     qlonglong person(const QString& bim);
     qlonglong list(qlonglong karId, const QString& pym, const QString& yy, const QString& mm, const QString& seq);
-    struct Row
-    {
-        QVariant days, wage, totW, rMaz, totE, totM, totH, bimK, inc, spouse, incDD;
-    };
+    using Row = ListBuilder::Amounts;
     void row(qlonglong listId, qlonglong perId, int radif, const Row& amounts);
     void wage(qlonglong perId, const QString& yy, const QString& mm, int dailyWage);
 

@@ -147,6 +147,11 @@ void WindowTest::exec(const QString& sql, const QVariantList& params)
     ServerDatabase::KeysFollowInsert(GlobalConnection().cnn(), sql);
 }
 
+ListBuilder WindowTest::lists() const
+{
+    return ListBuilder(GlobalConnection().cnn());
+}
+
 void WindowTest::refuse(const QString& name, const QString& event, const QString& message, const QString& condition)
 {
     for (const QString& statement : RefusingTrigger(GlobalConnection().cnn(), name, event, message, condition))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ListBuilder.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/Typing.h"
 
@@ -20,6 +21,8 @@ protected:
     // The rows a query gives, each as its columns' texts joined by "|".
     QStringList rows(const QString& sql, const QVariantList& params = {});
     void exec(const QString& sql, const QVariantList& params = {});
+    // Rows of the list tables on the program's connection.
+    ListBuilder lists() const;
     // The database refuses the event with the message (see RefusingTrigger), on either engine.
     void refuse(const QString& name, const QString& event, const QString& message, const QString& condition = {});
 };
