@@ -295,7 +295,7 @@ void frmKar_Mon::inputChanged(int index)
         return;
     }
     // Computed boxes follow every write of their sources, the program's own included.
-    const QList<int> changed = m_boxes.setText(index, text(index));
+    const QList<int> changed = m_boxes.setText(index, value(index));
     for (int box : changed) {
         if (box != index && txt(box))
             txt(box)->setText(m_boxes.text(box));
@@ -305,7 +305,7 @@ void frmKar_Mon::inputChanged(int index)
 ListSeqKey frmKar_Mon::seqKey() const
 {
     const WorkshopRow row = workshopRow();
-    return {text(Year), text(Month), Features().contractRow ? SCpym()->Text().trimmed() : QString(),
+    return {value(Year), value(Month), Features().contractRow ? SCpym()->Text().trimmed() : QString(),
             row.karId.toDouble(), Features().contractRow};
 }
 
@@ -331,9 +331,9 @@ void frmKar_Mon::inputLeft(int index)
     if (index == Year || index == Month) {
         if (SaveType == ModeNew)
             txt(Seq)->setText(NextListSeq());
-        txt(index)->setText(twoDigits(text(index)));
+        txt(index)->setText(twoDigits(value(index)));
     }
-    if (checks && index == Total && LeadingNumber(text(Total)) < LeadingNumber(text(Subject))) {
+    if (checks && index == Total && LeadingNumber(value(Total)) < LeadingNumber(value(Subject))) {
         const QScopedValueRollback checking(m_checkingTotal, true);
         GlobalMessage().FarMsgBox(TotalMessage, PubMessageClass::BtnOk);
         txt(Total)->setFocus();
@@ -366,8 +366,8 @@ bool frmKar_Mon::eventFilter(QObject* watched, QEvent* event)
 bool frmKar_Mon::saveChecks()
 {
     for (int box : {Year, Month}) {
-        const QString padded = twoDigits(text(box));
-        if (padded != text(box))
+        const QString padded = twoDigits(value(box));
+        if (padded != value(box))
             txt(box)->setText(padded);
     }
     if (!Features().listChecks)
@@ -379,7 +379,7 @@ bool frmKar_Mon::saveChecks()
 bool frmKar_Mon::noDuplicateStored()
 {
     const ListKey except = SaveType == ModeEdit ? ownList() : ListKey();
-    const std::optional<bool> taken = ListSeqTaken(runner(), seqKey(), text(Seq), except);
+    const std::optional<bool> taken = ListSeqTaken(runner(), seqKey(), value(Seq), except);
     if (!taken)
         return false;
     if (!*taken)
@@ -393,11 +393,11 @@ bool frmKar_Mon::noDuplicateStored()
 void frmKar_Mon::runChecks(QStringList& reasons)
 {
     const auto required = [&](int box, const QString& line) {
-        if (box == Workshop ? scboMon()->Text().isEmpty() : text(box).isEmpty())
+        if (box == Workshop ? scboMon()->Text().isEmpty() : value(box).isEmpty())
             reasons << line;
     };
     const auto zeroWhenEmpty = [this](int box) {
-        if (text(box).isEmpty())
+        if (value(box).isEmpty())
             txt(box)->setText(Zero);
     };
     required(Workshop, MissingCode);
@@ -424,20 +424,20 @@ ListHeader frmKar_Mon::storedHeader()
     ListHeader header;
     if (!row.karId.isNull())
         header.Kar_ID = row.karId.toLongLong();
-    header.MonPym = Features().contractRow ? row.pym : text(TypedPym);
-    header.Mon_YY = twoDigits(text(Year));
-    header.Mon_MM = twoDigits(text(Month));
-    header.Mon_Seq = Features().listNumberPadded ? StoredListSeq(text(Seq)) : text(Seq);
+    header.MonPym = Features().contractRow ? row.pym : value(TypedPym);
+    header.Mon_YY = twoDigits(value(Year));
+    header.Mon_MM = twoDigits(value(Month));
+    header.Mon_Seq = Features().listNumberPadded ? StoredListSeq(value(Seq)) : value(Seq);
     // Boxes 4 to 14 in the order of their columns.
     ListAmount ListHeader::*const amounts[] = {&ListHeader::Mon_Bimeh, &ListHeader::Mon_Tdd,  &ListHeader::Mon_TRooz,
                                                &ListHeader::Mon_TMah,  &ListHeader::Mon_TMaz, &ListHeader::Mon_TMash,
                                                &ListHeader::Mon_TTotl, &ListHeader::Mon_BimK, &ListHeader::Mon_BimF,
                                                &ListHeader::Mon_BimB,  &ListHeader::Mon_BimH};
     for (int box = Persons; box <= Hard; ++box)
-        header.*amounts[box - Persons] = LeadingNumber(text(box));
-    header.Mon_INC = LeadingNumber(text(Seniority));
-    header.Mon_SPOUSE = LeadingNumber(text(Spouse));
-    header.Mon_DSK_INC = LeadingNumber(text(Seniority));
+        header.*amounts[box - Persons] = LeadingNumber(value(box));
+    header.Mon_INC = LeadingNumber(value(Seniority));
+    header.Mon_SPOUSE = LeadingNumber(value(Spouse));
+    header.Mon_DSK_INC = LeadingNumber(value(Seniority));
     return header;
 }
 

@@ -299,7 +299,7 @@ void frmKar_Work::boxLeft(int index)
     const QScopedValueRollback checking(m_checking, true);
     if (index == PC::Total && m_model.value(PC::Subject) > m_model.value(PC::Total))
         GlobalMessage().FarMsgBox(PC::totalMessage(), PubMessageClass::BtnOk);
-    if (Features().listChecks && !PC::daysAreValid(text(PC::Days))) {
+    if (Features().listChecks && !PC::daysAreValid(value(PC::Days))) {
         refuse(PC::daysMessage());
         txt(PC::Days)->clear();
         txt(PC::Days)->setFocus();

@@ -29,7 +29,7 @@ public:
     FormInputs(RecordForm& form, QWidget& area, const QStringList& groups,
                const QVector<InputDeclaration>& declarations);
 
-    QLineEdit* text(int index) const { return m_texts.value(index); }
+    QLineEdit* txt(int index) const { return m_texts.value(index); }
     SearchCombo* lookup(int index) const { return m_lookups.value(index); }
     QLabel* description(int index) const { return m_descriptions.value(index); }
     QCheckBox* pair(int index, int which) const;

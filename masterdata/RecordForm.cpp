@@ -532,7 +532,7 @@ void RecordForm::refuse(const QString& lines)
 
 bool RecordForm::monthAccepted(int box)
 {
-    const QString month = text(box);
+    const QString month = value(box);
     if (month.size() != 2 || (month != u"00"_s && month <= u"12"_s))
         return true;
     const QScopedValueRollback checking(m_checkingMonth, true);
@@ -559,7 +559,7 @@ void RecordForm::requireFilled(QStringList& reasons, std::initializer_list<std::
 {
     // Blanks are not a value: a required box that holds only spaces is as empty as an empty one.
     for (const auto& [box, line] : required) {
-        if (text(box).trimmed().isEmpty())
+        if (value(box).trimmed().isEmpty())
             reasons << line;
     }
 }

@@ -75,7 +75,7 @@ public:
 
     QAction* button(int index) const { return m_buttons.value(index); }
     QAction* button(Role role) const;
-    QLineEdit* txt(int index) const { return m_inputs->text(index); }
+    QLineEdit* txt(int index) const { return m_inputs->txt(index); }
     SearchCombo* lookup(int index) const { return m_inputs->lookup(index); }
     VGrid* grid() const { return m_grid; }
     int recordCount() const;
@@ -83,7 +83,7 @@ public:
     bool isEntryState() const { return m_entry; }
     // The loaded row's column, as shown: what the inputs are compared with and what a save or delete addresses.
     QString cell(int column) const { return m_loaded.value(column); }
-    QString text(int index) const { return m_inputs->value(index); }
+    QString value(int index) const { return m_inputs->value(index); }
     // A value of the declared detail area by its name; nullptr where the window declares none.
     QLabel* detailValue(const QString& name) const { return m_details.value(name); }
 

@@ -142,7 +142,7 @@ void frmBim_Spec::showExtras()
     // The job name stored with the employee, not the job table's name of today.
     lblDsc->setText(cell(ColJobName));
     showLanguages(cell(ColLanguages));
-    m_photo.showStored(runner(), text(Bim));
+    m_photo.showStored(runner(), value(Bim));
 }
 
 void frmBim_Spec::enableExtras(bool flag)
@@ -250,7 +250,7 @@ EmployeeRecord frmBim_Spec::readInputs() const
     r.earlier = !m_identity;
     for (const InputDeclaration& input : inputs().declarations()) {
         if (input.kind == InputDeclaration::Kind::Text)
-            r.texts.insert(input.index, text(input.index));
+            r.texts.insert(input.index, value(input.index));
     }
     r.id = cell(ColID);
     r.male = chkSex[0]->isChecked();
@@ -285,9 +285,9 @@ void frmBim_Spec::runChecks(QStringList& reasons)
                             {DName, MissingDName},
                             {IdNo, MissingIdNo},
                             {BDate, MissingBDate}});
-    const qsizetype dateLength = text(BDate).size();
+    const qsizetype dateLength = value(BDate).size();
     // Typed or pasted, only a day the calendar has is stored.
-    if ((dateLength != 8 && dateLength < 10) || (dateLength > 0 && !EmployeeRecord::isRealBirthDate(text(BDate))))
+    if ((dateLength != 8 && dateLength < 10) || (dateLength > 0 && !EmployeeRecord::isRealBirthDate(value(BDate))))
         reasons << BadBDate;
     if (cmbCity->CodeValue.isEmpty())
         reasons << MissingCity;
@@ -328,7 +328,7 @@ bool frmBim_Spec::saveChecks()
         return true;
     // The personnel number is checked and stored as it will stand, whether or not the clerk has left its box.
     const QString personnelNumber = readInputs().personnelNumber();
-    if (personnelNumber != text(Pers))
+    if (personnelNumber != value(Pers))
         txt(Pers)->setText(personnelNumber);
     BuildLangFlags();
     return ValidateInputs() && CheckCodes() && noDuplicateStored();

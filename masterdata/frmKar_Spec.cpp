@@ -78,8 +78,8 @@ frmKar_Spec::frmKar_Spec(QWidget* parent)
 
 void frmKar_Spec::inputLeft(int index)
 {
-    if (index == Code && !text(Code).isEmpty())
-        txt(Code)->setText(GlobalNumber.GetCod(text(Code), codeWidth()));
+    if (index == Code && !value(Code).isEmpty())
+        txt(Code)->setText(GlobalNumber.GetCod(value(Code), codeWidth()));
 }
 
 void frmKar_Spec::runChecks(QStringList& reasons)
@@ -87,7 +87,7 @@ void frmKar_Spec::runChecks(QStringList& reasons)
     if (!Features().checksBeforeSaving)
         return;
     requireFilled(reasons, {{Code, MissingCode}, {Name, MissingName}, {Mang, MissingMang}, {Adrs, MissingAdrs}});
-    if (text(Rate).isEmpty())
+    if (value(Rate).isEmpty())
         txt(Rate)->setText(u"0"_s);
     if (QLineEdit* pym = txt(Pym)) {
         const int width = DefinedSize(u"Kar_Spec"_s, u"Kar_pym"_s);
@@ -101,7 +101,7 @@ bool frmKar_Spec::noDuplicateStored()
         return true;
     Recordset rs;
     if (!runner().RunMySql(rs, u"SELECT Kar_pym FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s,
-                           {GlobalNumber.GetCod(text(Code), codeWidth()), text(Pym)}))
+                           {GlobalNumber.GetCod(value(Code), codeWidth()), value(Pym)}))
         return false;
     if (rs.RecordCount() == 0)
         return true;
@@ -112,17 +112,17 @@ bool frmKar_Spec::noDuplicateStored()
 
 bool frmKar_Spec::insertRecord()
 {
-    const QString code = GlobalNumber.GetCod(text(Code), codeWidth());
+    const QString code = GlobalNumber.GetCod(value(Code), codeWidth());
     if (!Features().contractRow) {
         return runner().IDU(
             u"INSERT INTO Kar_Spec (Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate) "
             u"VALUES (?, ?, ?, ?, ?)"_s,
-            {code, text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed()});
+            {code, value(Name).trimmed(), value(Mang).trimmed(), value(Adrs).trimmed(), value(Rate).trimmed()});
     }
     return runner().IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, Kar_pym) "
                         u"VALUES (?, ?, ?, ?, ?, ?)"_s,
-                        {code, text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(),
-                         text(Pym).trimmed()});
+                        {code, value(Name).trimmed(), value(Mang).trimmed(), value(Adrs).trimmed(),
+                         value(Rate).trimmed(), value(Pym).trimmed()});
 }
 
 // Rows are addressed by their key: the texts shown may be stored with other blanks.
@@ -132,12 +132,12 @@ bool frmKar_Spec::updateRecord()
         return runner().IDUOneRow(
             u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ? "
             u"WHERE Kar_ID = ?"_s,
-            {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(), cell(ColID)});
+            {value(Name).trimmed(), value(Mang).trimmed(), value(Adrs).trimmed(), value(Rate).trimmed(), cell(ColID)});
     }
     return runner().IDUOneRow(
         u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Mang = ?, Kar_Adrs = ?, Kar_Rate = ?, Kar_pym = ? WHERE Kar_ID = ?"_s,
-        {text(Name).trimmed(), text(Mang).trimmed(), text(Adrs).trimmed(), text(Rate).trimmed(), text(Pym).trimmed(),
-         cell(ColID)});
+        {value(Name).trimmed(), value(Mang).trimmed(), value(Adrs).trimmed(), value(Rate).trimmed(),
+         value(Pym).trimmed(), cell(ColID)});
 }
 
 bool frmKar_Spec::deleteCurrent()

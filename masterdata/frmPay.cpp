@@ -133,8 +133,8 @@ void frmPay::inputLeft(int index)
 bool frmPay::saveChecks()
 {
     for (int box : {Year, Month}) {
-        const QString padded = GlobalNumber.GetCod(text(box), PeriodWidth);
-        if (padded != text(box))
+        const QString padded = GlobalNumber.GetCod(value(box), PeriodWidth);
+        if (padded != value(box))
             txt(box)->setText(padded);
     }
     return monthAccepted(Month) && RecordForm::saveChecks();
@@ -142,9 +142,9 @@ bool frmPay::saveChecks()
 
 void frmPay::runChecks(QStringList& reasons)
 {
-    if (text(Year).trimmed().isEmpty())
+    if (value(Year).trimmed().isEmpty())
         reasons << MissingYear;
-    if (text(Month).trimmed().isEmpty())
+    if (value(Month).trimmed().isEmpty())
         reasons << MissingMonth;
 }
 
@@ -163,15 +163,15 @@ bool frmPay::periodFree(const QString& year, const QString& month)
 
 bool frmPay::noDuplicateStored()
 {
-    return periodFree(text(Year).trimmed(), text(Month).trimmed());
+    return periodFree(value(Year).trimmed(), value(Month).trimmed());
 }
 
 std::optional<frmPay::Amounts> frmPay::amounts()
 {
     bool wageOk = false;
     bool rmazOk = false;
-    const qlonglong wage = text(Wage).trimmed().toLongLong(&wageOk);
-    const qlonglong rmaz = text(RMaz).trimmed().toLongLong(&rmazOk);
+    const qlonglong wage = value(Wage).trimmed().toLongLong(&wageOk);
+    const qlonglong rmaz = value(RMaz).trimmed().toLongLong(&rmazOk);
     if (wageOk && rmazOk)
         return Amounts{wage, rmaz};
     // A bound empty text would be stored in a number column; the clerk gets the refusal the database would give.
@@ -186,15 +186,15 @@ bool frmPay::insertRecord()
     if (!values)
         return false;
     return runner().IDU(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES (?, ?, ?, ?, ?)"_s,
-                        {shownId(), text(Year).trimmed(), text(Month).trimmed(), values->wage, values->rmaz});
+                        {shownId(), value(Year).trimmed(), value(Month).trimmed(), values->wage, values->rmaz});
 }
 
 // The row is addressed by the period it was stored with; an edit may move it to another period. Another clerk's
 // change of the row since it was shown is not saved over.
 bool frmPay::updateRecord()
 {
-    const QString year = text(Year).trimmed();
-    const QString month = text(Month).trimmed();
+    const QString year = value(Year).trimmed();
+    const QString month = value(Month).trimmed();
     const bool moved = year != cell(ColYear) || month != cell(ColMonth);
     if (moved && !periodFree(year, month))
         return false;

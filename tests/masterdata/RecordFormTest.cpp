@@ -52,7 +52,7 @@ public:
             TextBox(Name, u"name"_s, ColName, 30),
             TextBox(Rate, u"rate"_s, ColRate, 2),
             ComputedBox(Twice, u"twice"_s, -1, 4, {Rate},
-                        [](const RecordForm& form) { return QString::number(form.text(Rate).toInt() * 2); }),
+                        [](const RecordForm& form) { return QString::number(form.value(Rate).toInt() * 2); }),
         };
         d.newNotice = Saved;
         d.deleteQuestion = u"delete?"_s;
@@ -83,12 +83,12 @@ protected:
     bool insertRecord() override
     {
         return runner().IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Rate) VALUES (?, '000', ?, ?)"_s,
-                            {text(Code), text(Name), text(Rate)});
+                            {value(Code), value(Name), value(Rate)});
     }
     bool updateRecord() override
     {
         return runner().IDUOneRow(u"UPDATE Kar_Spec SET Kar_Name = ?, Kar_Rate = ? WHERE Kar_ID = ?"_s,
-                                  {text(Name), text(Rate), cell(ColID)});
+                                  {value(Name), value(Rate), cell(ColID)});
     }
     bool deleteCurrent() override
     {
@@ -120,7 +120,7 @@ protected:
         activate(form);
         return form;
     }
-    QString box(int index) const { return form->text(index); }
+    QString box(int index) const { return form->value(index); }
     void retype(int index, const QString& text)
     {
         form->txt(index)->setFocus();
