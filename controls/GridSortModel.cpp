@@ -45,7 +45,7 @@ GridSortModel::GridSortModel(QObject* parent)
     m_collator.setNumericMode(false);
 }
 
-void GridSortModel::setSortIcon(int column, int order)
+void GridSortModel::showSortIcon(int column, int order)
 {
     m_icons.insert(column, order);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);

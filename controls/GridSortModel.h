@@ -19,7 +19,7 @@ class GridSortModel : public QSortFilterProxyModel
 public:
     explicit GridSortModel(QObject* parent = nullptr);
 
-    void setSortIcon(int column, int order);
+    void showSortIcon(int column, int order);
     void clearSortIcons();
     int sortIcon(int column) const { return m_icons.value(column, 0); }
 

@@ -203,9 +203,9 @@ void VGrid::sortRows(int column, Qt::SortOrder order)
     m_sort->sort(column, order);
 }
 
-void VGrid::setSortIcon(int column, int order)
+void VGrid::showSortIcon(int column, int order)
 {
-    m_sort->setSortIcon(column, order);
+    m_sort->showSortIcon(column, order);
 }
 
 void VGrid::clearSortIcons()

@@ -49,7 +49,7 @@ public:
     void setHeaderSortEnabled(bool enabled) { m_headerSort = enabled; }
 
     void sortRows(int column, Qt::SortOrder order);
-    void setSortIcon(int column, int order);
+    void showSortIcon(int column, int order);
     void clearSortIcons();
     int sortIcon(int column) const;
 

@@ -28,7 +28,7 @@ void SortGrid(VGrid& grid, int order, int column)
 
 void SetSortIcon(VGrid& grid, int order, int row, int column)
 {
-    grid.setSortIcon(column, order == Descending ? Descending : Ascending);
+    grid.showSortIcon(column, order == Descending ? Descending : Ascending);
     grid.selectRowCells(row, grid.Cols() - 1);
 }
 

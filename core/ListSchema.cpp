@@ -17,7 +17,7 @@ QStringList statementsOf(const QString& resource)
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return SqlDialect::Statements(QString::fromUtf8(file.readAll()));
+    return SqlDialect::ScriptStatements(QString::fromUtf8(file.readAll()));
 }
 
 bool hasColumn(QSqlDatabase db, const QString& table, const QString& column)

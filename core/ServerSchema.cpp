@@ -67,7 +67,7 @@ QStringList WorkingStatements(const QSqlDatabase& db)
         QFile file(u":/schema/"_s + script);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        for (const QString& statement : SqlDialect::Statements(QString::fromUtf8(file.readAll())))
+        for (const QString& statement : SqlDialect::ScriptStatements(QString::fromUtf8(file.readAll())))
             statements << SqlDialect::SchemaStatement(statement, db);
     }
     return statements;

@@ -11,7 +11,7 @@ Engine EngineOf(const QSqlDatabase& db)
     return db.driverName() == u"QPSQL"_s ? Engine::Server : Engine::File;
 }
 
-QStringList Statements(const QString& script)
+QStringList ScriptStatements(const QString& script)
 {
     QStringList statements;
     QString current;

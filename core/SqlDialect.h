@@ -17,7 +17,7 @@ inline bool IsServer(const QSqlDatabase& db)
 }
 
 // A schema script's statements (comments dropped, split at semicolons outside quoted text).
-QStringList Statements(const QString& script);
+QStringList ScriptStatements(const QString& script);
 
 // A CREATE TABLE or ALTER TABLE written for the file, in the server's types: keys 64-bit, amounts NUMERIC (exact,
 // fractions kept as the file keeps them), REAL as DOUBLE PRECISION, BLOB as BYTEA.

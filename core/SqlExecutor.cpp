@@ -382,13 +382,13 @@ ResultPtr runOnServer(PGconn* handle, const QString& sql, const QVariantList& pa
     }
     const ServerParams values(params);
     const int n = int(params.size());
-    QByteArray name = cache ? cache->serverName(handle, sql) : QByteArray();
+    QByteArray name = cache ? cache->preparedName(handle, sql) : QByteArray();
     if (name.isEmpty() && cache) {
         name = cache->reserveServerName(handle, sql);
         if (!name.isEmpty()) {
             ResultPtr prepared(PQprepare(handle, name.constData(), text.constData(), 0, nullptr), &PQclear);
             if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
-                cache->forgetServerName(sql);
+                cache->forgetPreparedName(sql);
                 *error = serverError(handle, prepared.get());
                 return ResultPtr(nullptr, &PQclear);
             }
@@ -541,7 +541,7 @@ void StatementCache::clear()
     finalizeAll();
     m_handle = nullptr;
     // The server forgets its statements with the connection; a new generation never reuses a name meanwhile.
-    m_serverNames.clear();
+    m_preparedNames.clear();
     m_serverHandle = nullptr;
     m_generation = nextGeneration();
 }
@@ -590,23 +590,23 @@ sqlite3_stmt* StatementCache::statement(sqlite3* handle, const QString& sql, boo
     return found->statement;
 }
 
-QByteArray StatementCache::serverName(pg_conn* handle, const QString& sql) const
+QByteArray StatementCache::preparedName(pg_conn* handle, const QString& sql) const
 {
-    return handle == m_serverHandle ? m_serverNames.value(sql) : QByteArray();
+    return handle == m_serverHandle ? m_preparedNames.value(sql) : QByteArray();
 }
 
 QByteArray StatementCache::reserveServerName(pg_conn* handle, const QString& sql)
 {
     constexpr qsizetype MostKept = 64;
     if (handle != m_serverHandle) {
-        m_serverNames.clear();
+        m_preparedNames.clear();
         m_serverHandle = handle;
     }
-    if (m_serverNames.size() >= MostKept)
+    if (m_preparedNames.size() >= MostKept)
         return {};
     const QByteArray name =
-        "velmora_" + QByteArray::number(m_generation) + '_' + QByteArray::number(m_serverNames.size());
-    m_serverNames.insert(sql, name);
+        "velmora_" + QByteArray::number(m_generation) + '_' + QByteArray::number(m_preparedNames.size());
+    m_preparedNames.insert(sql, name);
     return name;
 }
 

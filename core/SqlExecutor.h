@@ -42,10 +42,10 @@ public:
     // Reset and ready to bind; null when the text does not prepare (the handle holds the error).
     sqlite3_stmt* statement(sqlite3* handle, const QString& sql, bool* trailingText = nullptr);
     // The server's name of the statement prepared for this text, empty when it is not kept (yet).
-    QByteArray serverName(pg_conn* handle, const QString& sql) const;
+    QByteArray preparedName(pg_conn* handle, const QString& sql) const;
     // Keeps a name for the text; empty when no more are kept.
     QByteArray reserveServerName(pg_conn* handle, const QString& sql);
-    void forgetServerName(const QString& sql) { m_serverNames.remove(sql); }
+    void forgetPreparedName(const QString& sql) { m_preparedNames.remove(sql); }
     // Writes done on the server through this cache: the server has no counter of a connection's own changes.
     void countServerWrite() { ++m_serverWrites; }
     qint64 serverWrites() const { return m_serverWrites; }
@@ -64,7 +64,7 @@ private:
     sqlite3* m_handle = nullptr;
     QHash<QString, Entry> m_entries;
     pg_conn* m_serverHandle = nullptr;
-    QHash<QString, QByteArray> m_serverNames;
+    QHash<QString, QByteArray> m_preparedNames;
     qint64 m_serverWrites = 0;
     quint64 m_generation = nextGeneration();
 };

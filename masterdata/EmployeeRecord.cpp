@@ -96,7 +96,7 @@ QString EmployeeRecord::personnelNumber() const
     return GlobalNumber.GetCod(text(Pers).trimmed(), CodeWidth);
 }
 
-EmployeeRecord::CodeCheck EmployeeRecord::checkCodes() const
+EmployeeRecord::CodeCheck EmployeeRecord::checkedCodes() const
 {
     CodeCheck check;
     check.bim = text(Bim);

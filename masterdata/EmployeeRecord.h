@@ -88,7 +88,7 @@ public:
     QString personnelNumber() const;
 
     // The insurance number and the national code with its check digit.
-    CodeCheck checkCodes() const;
+    CodeCheck checkedCodes() const;
     // Other employees with this insurance number, national code or, for a new one, personnel number; nothing when
     // the search failed.
     std::optional<Repeats> findRepeats(ClsRunSql& runner, bool editing) const;

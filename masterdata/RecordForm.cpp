@@ -368,7 +368,7 @@ void RecordForm::LoadGrid()
     }
     m_grid->setHeaders(headers);
     m_grid->widenToValues();
-    m_grid->setSortIcon(m_declaration.sortColumn, 1);
+    m_grid->showSortIcon(m_declaration.sortColumn, 1);
     if (recordCount() > 0 && currentRow() == 0)
         m_grid->setRow(1);
 }

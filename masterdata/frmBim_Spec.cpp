@@ -295,7 +295,7 @@ void frmBim_Spec::runChecks(QStringList& reasons)
 
 bool frmBim_Spec::CheckCodes()
 {
-    const EmployeeRecord::CodeCheck check = readInputs().checkCodes();
+    const EmployeeRecord::CodeCheck check = readInputs().checkedCodes();
     txt(Bim)->setText(check.bim);
     if (check.clearNatCod)
         txt(NatCod)->clear();

@@ -101,7 +101,7 @@ HRESULT InsReader::Start(LONG* res)
         try {
             engine->setTextForm(m_bText != 0);
             engine->ReadRecords();
-            onProgress(100);
+            progressed(100);
         } catch (...) {
             m_reading = false;
             controlling()->Release();
@@ -241,13 +241,13 @@ void InsReader::fire(DISPID id, VARIANT* arguments, UINT count)
 }
 
 // A record object that finds no memory throws std::bad_alloc, which the engine reports.
-void InsReader::onKarRecordRead(const KarValues& values)
+void InsReader::karRecordRead(const KarValues& values)
 {
     const Made<InsKarFields> record(values);
     fireRecord(DISPID_OnKarRecordRead, record.dispatch());
 }
 
-void InsReader::onWorkRecordRead(const WorkValues& values)
+void InsReader::workRecordRead(const WorkValues& values)
 {
     const Made<InsWorkFields> record(values);
     fireRecord(DISPID_OnWorkRecordRead, record.dispatch());
@@ -261,7 +261,7 @@ void InsReader::fireRecord(DISPID id, IDispatch* record)
     fire(id, &argument, 1);
 }
 
-void InsReader::onProgress(int position)
+void InsReader::progressed(int position)
 {
     VARIANT argument{};
     argument.vt = VT_I4;
@@ -270,7 +270,7 @@ void InsReader::onProgress(int position)
 }
 
 // Arguments go last first: ExtraInfo (none), Description, ErrorCode.
-void InsReader::onError(int code, const QString& description)
+void InsReader::errorFound(int code, const QString& description)
 {
     VARIANT arguments[3] = {};
     arguments[0].vt = VT_BSTR;

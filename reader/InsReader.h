@@ -77,10 +77,10 @@ private:
     void fire(DISPID id, VARIANT* arguments, UINT count);
 
     bool isIranSystem() override { return m_isIranSystem != 0; }
-    void onKarRecordRead(const KarValues& values) override;
-    void onWorkRecordRead(const WorkValues& values) override;
-    void onProgress(int position) override;
-    void onError(int code, const QString& description) override;
+    void karRecordRead(const KarValues& values) override;
+    void workRecordRead(const WorkValues& values) override;
+    void progressed(int position) override;
+    void errorFound(int code, const QString& description) override;
     void fireRecord(DISPID id, IDispatch* record);
 
     EventsPoint m_events{*this};

@@ -35,12 +35,12 @@ InsReaderEngine::InsReaderEngine(ReaderEvents& reader)
 bool InsReaderEngine::readFile(const QString& name, LoadedBytes& bytes)
 {
     if (name.isEmpty()) {
-        m_reader.onError(FileError, name + u": No file name specified"_s);
+        m_reader.errorFound(FileError, name + u": No file name specified"_s);
         return false;
     }
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_reader.onError(FileError, name + u": "_s + file.errorString());
+        m_reader.errorFound(FileError, name + u": "_s + file.errorString());
         return false;
     }
     try {
@@ -97,7 +97,7 @@ bool InsReaderEngine::ReadText()
         const auto progress = int(double(m_workPosition) / double(m_workEnd) * 100);
         m_workValues =
             TextForm::splitValues(Windows1256::toText(*line), WorkTextValueCount, [](qsizetype) { return false; });
-        m_reader.onProgress(progress);
+        m_reader.progressed(progress);
         FireWorkRecord();
     }
     m_workBytes.clear();
@@ -112,7 +112,7 @@ void InsReaderEngine::FireKarRecord()
         KarValues values;
         for (qsizetype i = 0; i < std::min(m_karValues.size(), KarValueCount); ++i)
             values[size_t(i)] = m_karValues[i];
-        m_reader.onKarRecordRead(values);
+        m_reader.karRecordRead(values);
     } catch (const std::bad_alloc&) {
         raiseOutOfMemory();
     }
@@ -142,7 +142,7 @@ void InsReaderEngine::FireWorkRecord()
                 if (const int index = m_workFieldIndex[property]; index >= 0 && index < m_workValues.size())
                     values[property] = m_workValues[index];
         }
-        m_reader.onWorkRecordRead(values);
+        m_reader.workRecordRead(values);
     } catch (const std::bad_alloc&) {
         raiseOutOfMemory();
     }
@@ -151,5 +151,5 @@ void InsReaderEngine::FireWorkRecord()
 
 void InsReaderEngine::raiseOutOfMemory()
 {
-    m_reader.onError(ComError, OutOfMemoryText);
+    m_reader.errorFound(ComError, OutOfMemoryText);
 }

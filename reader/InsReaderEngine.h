@@ -22,10 +22,10 @@ class ReaderEvents
 public:
     // True when the texts are left as the files hold them, false when they are decoded from Iran System.
     virtual bool isIranSystem() = 0;
-    virtual void onKarRecordRead(const KarValues& values) = 0;
-    virtual void onWorkRecordRead(const WorkValues& values) = 0;
-    virtual void onProgress(int position) = 0;
-    virtual void onError(int code, const QString& description) = 0;
+    virtual void karRecordRead(const KarValues& values) = 0;
+    virtual void workRecordRead(const WorkValues& values) = 0;
+    virtual void progressed(int position) = 0;
+    virtual void errorFound(int code, const QString& description) = 0;
 
 protected:
     ~ReaderEvents() = default;

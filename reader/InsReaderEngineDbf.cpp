@@ -84,7 +84,7 @@ bool InsReaderEngine::ReadDbf()
     FireKarRecord();
     DbfTable rows;
     if (!rows.open(m_workFile)) {
-        m_reader.onError(FileError, m_workFile + u": "_s + rows.errorString());
+        m_reader.errorFound(FileError, m_workFile + u": "_s + rows.errorString());
         return true;
     }
     LoadFieldNames(rows);
@@ -101,7 +101,7 @@ bool InsReaderEngine::ReadDbf()
         ReadWorkDbfRecord(rows);
         FireWorkRecord();
         ++delivered;
-        m_reader.onProgress(int(double(delivered) / double(total) * 100));
+        m_reader.progressed(int(double(delivered) / double(total) * 100));
     }
     return true;
 }
@@ -110,7 +110,7 @@ bool InsReaderEngine::ReadKarDbf()
 {
     DbfTable header;
     if (!header.open(m_karFile)) {
-        m_reader.onError(FileError, m_karFile + u": "_s + header.errorString());
+        m_reader.errorFound(FileError, m_karFile + u": "_s + header.errorString());
         return false;
     }
     if (!firstDelivered(header))

@@ -43,7 +43,7 @@ protected:
         EventLogClient client;
         client.reader()->put_bText(isDbf ? 0 : 1);
         client.reader()->put_IsIranSystem(1); // Windows text, delivered as read
-        client.setFilesName(targets.header.toStdString(), targets.rows.toStdString());
+        client.setFiles(targets.header.toStdString(), targets.rows.toStdString());
         client.start();
         return client.take();
     }

@@ -11,14 +11,14 @@ struct NoSink : ReaderEvents
 {
     bool decode = false;
     bool isIranSystem() override { return decode; }
-    void onKarRecordRead(const KarValues&) override {}
-    void onWorkRecordRead(const WorkValues&) override {}
-    void onProgress(int position) override
+    void karRecordRead(const KarValues&) override {}
+    void workRecordRead(const WorkValues&) override {}
+    void progressed(int position) override
     {
         if (position < 0 || position > 100)
             __builtin_trap();
     }
-    void onError(int, const QString&) override {}
+    void errorFound(int, const QString&) override {}
 };
 } // namespace
 

@@ -13,14 +13,14 @@ struct NoSink : ReaderEvents
 {
     bool decode = false;
     bool isIranSystem() override { return decode; }
-    void onKarRecordRead(const KarValues&) override {}
-    void onWorkRecordRead(const WorkValues&) override {}
-    void onProgress(int position) override
+    void karRecordRead(const KarValues&) override {}
+    void workRecordRead(const WorkValues&) override {}
+    void progressed(int position) override
     {
         if (position < 0 || position > 100)
             __builtin_trap();
     }
-    void onError(int, const QString&) override {}
+    void errorFound(int, const QString&) override {}
 };
 
 QString written(const QString& path, const uint8_t* data, size_t size)

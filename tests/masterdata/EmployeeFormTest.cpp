@@ -229,10 +229,10 @@ TEST_F(EmployeeForm, ShowsTheStoredEmployeeWithIdentityRowLookupsAndChecks)
     EXPECT_TRUE(form->chkSex[0]->isChecked());
     EXPECT_FALSE(form->chkSex[1]->isChecked());
     EXPECT_TRUE(form->chkNat[0]->isChecked());
-    QString languages;
+    QString ticked;
     for (int i = 1; i <= 11; ++i)
-        languages += form->chkLang[i]->isChecked() ? u'1' : u'0';
-    EXPECT_EQ(languages, u"10000000010"_s);
+        ticked += form->chkLang[i]->isChecked() ? u'1' : u'0';
+    EXPECT_EQ(ticked, u"10000000010"_s);
     EXPECT_FALSE(form->txt(OtherLang)->isVisibleTo(form));
 
     form->grid()->setRow(2);

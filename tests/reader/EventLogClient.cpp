@@ -133,7 +133,7 @@ void EventLogClient::disconnectSecondSink()
     m_second = nullptr;
 }
 
-HRESULT EventLogClient::setFilesName(const std::string& kar, const std::string& work)
+HRESULT EventLogClient::setFiles(const std::string& kar, const std::string& work)
 {
     const std::u16string karName = utf16(kar);
     const std::u16string workName = utf16(work);

@@ -22,7 +22,7 @@ public:
     void connectSecondSink();
     void disconnectSecondSink();
 
-    HRESULT setFilesName(const std::string& kar, const std::string& work);
+    HRESULT setFiles(const std::string& kar, const std::string& work);
     LONG start();
 
     // Lines since the last take.

@@ -77,7 +77,7 @@ protected:
     }
     Log read(const Table& rows)
     {
-        client.setFilesName(kar, makeTable(files.filePath(u"DSKWOR00.DBF"_s), rows));
+        client.setFiles(kar, makeTable(files.filePath(u"DSKWOR00.DBF"_s), rows));
         client.start();
         return client.take();
     }
@@ -118,7 +118,7 @@ TEST_F(ReaderDbf, RecordsComeBeforeTheirProgressAndProgressCountsDeliveredRecord
     file.seek(4);
     file.write(QByteArray("\x0A\x00\x00\x00", 4));
     file.close();
-    client.setFilesName(kar, rows);
+    client.setFiles(kar, rows);
     client.start();
     const Log disagreeing = client.take();
     ASSERT_EQ(disagreeing.size(), 10u);
@@ -177,7 +177,7 @@ TEST_F(ReaderDbf, PersianFieldsAreDecodedByNameWhenAsked)
 TEST_F(ReaderDbf, ATableThatCannotBeReadEndsTheReadWithAnError)
 {
     const std::string rows = makeTable(files.filePath(u"DSKWOR00.DBF"_s), numbered(1));
-    client.setFilesName(kar, rows);
+    client.setFiles(kar, rows);
     QFile::remove(QString::fromStdString(rows));
     client.start();
     const Log missingRows = client.take();
@@ -187,15 +187,15 @@ TEST_F(ReaderDbf, ATableThatCannotBeReadEndsTheReadWithAnError)
     EXPECT_EQ(missingRows[4], "Start 0 res 1");
 
     const std::string text = write("DSKKAR00.TXT", "A,B,C\r\n");
-    client.setFilesName(text, makeTable(files.filePath(u"DSKWOR00.DBF"_s), numbered(1)));
+    client.setFiles(text, makeTable(files.filePath(u"DSKWOR00.DBF"_s), numbered(1)));
     client.start();
     const Log notATable = client.take();
     ASSERT_EQ(notATable.size(), 4u);
     EXPECT_EQ(notATable[1].rfind("Error 501 " + text + ": ", 0), 0u);
     EXPECT_EQ(notATable[2], "Progress 100");
 
-    client.setFilesName(makeTable(files.filePath(u"EMPTY.DBF"_s), {{c("DSK_ID")}, {}}),
-                        makeTable(files.filePath(u"DSKWOR00.DBF"_s), numbered(2)));
+    client.setFiles(makeTable(files.filePath(u"EMPTY.DBF"_s), {{c("DSK_ID")}, {}}),
+                    makeTable(files.filePath(u"DSKWOR00.DBF"_s), numbered(2)));
     client.start();
     EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Progress 100", "Start 0 res 1"}));
 }

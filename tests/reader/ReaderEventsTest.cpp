@@ -98,7 +98,7 @@ TEST_F(ReaderEvents, TextFormLogsMatchTheirFiles)
         SCOPED_TRACE(c.what);
         EventLogClient client;
         client.reader()->put_IsIranSystem(c.isIranSystem);
-        client.setFilesName(write("kar.txt", c.kar), write("work.txt", c.work));
+        client.setFiles(write("kar.txt", c.kar), write("work.txt", c.work));
         for (int i = 0; i < c.starts; ++i)
             client.start();
         Log expected = {"SetFilesName 0"};
@@ -119,20 +119,20 @@ TEST_F(ReaderEvents, StartWithoutLoadedFilesReadsNothing)
 
     const std::string kar = write("kar.txt", "A,B\r\n");
     const std::string work = write("work.txt", "1\r\n");
-    client.setFilesName(kar, work);
+    client.setFiles(kar, work);
     client.reader()->Terminate();
     client.start();
     EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Start 0 res 0"}));
 
     const std::string missing = files.filePath(u"missing.txt"_s).toStdString();
-    client.setFilesName(kar, work);
-    client.setFilesName(write("kar.txt", "A"), missing);
+    client.setFiles(kar, work);
+    client.setFiles(write("kar.txt", "A"), missing);
     client.start();
     EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Error 501 " + missing + ": No such file or directory",
                                   "SetFilesName 1", "Start 0 res 0"}));
 
-    client.setFilesName(kar, "");
-    client.setFilesName(missing, work);
+    client.setFiles(kar, "");
+    client.setFiles(missing, work);
     const Log log = client.take();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].rfind("Error 501 ", 0), 0u);
@@ -147,8 +147,8 @@ TEST_F(ReaderEvents, PathsWithAnyCharactersAreRead)
     const std::string dir = files.filePath(u"فهرست ۱۴۰۳ \"a,b\""_s).toStdString();
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
     const std::string longName = std::string(200, 'k') + ".txt";
-    client.setFilesName(write((u"فهرست ۱۴۰۳ \"a,b\"/"_s.toStdString() + longName).c_str(), "A,B"),
-                        write((u"فهرست ۱۴۰۳ \"a,b\"/"_s.toStdString() + "کارگاه.txt").c_str(), "1"));
+    client.setFiles(write((u"فهرست ۱۴۰۳ \"a,b\"/"_s.toStdString() + longName).c_str(), "A,B"),
+                    write((u"فهرست ۱۴۰۳ \"a,b\"/"_s.toStdString() + "کارگاه.txt").c_str(), "1"));
     client.start();
     EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Kar DSK_ID=A DSK_NAME=B", "Progress 100", "Start 0 res 1"}));
 }
@@ -164,7 +164,7 @@ TEST_F(ReaderEvents, ARowsFileOfMegabytesIsReadToItsEnd)
         work += std::to_string(i) + ",03,," + value + "\r\n";
     work += "2501,05";
     ASSERT_GT(work.size(), 2u * 1024 * 1024);
-    client.setFilesName(write("kar.txt", "A,B\r\n"), write("work.txt", work));
+    client.setFiles(write("kar.txt", "A,B\r\n"), write("work.txt", work));
     client.start();
     const Log log = client.take();
     ASSERT_EQ(log.size(), 2u + 2 * 2501 + 2);
@@ -177,7 +177,7 @@ TEST_F(ReaderEvents, TwoSinksGetEveryEventInConnectionOrder)
 {
     EventLogClient client;
     client.connectSecondSink();
-    client.setFilesName(write("kar.txt", "A,B\r\n"), write("work.txt", "1\r\n"));
+    client.setFiles(write("kar.txt", "A,B\r\n"), write("work.txt", "1\r\n"));
     client.start();
     EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Kar DSK_ID=A DSK_NAME=B", "2:Kar DSK_ID=A DSK_NAME=B",
                                   "Progress 33", "2:Progress 33", "Work DSW_ID=1", "2:Work DSW_ID=1", "Progress 100",
@@ -191,7 +191,7 @@ TEST_F(ReaderEvents, AKeptRecordKeepsItsValuesAndTheLibraryLoaded)
     {
         EventLogClient client;
         client.keepRecords = true;
-        client.setFilesName(write("kar.txt", "A,B\r\n"), write("work.txt", "1,03\r\n2,04\r\n"));
+        client.setFiles(write("kar.txt", "A,B\r\n"), write("work.txt", "1,03\r\n2,04\r\n"));
         client.start();
         ASSERT_EQ(client.kept.size(), 3u);
         EXPECT_EQ(EventLogClient::describe(client.kept[1]), " DSW_ID=1 DSW_YY=3");
@@ -231,7 +231,7 @@ TEST_F(ReaderEvents, HandlersCallingBackChangeWhatFollowsOnly)
                 client.reader()->put_IsIranSystem(1);
         });
         client.setHandler(&flip);
-        client.setFilesName(kar, work);
+        client.setFiles(kar, work);
         client.start();
         const Log log = client.take();
         ASSERT_EQ(log.size(), 8u);
@@ -250,7 +250,7 @@ TEST_F(ReaderEvents, HandlersCallingBackChangeWhatFollowsOnly)
             }
         });
         client.setHandler(&meddle);
-        client.setFilesName(kar, work);
+        client.setFiles(kar, work);
         client.start();
         EXPECT_EQ(nested, 0);
         const Log log = client.take();
@@ -270,7 +270,7 @@ TEST_F(ReaderEvents, HandlersCallingBackChangeWhatFollowsOnly)
                 client.disconnectSecondSink();
         });
         client.setHandler(&leave);
-        client.setFilesName(kar, "" + write("work2.txt", "1\r\n"));
+        client.setFiles(kar, "" + write("work2.txt", "1\r\n"));
         client.start();
         EXPECT_EQ(client.take(), (Log{"SetFilesName 0", "Kar DSK_ID=A DSK_NAME=B", "2:Kar DSK_ID=A DSK_NAME=B",
                                       "Progress 33", "Work DSW_ID=1", "Progress 100", "Start 0 res 1"}));

@@ -99,7 +99,7 @@ protected:
         EventLogClient client;
         client.reader()->put_bText(text);
         client.reader()->put_IsIranSystem(0);
-        client.setFilesName(kar, work);
+        client.setFiles(kar, work);
         client.start();
         return client.take();
     }

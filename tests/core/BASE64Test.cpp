@@ -27,7 +27,7 @@ QString reference(const QByteArray& data)
 
 } // namespace
 
-TEST(Base64, EncodesLikeAStandardEncoderWithLinesOf76)
+TEST(BASE64, EncodesLikeAStandardEncoderWithLinesOf76)
 {
     const struct
     {
@@ -50,7 +50,7 @@ TEST(Base64, EncodesLikeAStandardEncoderWithLinesOf76)
     EXPECT_EQ(base64.EncodeByteArray(bytes(58)).mid(76, 2), u"\r\n"_s);
 }
 
-TEST(Base64, DecodesWithOrWithoutFillingAndLineBreaks)
+TEST(BASE64, DecodesWithOrWithoutFillingAndLineBreaks)
 {
     const BASE64 base64;
     const QByteArray photo = bytes(200);
@@ -70,7 +70,7 @@ TEST(Base64, DecodesWithOrWithoutFillingAndLineBreaks)
     }
 }
 
-TEST(Base64, ShortTextsDecodeAsFarAsTheyGo)
+TEST(BASE64, ShortTextsDecodeAsFarAsTheyGo)
 {
     const BASE64 base64;
     EXPECT_EQ(base64.DecodeToByteArray(u""_s), std::optional(QByteArray()));
@@ -79,7 +79,7 @@ TEST(Base64, ShortTextsDecodeAsFarAsTheyGo)
     EXPECT_EQ(base64.DecodeToByteArray(u"QUI"_s), std::optional(QByteArray("AB")));
 }
 
-TEST(Base64, CharactersOutsideTheAlphabetFailTheText)
+TEST(BASE64, CharactersOutsideTheAlphabetFailTheText)
 {
     const BASE64 base64;
     for (const QString& text : {u"QU-J"_s, u"QUJD*"_s, u"QUJ\u00e9"_s, u"\u0633\u0644"_s, u"QU_J"_s}) {
@@ -89,7 +89,7 @@ TEST(Base64, CharactersOutsideTheAlphabetFailTheText)
     }
 }
 
-TEST(Base64, TextsTravelAsWindowsArabicBytes)
+TEST(BASE64, TextsTravelAsWindowsArabicBytes)
 {
     const BASE64 base64;
     // Seen, lam, alef, meem, keheh in the Windows Arabic-script code page.
