@@ -224,18 +224,36 @@ std::optional<QString> place(const Record& shape, const clsDbfRecordset& table, 
     return std::nullopt;
 }
 
+// What only a text is refused for, before its field sees it.
+std::optional<Reason> checkText(const Slot& slot, bool isDbf)
+{
+    if (slot.number)
+        return std::nullopt;
+    const QString text = slot.value.toString();
+    if (!Windows1256::holds(text))
+        return Reason::NotInCodePage;
+    if (!isDbf && (text.contains(u',') || text.contains(u'\r') || text.contains(u'\n')))
+        return Reason::LineBreaker;
+    return std::nullopt;
+}
+
 // The value as its field takes it, checked once: nothing is written that does not fit.
 std::optional<Reason> check(const Slot& slot, const DbfField& field, bool isDbf, QVariant& value)
 {
-    if (!slot.number) {
-        const QString text = slot.value.toString();
-        if (!Windows1256::holds(text))
-            return Reason::NotInCodePage;
-        if (!isDbf && (text.contains(u',') || text.contains(u'\r') || text.contains(u'\n')))
-            return Reason::LineBreaker;
-    }
+    if (const auto refused = checkText(slot, isDbf))
+        return refused;
     value = fieldValue(field, slot);
     if (!DbfValue::fits(field, value))
+        return Reason::DoesNotFit;
+    return std::nullopt;
+}
+
+// The value checked and encoded straight into its field's bytes in the record image.
+std::optional<Reason> encodeChecked(const Slot& slot, const DbfField& field, std::span<char> out)
+{
+    if (const auto refused = checkText(slot, true))
+        return refused;
+    if (!DbfValue::encodeInto(field, fieldValue(field, slot), out))
         return Reason::DoesNotFit;
     return std::nullopt;
 }
@@ -320,6 +338,121 @@ bool appendDirect(const RowSlot& slot, const DbfField& field, const Recordset& r
     return true;
 }
 
+// Stored digits as the number a numeric field takes; nothing for any other text.
+std::optional<double> digitsNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    double number = 0;
+    std::from_chars(text.begin(), text.end(), number);
+    return number;
+}
+
+const QByteArray& wordBytes(From from, bool one)
+{
+    static const QByteArray words[] = {Windows1256::fromText(Man), Windows1256::fromText(Woman),
+                                       Windows1256::fromText(Iranian), Windows1256::fromText(NotIranian)};
+    return words[(from == From::Sex ? 0 : 2) + (one ? 0 : 1)];
+}
+
+// One value of a row record encoded straight from the stored bytes into its field's, checked as encodeChecked()
+// checks it; false where the stored kind asks for the way through a Slot.
+bool encodeDirect(const RowSlot& slot, const DbfField& field, const Recordset& rows, int row, std::span<char> out,
+                  QByteArray& scratch, std::optional<Reason>& refused)
+{
+    const Recordset::Kind kind = slot.column >= 0 ? rows.kind(row, slot.column) : Recordset::Kind::Null;
+    if (slot.number) {
+        if (field.type == 'C' ||
+            (kind != Recordset::Kind::Integer && kind != Recordset::Kind::Null && kind != Recordset::Kind::Real))
+            return false;
+        const double number = kind == Recordset::Kind::Integer ? double(rows.integer(row, slot.column))
+                              : kind == Recordset::Kind::Real  ? rows.real(row, slot.column)
+                                                               : 0.0;
+        if (!DbfValue::encodeInto(field, number, out))
+            refused = Reason::DoesNotFit;
+        return true;
+    }
+    const bool word = slot.from == From::Sex || slot.from == From::Nationality;
+    if (kind != Recordset::Kind::Text && kind != Recordset::Kind::Null && !(word && kind == Recordset::Kind::Integer))
+        return false;
+    QByteArrayView utf8 = slot.from == From::Nothing ? QByteArrayView() : rows.bytes(row, slot.column);
+    if (word) {
+        // A stored number or one character: the word of 1, else the other; a longer text is read as a number.
+        if (field.type != 'C' || (kind != Recordset::Kind::Integer && utf8.size() != 1))
+            return false;
+        const bool one = kind == Recordset::Kind::Integer ? rows.integer(row, slot.column) == 1 : utf8.front() == '1';
+        if (!DbfValue::encodeInto(field, wordBytes(slot.from, one), out))
+            refused = Reason::DoesNotFit;
+        return true;
+    }
+    if (slot.from == From::Year) {
+        if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x80; }))
+            return false;
+        if (utf8.size() > 2)
+            utf8 = utf8.sliced(2);
+    }
+    if (field.type == 'N' || field.type == 'F') {
+        // A blank text leaves the field blank; digits are their number; any other text goes the long way.
+        const std::optional<double> number = digitsNumber(utf8);
+        if (!number && !utf8.isEmpty())
+            return false;
+        if (!DbfValue::encodeInto(field, number ? QVariant(*number) : QVariant(), out))
+            refused = Reason::DoesNotFit;
+        return true;
+    }
+    if (field.type != 'C')
+        return false;
+    scratch.resize(0);
+    if (!Windows1256::appendUtf8(utf8, scratch))
+        refused = Reason::NotInCodePage;
+    else if (!DbfValue::encodeInto(field, scratch, out))
+        refused = Reason::DoesNotFit;
+    return true;
+}
+
+// The bytes a record's fields take, in the order of its slots.
+qsizetype imageWidth(const Placement& placement)
+{
+    qsizetype width = 0;
+    for (const DbfField& field : placement.fields)
+        width += field.length;
+    return width;
+}
+
+// The header's record image, each value encoded once.
+std::optional<ListFileFailure> headerImage(const Record& record, const Placement& placement, QByteArray& image)
+{
+    image.resize(imageWidth(placement));
+    qsizetype at = 0;
+    for (int i = 0; i < int(record.size()); ++i) {
+        const DbfField& field = placement.fields[i];
+        if (const auto refused = encodeChecked(record[i], field, {image.data() + at, size_t(field.length)}))
+            return ListFileFailure{*refused, QString::fromLatin1(record[i].field), {}};
+        at += field.length;
+    }
+    return std::nullopt;
+}
+
+// A row's record image appended to images, each value encoded once, straight from the stored bytes where it can.
+std::optional<ListFileFailure> appendRowImage(const Recordset& rows, int row, const Placement& placement,
+                                              QByteArray& images, QByteArray& scratch)
+{
+    qsizetype at = images.size();
+    images.resize(at + imageWidth(placement));
+    for (int i = 0; i < int(std::size(RowSlots)); ++i) {
+        const RowSlot& slot = RowSlots[i];
+        const DbfField& field = placement.fields[i];
+        const std::span<char> out{images.data() + at, size_t(field.length)};
+        std::optional<Reason> refused;
+        if (!encodeDirect(slot, field, rows, row, out, scratch, refused))
+            refused = encodeChecked(slotOf(slot, rows, row), field, out);
+        if (refused)
+            return ListFileFailure{*refused, QString::fromLatin1(slot.field), personOf(rows, row)};
+        at += field.length;
+    }
+    return std::nullopt;
+}
+
 // A row's line of the text form written straight into the file's bytes: no issue date, so the birth date stands
 // eleventh.
 std::optional<ListFileFailure> appendRowLine(const Recordset& rows, int row, const Placement& placement,
@@ -366,20 +499,26 @@ QByteArray headerLine(const Record& record, const std::vector<QVariant>& values)
     return line + "\r\n";
 }
 
-bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& records, const Placement& placement)
+// The records go in as their images: each field of the template gets its slot's bytes, the others stay blank.
+bool fillTable(const QString& path, const QByteArray& images, const Placement& placement)
 {
-    clsDbfRecordset table;
-    if (!table.OpenDbf(path))
+    DbfTable table;
+    if (!table.open(path, DbfTable::Access::ReadWrite))
         return false;
-    for (const std::vector<QVariant>& record : records) {
-        table.addnew();
-        for (int i = 0; i < int(record.size()); ++i)
-            if (!table.setField(placement.indexes[i], record[i]))
+    const qsizetype width = imageWidth(placement);
+    for (qsizetype record = 0; record < images.size(); record += width) {
+        table.addNew();
+        qsizetype at = record;
+        for (int i = 0; i < int(placement.indexes.size()); ++i) {
+            const int length = placement.fields[i].length;
+            if (!table.setFieldBytes(placement.indexes[i], QByteArrayView(images).sliced(at, length)))
                 return false;
-        if (!table.Update())
+            at += length;
+        }
+        if (!table.update())
             return false;
     }
-    return table.dbfClose();
+    return table.close();
 }
 
 QByteArray readAll(const QString& path, bool* ok)
@@ -422,27 +561,25 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
             return {Outcome::BadTemplate, *path, ListFileFailure{Reason::NoField, *missing, {}}};
     }
 
-    // Each row is made, checked and, for the text form, written into its line at once: the rows' values are never
+    // Each row is made, checked and written at once into its line or its record image: the rows' values are never
     // all held as values.
     std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
-    std::vector<std::vector<QVariant>> karValues(1), worValues;
-    if (const auto failure = prepare(headerValues, karPlaces, isDbf, karValues[0]))
-        return {Outcome::ValueRefused, {}, failure};
-    if (isDbf)
-        worValues.reserve(size_t(rows.RecordCount()));
-    else
-        pieces[1].bytes.reserve(rows.dataSize() + rows.RecordCount() * qsizetype(rowShape.size() + 2));
-    for (int row = 0; row < rows.RecordCount(); ++row) {
-        if (!isDbf) {
-            if (const auto failure = appendRowLine(rows, row, worPlaces, pieces[1].bytes))
-                return {Outcome::ValueRefused, {}, failure};
-            continue;
-        }
-        std::vector<QVariant>& values = worValues.emplace_back();
-        if (auto failure = prepare(row == 0 ? rowShape : rowRecord(rows, row), worPlaces, isDbf, values)) {
-            failure->person = personOf(rows, row);
+    QByteArray karImage, worImages, scratch;
+    std::vector<QVariant> karValues;
+    if (isDbf) {
+        if (const auto failure = headerImage(headerValues, karPlaces, karImage))
             return {Outcome::ValueRefused, {}, failure};
-        }
+        worImages.reserve(imageWidth(worPlaces) * rows.RecordCount());
+    } else {
+        if (const auto failure = prepare(headerValues, karPlaces, isDbf, karValues))
+            return {Outcome::ValueRefused, {}, failure};
+        pieces[1].bytes.reserve(rows.dataSize() + rows.RecordCount() * qsizetype(rowShape.size() + 2));
+    }
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const auto failure = isDbf ? appendRowImage(rows, row, worPlaces, worImages, scratch)
+                                   : appendRowLine(rows, row, worPlaces, pieces[1].bytes);
+        if (failure)
+            return {Outcome::ValueRefused, {}, failure};
     }
 
     if (isDbf) {
@@ -452,10 +589,10 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
             pieces[1].bytes = readAll(worTemplate, &read);
         if (!read)
             return {Outcome::BadTemplate, karTemplate, {}};
-        pieces[0].finish = [&](const QString& path) { return fillTable(path, karValues, karPlaces); };
-        pieces[1].finish = [&](const QString& path) { return fillTable(path, worValues, worPlaces); };
+        pieces[0].finish = [&](const QString& path) { return fillTable(path, karImage, karPlaces); };
+        pieces[1].finish = [&](const QString& path) { return fillTable(path, worImages, worPlaces); };
     } else {
-        pieces[0].bytes = headerLine(headerValues, karValues[0]);
+        pieces[0].bytes = headerLine(headerValues, karValues);
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
 }
