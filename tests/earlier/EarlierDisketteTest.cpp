@@ -261,6 +261,8 @@ TEST_F(EarlierDiskette, RefusalsNameThePersonAndFieldAndLeaveTheEarlierFiles)
          Reason::DoesNotFit, u"DSW_JOB"_s},
         {"too many days", u"UPDATE Kar_Work SET Wor_Days = 100 WHERE Per_ID = 2"_s, false, Outcome::ValueRefused,
          Reason::DoesNotFit, u"DSW_DD"_s},
+        {"too many days, dBASE", u"UPDATE Kar_Work SET Wor_Days = 100 WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
+         Reason::DoesNotFit, u"DSW_DD"_s},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
