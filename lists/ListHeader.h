@@ -46,6 +46,13 @@ struct ListSeqKey
     bool byContractRow = true; // the earlier edition counts without the contract row
 };
 
+// A list number as typed, for the list its key names.
+struct ListSeqClaim
+{
+    ListSeqKey key;
+    QString seq;
+};
+
 // The proposed number: the highest stored number of the key, taken as a number, plus one, in two digits ("01"
 // for the first list). Year and month are padded to two digits first. Empty when the query fails.
 QString NextListSeq(ClsRunSql& run, const ListSeqKey& key);

@@ -306,20 +306,38 @@ bool ListStore::fileRows(ListKey list, std::vector<ListRow>& into)
     return true;
 }
 
-bool ListStore::addHeader(const ListHeader& header)
-{
-    const Statement insert = headerStatement(header, true);
-    return m_run.IDU(insert.sql, insert.params);
-}
-
-bool ListStore::changeHeader(ListKey list, const LoadedRow& loaded, const ListHeader& header)
+bool ListStore::addHeader(const ListHeader& header, const std::optional<ListSeqClaim>& claim)
 {
     Transaction transaction(m_run.cnn());
-    if (!transaction.began() || !lockHeader(list) || !m_run.RowStandsAsLoaded(loaded, ListHeaderSql, {list.bound()}))
+    if (!transaction.began() || !seqFree(claim, {}))
+        return false;
+    const Statement insert = headerStatement(header, true);
+    return m_run.IDU(insert.sql, insert.params) && transaction.commit();
+}
+
+bool ListStore::changeHeader(ListKey list, const LoadedRow& loaded, const ListHeader& header,
+                             const std::optional<ListSeqClaim>& claim)
+{
+    Transaction transaction(m_run.cnn());
+    if (!transaction.began() || !lockHeader(list) || !m_run.RowStandsAsLoaded(loaded, ListHeaderSql, {list.bound()}) ||
+        !seqFree(claim, list))
         return false;
     Statement update = headerStatement(header, false);
     update.params << list.bound();
     return m_run.IDUOneRow(update.sql, update.params) && transaction.commit();
+}
+
+// Two clerks claiming one number wait for each other at the workshop's row, so the second sees the first's list.
+bool ListStore::seqFree(const std::optional<ListSeqClaim>& claim, ListKey except)
+{
+    m_seqTaken = false;
+    if (!claim)
+        return true;
+    if (!m_run.LockRows(WorkshopLockSql, {qlonglong(claim->key.karId)}))
+        return false;
+    const std::optional<bool> taken = ListSeqTaken(m_run, claim->key, claim->seq, except);
+    m_seqTaken = taken.value_or(false);
+    return taken && !*taken;
 }
 
 bool ListStore::lockHeader(ListKey list)

@@ -2,6 +2,7 @@
 
 #include "core/ClsRunSql.h"
 #include "core/ListKey.h"
+#include "lists/ListHeader.h"
 
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,7 @@ inline const QString ListRowSql =
     QStringLiteral("SELECT * FROM QKar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?");
 // The header's lock, which every change of the header or of the list's rows takes first.
 inline const QString ListHeaderLockSql = QStringLiteral("SELECT ID FROM Kar_Mon WHERE ID = ?");
+inline const QString WorkshopLockSql = QStringLiteral("SELECT Kar_ID FROM Kar_Spec WHERE Kar_ID = ?");
 
 // The one home of a monthly list's data: its header row (Kar_Mon), its rows (Kar_Work), the export counter and
 // the copy mark. Nothing else reads the header or writes either table, but the totals recomputation beside it
@@ -97,10 +99,14 @@ public:
 
     // The header as its editor writes it: workshop row, contract row, period, number, totals and shares, and in
     // this edition the seniority and marriage totals. Both editions' columns come from one table.
-    bool addHeader(const ListHeader& header);
+    // A number claimed for the list is checked again under the workshop's lock, inside the save: another clerk may
+    // have stored it since the window's own check. A refused claim leaves seqTaken() true and nothing changed.
+    bool addHeader(const ListHeader& header, const std::optional<ListSeqClaim>& claim = {});
     // Exactly that list's header, as long as it stands as it was loaded (ListHeaderSql): a list that is gone or
     // that another clerk changed meanwhile is reported and nothing changes.
-    bool changeHeader(ListKey list, const LoadedRow& loaded, const ListHeader& header);
+    bool changeHeader(ListKey list, const LoadedRow& loaded, const ListHeader& header,
+                      const std::optional<ListSeqClaim>& claim = {});
+    bool seqTaken() const { return m_seqTaken; }
     bool removeList(ListKey list);
     // A header as an import takes it from another program's files, its values in this order: workshop row,
     // contract row, year, month, number, Mon_Bimeh to Mon_BimB as the files order them, Mon_Type, Mon_Step,
@@ -147,6 +153,8 @@ public:
 
 private:
     bool lockHeader(ListKey list);
+    bool seqFree(const std::optional<ListSeqClaim>& claim, ListKey except);
 
     ClsRunSql& m_run;
+    bool m_seqTaken = false;
 };

@@ -384,10 +384,30 @@ bool frmKar_Mon::noDuplicateStored()
         return false;
     if (!*taken)
         return true;
+    refuseTakenSeq();
+    return false;
+}
+
+void frmKar_Mon::refuseTakenSeq()
+{
     refuse(DuplicateSeq);
     txt(Seq)->clear();
     txt(Seq)->setFocus();
-    return false;
+}
+
+std::optional<ListSeqClaim> frmKar_Mon::seqClaim() const
+{
+    if (!declaration().duplicateCheckIn.contains(SaveType))
+        return std::nullopt;
+    return ListSeqClaim{seqKey(), value(Seq)};
+}
+
+// The store answers for the save; a number taken meanwhile is told after its transaction ended.
+bool frmKar_Mon::stored(ListStore& store, bool done)
+{
+    if (!done && store.seqTaken())
+        refuseTakenSeq();
+    return done;
 }
 
 void frmKar_Mon::runChecks(QStringList& reasons)
@@ -443,7 +463,8 @@ ListHeader frmKar_Mon::storedHeader()
 
 bool frmKar_Mon::insertRecord()
 {
-    if (!ListStore(runner()).addHeader(storedHeader()))
+    ListStore store(runner());
+    if (!stored(store, store.addHeader(storedHeader(), seqClaim())))
         return false;
     // Whichever window opened this editor, the browser makes the saved list its current one.
     Q_EMIT NewListNotice::instance().saved(ListKey::fromText(insertedKey().toString()));
@@ -453,7 +474,8 @@ bool frmKar_Mon::insertRecord()
 bool frmKar_Mon::updateRecord()
 {
     const ListKey key = ownList();
-    return !key.isNull() && ListStore(runner()).changeHeader(key, loadedRow(), storedHeader());
+    ListStore store(runner());
+    return !key.isNull() && stored(store, store.changeHeader(key, loadedRow(), storedHeader(), seqClaim()));
 }
 
 bool frmKar_Mon::deleteCurrent()

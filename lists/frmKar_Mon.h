@@ -94,6 +94,9 @@ private:
     ListKey ownList() const;
     WorkshopRow workshopRow() const;
     ListSeqKey seqKey() const;
+    std::optional<ListSeqClaim> seqClaim() const;
+    void refuseTakenSeq();
+    bool stored(ListStore& store, bool done);
     void showWorkshop();
     ListHeader storedHeader();
 

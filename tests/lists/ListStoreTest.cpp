@@ -277,3 +277,32 @@ TEST_F(ListStoreWrites, ARowGoneBeforeItsDeleteIsToldWithTheListLetGo)
     EXPECT_TRUE(otherWroteMeanwhile) << "the message waited with the list locked";
     EXPECT_EQ(value(u"SELECT Mon_Type FROM Kar_Mon WHERE ID = ?"_s, {list.bound()}).toString(), u"1"_s);
 }
+
+// The window checks a typed number when the clerk types it; another clerk may store that number before the save.
+TEST_F(ListStoreWrites, ANumberAnotherClerkTookSinceTheCheckIsRefusedInsideTheSave)
+{
+    ListStore store(*run);
+    ASSERT_TRUE(store.addHeader(typed()));
+    const ListKey first = lastList();
+    const ListSeqKey key{u"03"_s, u"07"_s, u"012"_s, double(karId), true};
+
+    EXPECT_FALSE(store.addHeader(typed(), ListSeqClaim{key, u"1"_s}));
+    EXPECT_TRUE(store.seqTaken());
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM Kar_Mon"_s).toInt(), 1);
+
+    ListHeader second = typed();
+    second.Mon_Seq = u"02"_s;
+    ASSERT_TRUE(store.addHeader(second, ListSeqClaim{key, u"2"_s}));
+    EXPECT_FALSE(store.seqTaken());
+    const ListKey other = lastList();
+
+    // An edit may keep its own number but not take another list's.
+    ListHeader renumbered = second;
+    renumbered.Mon_Seq = u"01"_s;
+    EXPECT_FALSE(
+        store.changeHeader(other, loaded(ListHeaderSql, {other.bound()}), renumbered, ListSeqClaim{key, u"01"_s}));
+    EXPECT_TRUE(store.seqTaken());
+    EXPECT_TRUE(store.changeHeader(other, loaded(ListHeaderSql, {other.bound()}), second, ListSeqClaim{key, u"02"_s}));
+    EXPECT_EQ(store.header(other).header.Mon_Seq, ListText(u"02"_s));
+    EXPECT_EQ(store.header(first).header.Mon_Seq, ListText(u"01"_s));
+}
