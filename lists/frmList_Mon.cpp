@@ -200,17 +200,8 @@ ListKey frmList_Mon::currentList() const
 // A list saved in the header editor is read again with the others and made current, so the next F8 opens its rows.
 void frmList_Mon::takeNewList(ListKey list)
 {
-    if (list.isNull())
-        return;
-    LoadGrid();
-    for (int row = 1; row <= recordCount(); ++row) {
-        if (ListKey::fromText(grid()->TextMatrix(row, ColID)) == list) {
-            grid()->setRow(row);
-            break;
-        }
-    }
-    ShowCurrentRow();
-    SetBrowseButtons();
+    if (!list.isNull())
+        reloadAt(list.text());
 }
 
 void frmList_Mon::showExtras()

@@ -408,6 +408,14 @@ void RecordForm::reloadKeepingRow()
     selectKey(key, row);
 }
 
+void RecordForm::reloadAt(const QString& key)
+{
+    LoadGrid();
+    selectKey(key, currentRow());
+    ShowCurrentRow();
+    SetBrowseButtons();
+}
+
 int RecordForm::recordCount() const
 {
     return !hasGrid() ? m_row.RecordCount() : m_grid->Rows() - 1;

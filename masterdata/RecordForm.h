@@ -152,6 +152,8 @@ protected:
     const FormDeclaration& declaration() const { return m_declaration; }
     bool hasRow() const { return !m_loaded.isEmpty(); }
     quint64 writesSoFar() const;
+    // Reads the grid again and stands on the row of that key, where it now is.
+    void reloadAt(const QString& key);
     LoadedRow loadedRow() const { return {m_loaded}; }
 
     void showEvent(QShowEvent* event) override;
