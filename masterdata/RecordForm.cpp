@@ -734,8 +734,7 @@ bool RecordForm::placeSavedRow(const QVariant& key, int row)
     if (keyName.isEmpty() || records->isFailed())
         return false;
     Recordset fresh;
-    const QString sql = u"SELECT * FROM ("_s + m_declaration.gridQuery + u") AS Shown WHERE "_s + keyName + u" = ?"_s;
-    if (!m_runner.RunMySql(fresh, sql, queryParams() + QVariantList{key}) ||
+    if (!m_runner.RunMySql(fresh, shownRowSql(keyName), queryParams() + QVariantList{key}) ||
         fresh.FieldNames() != records->recordset().FieldNames())
         return false;
     if (row == 0) {
@@ -762,9 +761,14 @@ bool RecordForm::placeSavedRow(const QVariant& key, int row)
 bool RecordForm::loadedRowStands(const QString& key)
 {
     const QString keyName = m_grid->recordsetModel()->recordset().FieldName(m_declaration.keyColumn);
-    const QString sql = u"SELECT * FROM ("_s + m_declaration.gridQuery + u") AS Shown WHERE "_s + keyName + u" = ?"_s;
     return m_runner.LockRows(m_declaration.lockQuery, {key}) &&
-           m_runner.RowStandsAsLoaded(loadedRow(), sql, queryParams() + QVariantList{key});
+           m_runner.RowStandsAsLoaded(loadedRow(), shownRowSql(keyName), queryParams() + QVariantList{key});
+}
+
+// One row of the grid's query, as the grid shows it, by its key.
+QString RecordForm::shownRowSql(const QString& keyName) const
+{
+    return u"SELECT * FROM ("_s + m_declaration.gridQuery + u") AS Shown WHERE "_s + keyName + u" = ?"_s;
 }
 
 bool RecordForm::removeShownRow(int row)

@@ -172,6 +172,7 @@ private:
     void ensureLoaded();
     bool placeSavedRow(const QVariant& key, int row);
     bool loadedRowStands(const QString& key);
+    QString shownRowSql(const QString& keyName) const;
     bool removeShownRow(int row);
     void fitNarrowColumn();
     void readLoadedRow();
