@@ -106,7 +106,7 @@ QString EmployeePhoto::FileGetTempName(const QString& sFilePrefix)
     return file.open() ? file.fileName() : QString();
 }
 
-EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QString& personnelNumber)
+EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QString& bim)
 {
     if (!m_chosen || m_picture.isNull())
         return {};
@@ -121,7 +121,7 @@ EmployeePhoto::Stored EmployeePhoto::GetStringPic(ClsRunSql& runner, const QStri
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !m_picture.save(&buffer, "BMP") || bytes.isEmpty())
         return notStored();
-    switch (PhotoStore(runner).store(personnelNumber, bytes)) {
+    switch (PhotoStore(runner).store(bim, bytes)) {
     case PhotoStore::Stored::Failed: return {false, {}};
     case PhotoStore::Stored::NoRow: return notStored();
     case PhotoStore::Stored::Done: break;

@@ -42,8 +42,8 @@ public:
         bool ok = true; // false: a chosen picture did not reach the database, and the clerk has been told
         QString base64; // the stored bytes; empty when nothing was chosen
     };
-    // Stores the chosen picture into the identity row of this personnel number.
-    Stored GetStringPic(ClsRunSql& runner, const QString& personnelNumber);
+    // Stores the chosen picture into the identity row of this insurance number.
+    Stored GetStringPic(ClsRunSql& runner, const QString& bim);
     QString FileGetTempName(const QString& sFilePrefix);
 
 private:

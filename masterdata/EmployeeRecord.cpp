@@ -27,15 +27,14 @@ QStringList supportColumns()
     return names;
 }
 const QStringList SupportColumnNames = supportColumns();
+// The identity row's columns that repeat the employee's own row: the window shows them from Bim_Spec, and they
+// are written with it. The personnel number keeps the form Per_Pers has, or the view no longer finds the row.
+const QStringList RepeatedColumns = {u"risuLname"_s, u"risuFname"_s, u"risuDname"_s,   u"SexCode"_s, u"NationCode"_s,
+                                     u"risuBdate"_s, u"risuIDno"_s,  u"risuNatCode"_s, u"Bim_pers"_s};
 
 QString insertSupport()
 {
     return ColumnSql::Insert(u"Support"_s, SupportColumnNames);
-}
-
-QString updateSupport()
-{
-    return ColumnSql::Update(u"Support"_s, SupportColumnNames, u"risuID = ?"_s);
 }
 
 const QString InsertEmployee =
@@ -192,7 +191,9 @@ QVariantList EmployeeRecord::employeeValues(bool newRow) const
     return {bim, t(FName), t(LName), t(DName), t(IdNo), t(NatCod), cityName, t(BDate), sex, nat, jobCode, jobName, id};
 }
 
-QVariantList EmployeeRecord::identityValues() const
+// Bim_pers as Per_Pers is stored: a new employee's number zero-filled as his Bim_Spec row gets it, a stored one as
+// it stands.
+QVariantList EmployeeRecord::identityValues(bool newRow) const
 {
     const auto t = [this](int box) { return QVariant(text(box).trimmed()); };
     const QString birth = QString(text(BDate)).remove(u'/').left(8);
@@ -233,21 +234,35 @@ QVariantList EmployeeRecord::identityValues() const
             t(CFTel2),
             t(CFAdrs1),
             t(CFAdrs2),
-            personnelNumber()};
+            newRow ? personnelNumber() : text(Pers)};
 }
 
-// An employee brought in without an identity row gets one at his first save.
-bool EmployeeRecord::writeIdentity(ClsRunSql& runner, EmployeePhoto& photo, bool newRow) const
+// The identity row is found by the insurance number alone, which is unique to it whatever form its personnel
+// number has. Of its own values only those the clerk changed are written: one the window could not show (the row
+// was not joined) is kept, not overwritten with an empty box. An employee brought in without an identity row gets
+// one at his first save.
+bool EmployeeRecord::writeIdentity(ClsRunSql& runner, EmployeePhoto& photo, const EmployeeRecord* shown) const
 {
-    const QVariantList values = identityValues();
+    const QVariantList values = identityValues(shown == nullptr);
+    bool newRow = shown == nullptr;
     if (!newRow) {
-        if (!runner.IDU(updateSupport(), values + QVariantList{values.constFirst()}))
+        const QVariantList before = shown->identityValues(false);
+        QStringList columns;
+        QVariantList changed;
+        for (qsizetype i = 1; i < values.size(); ++i) {
+            if (RepeatedColumns.contains(SupportColumnNames.at(i)) || values.at(i) != before.at(i)) {
+                columns << SupportColumnNames.at(i);
+                changed << values.at(i);
+            }
+        }
+        if (!runner.IDU(ColumnSql::Update(u"Support"_s, columns, u"risuID = ?"_s),
+                        changed + QVariantList{values.constFirst()}))
             return false;
         newRow = runner.RecordsAffected() == 0;
     }
     if (newRow && !runner.IDU(insertSupport(), values))
         return false;
-    return photo.GetStringPic(runner, personnelNumber()).ok;
+    return photo.GetStringPic(runner, insuranceNumber()).ok;
 }
 
 bool EmployeeRecord::insert(ClsRunSql& runner, EmployeePhoto& photo) const
@@ -256,17 +271,18 @@ bool EmployeeRecord::insert(ClsRunSql& runner, EmployeePhoto& photo) const
         return runner.IDU(InsertEarlier, employeeValues(true));
     // Both rows of an employee, and his photo, stand or fall together.
     Transaction t(runner.cnn());
-    return t.began() && runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, true) &&
+    return t.began() && runner.IDU(InsertEmployee, employeeValues(true)) && writeIdentity(runner, photo, nullptr) &&
            t.commit();
 }
 
-bool EmployeeRecord::update(ClsRunSql& runner, EmployeePhoto& photo) const
+bool EmployeeRecord::update(ClsRunSql& runner, EmployeePhoto& photo, const EmployeeRecord& shown) const
 {
     if (earlier)
         return runner.IDUOneRow(UpdateEarlier, employeeValues(false));
+    // A changed insurance number reaches the identity row through its key's cascade.
     Transaction t(runner.cnn());
     return t.began() && runner.IDUOneRow(UpdateEmployee, employeeValues(false)) &&
-           writeIdentity(runner, photo, false) && t.commit();
+           writeIdentity(runner, photo, &shown) && t.commit();
 }
 
 bool EmployeeRecord::remove(ClsRunSql& runner, const QString& id, bool earlier)

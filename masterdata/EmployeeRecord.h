@@ -99,12 +99,14 @@ public:
     static bool isRealBirthDate(const QString& date);
 
     bool insert(ClsRunSql& runner, EmployeePhoto& photo) const;
-    bool update(ClsRunSql& runner, EmployeePhoto& photo) const;
+    // `shown`: the employee as the window showed him when the edit began.
+    bool update(ClsRunSql& runner, EmployeePhoto& photo, const EmployeeRecord& shown) const;
     // The wage rows go with the employee; one who stands on a list cannot go, and then his identity row stays.
     static bool remove(ClsRunSql& runner, const QString& id, bool earlier);
 
 private:
     QVariantList employeeValues(bool newRow) const;
-    QVariantList identityValues() const;
-    bool writeIdentity(ClsRunSql& runner, EmployeePhoto& photo, bool newRow) const;
+    QVariantList identityValues(bool newRow) const;
+    // `shown` is null for a new employee.
+    bool writeIdentity(ClsRunSql& runner, EmployeePhoto& photo, const EmployeeRecord* shown) const;
 };

@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString ReadPhoto = u"SELECT Photo FROM QSupport WHERE risuID = ? AND Photo IS NOT NULL"_s;
 const QString ReadPhotos = u"SELECT risuID, Photo FROM QSupport WHERE Photo IS NOT NULL AND risuID IN (%1)"_s;
-const QString StorePhoto = u"UPDATE Support SET Photo = ?, PhotoSize1 = ? WHERE Bim_pers = ?"_s;
+// By the identity row's own key, as the photo is read: the personnel number may be stored in another form.
+const QString StorePhoto = u"UPDATE Support SET Photo = ?, PhotoSize1 = ? WHERE risuID = ?"_s;
 } // namespace
 
 std::optional<QByteArray> PhotoStore::photo(const QString& bim) const
@@ -46,9 +47,9 @@ std::optional<QByteArrayView> ListPhotos::find(const QString& bim) const
     return m_rows.bytes(*row, 1);
 }
 
-PhotoStore::Stored PhotoStore::store(const QString& personnelNumber, const QByteArray& bytes) const
+PhotoStore::Stored PhotoStore::store(const QString& bim, const QByteArray& bytes) const
 {
-    if (!m_runner.IDU(StorePhoto, {bytes, qlonglong(bytes.size()), personnelNumber}))
+    if (!m_runner.IDU(StorePhoto, {bytes, qlonglong(bytes.size()), bim}))
         return Stored::Failed;
     return m_runner.RecordsAffected() == 0 ? Stored::NoRow : Stored::Done;
 }

@@ -42,8 +42,8 @@ public:
     std::optional<ListPhotos> photosOf(const QStringList& bims) const;
 
     enum class Stored { Done, NoRow, Failed };
-    // Replaces the photo in the identity row of this personnel number. Failed: the data layer has said why.
-    Stored store(const QString& personnelNumber, const QByteArray& bytes) const;
+    // Replaces the photo in the identity row of this insurance number. Failed: the data layer has said why.
+    Stored store(const QString& bim, const QByteArray& bytes) const;
 
 private:
     ClsRunSql& m_runner;

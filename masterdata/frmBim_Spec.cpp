@@ -137,12 +137,15 @@ void frmBim_Spec::showExtras()
     }
     if (grid()->Cols() < IdentityColumns) {
         refuse(ConvertFirst);
-        return;
+    } else {
+        // The job name stored with the employee, not the job table's name of today.
+        lblDsc->setText(cell(ColJobName));
+        showLanguages(cell(ColLanguages));
+        m_photo.showStored(runner(), value(Bim));
     }
-    // The job name stored with the employee, not the job table's name of today.
-    lblDsc->setText(cell(ColJobName));
-    showLanguages(cell(ColLanguages));
-    m_photo.showStored(runner(), value(Bim));
+    // What an edit's save compares with: only what the clerk changed of it is written.
+    BuildLangFlags();
+    m_shown = readInputs();
 }
 
 void frmBim_Spec::enableExtras(bool flag)
@@ -326,9 +329,10 @@ bool frmBim_Spec::saveChecks()
 {
     if (!Features().checksBeforeSaving)
         return true;
-    // The personnel number is checked and stored as it will stand, whether or not the clerk has left its box.
+    // A new personnel number is checked and stored as it will stand, whether or not the clerk has left its box;
+    // a stored one keeps the form it has, which his identity row is joined by.
     const QString personnelNumber = readInputs().personnelNumber();
-    if (personnelNumber != value(Pers))
+    if (SaveType == u"N"_s && personnelNumber != value(Pers))
         txt(Pers)->setText(personnelNumber);
     BuildLangFlags();
     return ValidateInputs() && CheckCodes() && noDuplicateStored();
@@ -351,7 +355,7 @@ QVariant frmBim_Spec::insertedKey()
 
 bool frmBim_Spec::updateRecord()
 {
-    return readInputs().update(runner(), m_photo);
+    return readInputs().update(runner(), m_photo, m_shown);
 }
 
 bool frmBim_Spec::deleteCurrent()

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "masterdata/EmployeePhoto.h"
+#include "masterdata/EmployeeRecord.h"
 #include "masterdata/RecordForm.h"
 
 #include <QPointer>
 
-class EmployeeRecord;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -83,4 +83,5 @@ private:
 
     bool m_identity;
     EmployeePhoto m_photo{*this};
+    EmployeeRecord m_shown; // the employee as the window last showed him
 };

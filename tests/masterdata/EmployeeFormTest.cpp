@@ -452,6 +452,63 @@ TEST_F(EmployeeForm, EmployeeWithoutIdentityRowGetsOneWhenEdited)
               QStringList{u"0087654321|0000000102|قم"_s});
 }
 
+// Imports and older data bring personnel numbers shorter than ten digits, and older saves left the two rows with
+// different forms: each save keeps the stored form, joins the identity row again and overwrites none of its values.
+TEST_F(EmployeeForm, IdentityRowIsKeptWhateverFormThePersonnelNumberIsStoredIn)
+{
+    struct Stored
+    {
+        const char* name;
+        QString perPers;
+        QString bimPers;
+    };
+    const Stored cases[] = {
+        {"short in both", u"101"_s, u"101"_s},
+        {"padded in both", u"0000000101"_s, u"0000000101"_s},
+        {"short employee, padded identity", u"101"_s, u"0000000101"_s},
+        {"padded employee, short identity", u"0000000101"_s, u"101"_s},
+    };
+    for (const Stored& stored : cases) {
+        SCOPED_TRACE(stored.name);
+        exec(u"UPDATE Bim_Spec SET Per_Pers = ?, Per_DName = 'حسن' WHERE Per_ID = 1"_s, {stored.perPers});
+        exec(u"UPDATE Support SET Bim_pers = ?, risuDname = NULL, Photo = NULL, risuIDplc = 'مركزي', "
+             u"risuIDcode = '0001', Language1 = '10000000010', otherLANG = 'ترکي', CFFname1 = 'مينا', "
+             u"CFtel2 = '0211234567' WHERE risuID = '0012345678'"_s,
+             {stored.bimPers});
+        open();
+        for (int row = 1; row < form->grid()->Rows(); ++row) {
+            if (form->grid()->TextMatrix(row, 0) == u"1"_s)
+                form->grid()->setRow(row);
+        }
+        for (const QString& father : {u"حسين"_s, u"محسن"_s}) {
+            SCOPED_TRACE(father.toStdString());
+            press(Qt::Key_F3);
+            EXPECT_EQ(text(Pers), stored.perPers);
+            into(DName, father);
+            // Shown or not, the city of issue is required; typed, it is the one stored.
+            into(form->cmbCity->textBox(), u"1"_s);
+            if (father == u"حسين"_s) {
+                files.answer(pngFile());
+                form->cmdPath->click();
+                files.takeTitles();
+            }
+            press(Qt::Key_F5);
+            ASSERT_EQ(shown(), QStringList{EditNotice});
+            EXPECT_EQ(rows(u"SELECT Per_Pers, Bim_pers, Per_DName, risuDname, risuIDplc, risuIDcode, Language1, "
+                           u"otherLANG, CFFname1, CFtel2, Photo IS NOT NULL FROM Bim_Spec JOIN Support "
+                           u"ON risuID = Per_Bim WHERE Per_ID = 1"_s),
+                      QStringList{stored.perPers + u'|' + stored.perPers + u'|' + father + u'|' + father +
+                                  u"|مركزي|0001|10000000010|ترکي|مينا|0211234567|1"_s});
+            EXPECT_EQ(text(Pers), stored.perPers);
+            EXPECT_EQ(text(IdPlc), u"مركزي"_s);
+            EXPECT_EQ(text(CFFName1), u"مينا"_s);
+            EXPECT_TRUE(form->chkLang[10]->isChecked());
+            EXPECT_FALSE(form->picture().isNull());
+        }
+        delete form.data();
+    }
+}
+
 TEST_F(EmployeeForm, FailedIdentityRowLeavesNoEmployee)
 {
     refuse(u"refuse_identity"_s, u"BEFORE INSERT ON Support"_s, u"identity"_s);
