@@ -92,6 +92,8 @@ void EmployeePhoto::forget()
     m_chosen = false;
     if (m_path)
         m_path->clear();
+    if (m_frame)
+        show({});
 }
 
 QString EmployeePhoto::FileGetTempName(const QString& sFilePrefix)

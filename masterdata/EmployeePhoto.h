@@ -33,6 +33,7 @@ public:
     void show(const QImage& image);
     // The photo stored for this insurance number, shown; nothing is chosen.
     void showStored(ClsRunSql& runner, const QString& bim);
+    // Nothing chosen and nothing on show: a new employee has no photo until one is chosen for him.
     void forget();
     bool chosen() const { return m_chosen; }
     QImage picture() const { return m_picture; }

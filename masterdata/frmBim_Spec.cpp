@@ -122,8 +122,6 @@ bool frmBim_Spec::acceptRow()
         return true;
     // Nothing may stay on show for an employee who is gone.
     ClearInputs();
-    if (Picture1)
-        m_photo.show({});
     refuse(NothingToShow);
     return false;
 }

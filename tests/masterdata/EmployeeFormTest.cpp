@@ -743,6 +743,30 @@ TEST_F(EmployeeForm, ChosenPhotoIsStoredOnceAndShownAfterReopening)
     EXPECT_EQ(QDir(scratch).entryList(QDir::Files), QStringList());
 }
 
+TEST_F(EmployeeForm, NewEmptiesThePhotoAndStoresNoneUnlessOneIsChosen)
+{
+    open();
+    press(Qt::Key_F3);
+    files.answer(pngFile());
+    form->cmdPath->click();
+    files.takeTitles();
+    press(Qt::Key_F5);
+    ASSERT_EQ(shown(), QStringList{EditNotice});
+    ASSERT_FALSE(form->picture().isNull());
+    ASSERT_FALSE(form->Picture1->pixmap().isNull());
+
+    press(Qt::Key_F2);
+    EXPECT_TRUE(form->picture().isNull());
+    EXPECT_TRUE(form->Picture1->pixmap().isNull());
+    EXPECT_EQ(form->txtPic->text(), QString());
+    typeEmployee({});
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{NewNotice});
+    EXPECT_TRUE(form->picture().isNull());
+    EXPECT_EQ(rows(u"SELECT risuID, Photo IS NULL FROM Support ORDER BY risuID"_s),
+              (QStringList{u"0000005566|1"_s, u"0012345678|0"_s, u"0087654321|1"_s}));
+}
+
 TEST_F(EmployeeForm, BirthDateIsCheckedAsItIsTyped)
 {
     struct Case
