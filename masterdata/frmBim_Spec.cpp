@@ -296,10 +296,10 @@ void frmBim_Spec::runChecks(QStringList& reasons)
 
 bool frmBim_Spec::CheckCodes()
 {
-    const EmployeeRecord::CodeCheck check = readInputs().checkedCodes();
-    txt(Bim)->setText(check.bim);
+    const EmployeeRecord::CodeCheck check = m_saving.checkedCodes();
+    setSaved(Bim, check.bim);
     if (check.clearNatCod)
-        txt(NatCod)->clear();
+        setSaved(NatCod, {});
     if (check.lines.isEmpty())
         return true;
     refuse(check.lines);
@@ -312,7 +312,7 @@ bool frmBim_Spec::CheckCodes()
 
 bool frmBim_Spec::noDuplicateStored()
 {
-    const std::optional<EmployeeRecord::Repeats> repeats = readInputs().findRepeats(runner(), SaveType == u"E"_s);
+    const std::optional<EmployeeRecord::Repeats> repeats = m_saving.findRepeats(runner(), SaveType == u"E"_s);
     if (!repeats)
         return false;
     if (repeats->lines.isEmpty())
@@ -323,29 +323,39 @@ bool frmBim_Spec::noDuplicateStored()
     return false;
 }
 
+// The save's first step: the employee is read from the inputs here, once, and what the checks change in the boxes
+// is changed in him too.
 bool frmBim_Spec::saveChecks()
 {
+    if (m_identity)
+        BuildLangFlags();
+    m_saving = readInputs();
     if (!Features().checksBeforeSaving)
         return true;
     // A new personnel number is checked and stored as it will stand, whether or not the clerk has left its box;
     // a stored one keeps the form it has, which his identity row is joined by.
-    const QString personnelNumber = readInputs().personnelNumber();
+    const QString personnelNumber = m_saving.personnelNumber();
     if (SaveType == u"N"_s && personnelNumber != value(Pers))
-        txt(Pers)->setText(personnelNumber);
-    BuildLangFlags();
+        setSaved(Pers, personnelNumber);
     return ValidateInputs() && CheckCodes() && noDuplicateStored();
+}
+
+void frmBim_Spec::setSaved(int box, const QString& text)
+{
+    txt(box)->setText(text);
+    m_saving.texts.insert(box, value(box));
 }
 
 bool frmBim_Spec::insertRecord()
 {
-    return readInputs().insert(runner(), m_photo);
+    return m_saving.insert(runner(), m_photo);
 }
 
 QVariant frmBim_Spec::insertedKey()
 {
     // The identity row went in after the employee's: the employee is found by his insurance number.
     Recordset rs;
-    if (!runner().RunMySql(rs, u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {readInputs().insuranceNumber()}) ||
+    if (!runner().RunMySql(rs, u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {m_saving.insuranceNumber()}) ||
         rs.RecordCount() == 0)
         return {};
     return rs.value(0, 0);
@@ -353,7 +363,7 @@ QVariant frmBim_Spec::insertedKey()
 
 bool frmBim_Spec::updateRecord()
 {
-    return readInputs().update(runner(), m_photo, m_shown);
+    return m_saving.update(runner(), m_photo, m_shown);
 }
 
 bool frmBim_Spec::deleteCurrent()

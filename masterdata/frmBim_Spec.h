@@ -24,7 +24,6 @@ public:
     explicit frmBim_Spec(QWidget* parent = nullptr);
 
     void BuildLangFlags();
-    bool CheckCodes();
     void ShowWageForm();
 
     QString FileGetTempName(const QString& sFilePrefix) { return m_photo.FileGetTempName(sFilePrefix); }
@@ -80,8 +79,12 @@ private:
     void showLanguages(const QString& flags);
     void showOtherLanguage();
     EmployeeRecord readInputs() const;
+    bool CheckCodes();
+    // A box a save's check changes, changed in the employee being saved too.
+    void setSaved(int box, const QString& text);
 
     bool m_identity;
     EmployeePhoto m_photo{*this};
-    EmployeeRecord m_shown; // the employee as the window last showed him
+    EmployeeRecord m_shown;  // the employee as the window last showed him
+    EmployeeRecord m_saving; // the employee the save under way writes
 };
