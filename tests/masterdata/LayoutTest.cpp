@@ -290,6 +290,29 @@ TEST_F(Layout, Screenshots)
     employee->CancelEdit();
     shown();
 
+    // After a save the identity row and the photo stand filled in; New empties both.
+    employee->EditRecord();
+    QImage face(150, 220, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    const QString facePath = tempPath(u"face.png"_s);
+    ASSERT_TRUE(face.save(facePath, "PNG"));
+    files.answer(facePath);
+    employee->cmdPath->click();
+    files.takeTitles();
+    messages.answer(Answer::Ok);
+    messages.answer(Answer::Yes); // the ten-digit insurance number is saved anyway
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown().value(2), u".تغييرات ثبت شد"_s);
+    saveShot(u"employee-saved"_s, screenImage(screen));
+    saveShot(u"employee-saved-whole"_s, employee->parentWidget()->grab().toImage());
+    press(Qt::Key_F2);
+    QCoreApplication::processEvents();
+    saveShot(u"employee-new"_s, screenImage(screen));
+    saveShot(u"employee-new-whole"_s, employee->parentWidget()->grab().toImage());
+    messages.answer(Answer::Yes);
+    employee->CancelEdit();
+    shown();
+
     employee->grid()->setRow(1);
     employee->button(11)->trigger();
     QCoreApplication::processEvents();
