@@ -7,7 +7,6 @@
 #include "export/clsDbfRecordset.h"
 #include "lists/ListTotals.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -39,36 +38,6 @@ constexpr int JobNameCut = 50;
 const std::set<int> HeaderBlankBefore = {1, 6, 7, 8, 17};
 const std::set<int> RowBlankBefore = {4, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27};
 
-// Above 2^53 a double no longer holds every whole number: the stored amount may already have changed.
-constexpr double ExactLimit = 9007199254740992.0;
-
-// A line break splits a line of the text form; no field of either form carries another control character.
-bool hasControlCharacter(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
-    });
-}
-
-// yyyy/mm/dd, yyyymmdd or yy/mm/dd, months and days of one or two digits where slashes part them.
-bool isPossibleDate(const QString& date)
-{
-    static const QRegularExpression shape(
-        u"^(?:([0-9]{2}|[0-9]{4})/([0-9]{1,2})/([0-9]{1,2})|([0-9]{4})([0-9]{2})([0-9]{2}))$"_s);
-    const QRegularExpressionMatch parts = shape.match(date);
-    if (!parts.hasMatch())
-        return false;
-    const int first = parts.lastCapturedIndex() > 3 ? 4 : 1;
-    const QString year = parts.captured(first);
-    const int month = parts.captured(first + 1).toInt();
-    const int day = parts.captured(first + 2).toInt();
-    if (year.size() == 4)
-        return PersianCalendar::isRealDate(year.toInt(), month, day);
-    // A year of two digits names no century: Esfand may have its thirtieth day.
-    return month >= 1 && month <= 12 && day >= 1 && day <= (month <= 6 ? 31 : 30);
-}
-
 QString withoutBlanksAround(const QString& text)
 {
     qsizetype first = 0;
@@ -98,7 +67,7 @@ public:
     {
         if (!value)
             return refuse(Reason::Missing, field);
-        if (hasControlCharacter(*value))
+        if (ListFileRule::hasControlCharacter(*value))
             return refuse(Reason::ControlCharacter, field);
         QString text = cut > 0 ? value->left(cut) : *value;
         std::optional<QByteArray> bytes = WindowsToIranSystem(text);
@@ -114,7 +83,7 @@ public:
     {
         if (!value || (required && value->trimmed().isEmpty()))
             return required ? refuse(Reason::Missing, field) : QByteArray();
-        if (hasControlCharacter(*value))
+        if (ListFileRule::hasControlCharacter(*value))
             return refuse(Reason::ControlCharacter, field);
         if (std::any_of(value->begin(), value->end(), [](QChar c) { return c.unicode() > 0x7F; }))
             return refuse(Reason::NotAscii, field);
@@ -127,7 +96,7 @@ public:
     QByteArray date(const ListText& value, const char* field)
     {
         const QByteArray bytes = plain(value, field);
-        if (!bytes.isEmpty() && !isPossibleDate(QString::fromLatin1(bytes)))
+        if (!bytes.isEmpty() && !ListFileRule::isPossibleDate(bytes))
             return refuse(Reason::Impossible, field);
         return bytes;
     }
@@ -148,10 +117,11 @@ public:
     QByteArray textNumber(const ListAmount& value, const char* field, bool isDays = false)
     {
         const QVariant checked = amount(value, field, isDays);
-        const double whole = RoundHalfUp(checked.toDouble());
-        if (!checked.isValid() || !(std::fabs(whole) < ExactLimit))
+        const std::optional<qint64> whole =
+            checked.isValid() ? ListFileRule::wholeAmount(checked.toDouble()) : std::nullopt;
+        if (!whole)
             return refuse(Reason::DoesNotFit, field);
-        const qint64 digits = qint64(whole);
+        const qint64 digits = *whole;
         return (digits < 0 ? "-" : " ") + QByteArray::number(digits < 0 ? -digits : digits) + ' ';
     }
 
@@ -459,3 +429,84 @@ std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std
         return ListFileFailure{Reason::NotWritten, {}, person};
     return std::nullopt;
 }
+
+namespace ListFileRule {
+namespace {
+
+// Above 2^53 a double no longer holds every whole number: the stored amount may already have changed.
+constexpr double ExactLimit = 9007199254740992.0;
+
+bool isDigits(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int numberOf(QByteArrayView digits)
+{
+    int number = 0;
+    for (char c : digits)
+        number = number * 10 + (c - '0');
+    return number;
+}
+
+} // namespace
+
+bool hasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+    });
+}
+
+bool hasControlCharacter(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(utf8[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        const uchar next = i + 1 < utf8.size() ? uchar(utf8[i + 1]) : 0;
+        // C1 is C2 80-9F; the line and paragraph separators E2 80 A8 and E2 80 A9.
+        if ((c == 0xC2 && next >= 0x80 && next <= 0x9F) ||
+            (c == 0xE2 && next == 0x80 && i + 2 < utf8.size() && (uchar(utf8[i + 2]) & 0xFE) == 0xA8))
+            return true;
+    }
+    return false;
+}
+
+bool isPossibleDate(QByteArrayView date)
+{
+    QByteArrayView year, month, day;
+    if (date.size() == 8 && isDigits(date)) {
+        year = date.first(4);
+        month = date.sliced(4, 2);
+        day = date.sliced(6, 2);
+    } else {
+        const qsizetype first = date.indexOf('/');
+        const qsizetype second = first < 0 ? -1 : date.sliced(first + 1).indexOf('/');
+        if (second < 0)
+            return false;
+        year = date.first(first);
+        month = date.sliced(first + 1, second);
+        day = date.sliced(first + 2 + second);
+        if ((year.size() != 2 && year.size() != 4) || month.isEmpty() || month.size() > 2 || day.isEmpty() ||
+            day.size() > 2 || !isDigits(year) || !isDigits(month) || !isDigits(day))
+            return false;
+    }
+    const int m = numberOf(month);
+    const int d = numberOf(day);
+    if (year.size() == 4)
+        return PersianCalendar::isRealDate(numberOf(year), m, d);
+    // A year of two digits names no century: Esfand may have its thirtieth day.
+    return m >= 1 && m <= 12 && d >= 1 && d <= (m <= 6 ? 31 : 30);
+}
+
+std::optional<qint64> wholeAmount(double stored)
+{
+    const double whole = RoundHalfUp(stored);
+    if (!(std::fabs(whole) < ExactLimit))
+        return std::nullopt;
+    return qint64(whole);
+}
+
+} // namespace ListFileRule
