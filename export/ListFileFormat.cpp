@@ -34,8 +34,7 @@ constexpr int AddressCut = 40;
 constexpr int PlaceCut = 30;
 constexpr int JobNameCut = 50;
 
-// Separators of the text form that carry a blank before the comma, after these line positions.
-const std::set<int> HeaderBlankBefore = {1, 6, 7, 8, 17};
+// Separators of the text form's row line that carry a blank before the comma, after these line positions.
 const std::set<int> RowBlankBefore = {4, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27};
 
 QString withoutBlanksAround(const QString& text)
@@ -229,36 +228,114 @@ std::optional<ListFileFailure> checkFits(const std::vector<DbfField>& fields, co
     return std::nullopt;
 }
 
+// How a header value is made from the list's header; both forms read the one table below.
+enum class HeaderIs { Code, Converted, Year, Text, Amount, Days, Contract, Fixed };
+
+struct HeaderField
+{
+    const char* name; // the dBASE field
+    HeaderIs is;
+    ListText ListHeader::*text = nullptr;
+    ListAmount ListHeader::*amount = nullptr;
+    int cut = 0;              // the dBASE form's cut of a converted text
+    int fixedDbf = 0;         // a fixed number of the dBASE form
+    int fixedText = 0;        // and of the text form
+    bool blankBefore = false; // the text form's separator after the value is " ,"
+};
+
+constexpr HeaderField textField(const char* name, HeaderIs is, ListText ListHeader::*text, bool blankBefore = false,
+                                int cut = 0)
+{
+    return {name, is, text, nullptr, cut, 0, 0, blankBefore};
+}
+constexpr HeaderField amountField(const char* name, ListAmount ListHeader::*amount, bool blankBefore = false)
+{
+    return {name, HeaderIs::Amount, nullptr, amount, 0, 0, 0, blankBefore};
+}
+constexpr HeaderField fixedField(const char* name, int dbf, int text)
+{
+    return {name, HeaderIs::Fixed, nullptr, nullptr, 0, dbf, text};
+}
+
+// In the dBASE form's field order; the text line leaves out the contract row.
+const HeaderField HeaderFields[] = {
+    textField("DSK_ID", HeaderIs::Code, &ListHeader::Kar_Code),
+    textField("DSK_NAME", HeaderIs::Converted, &ListHeader::Kar_Name, true, NameCut),
+    textField("DSK_FARM", HeaderIs::Converted, &ListHeader::Kar_Mang, false, EmployerCut),
+    textField("DSK_ADRS", HeaderIs::Converted, &ListHeader::Kar_Adrs, false, AddressCut),
+    fixedField("DSK_KIND", 0, 0),
+    textField("DSK_YY", HeaderIs::Year, &ListHeader::Mon_YY),
+    textField("DSK_MM", HeaderIs::Text, &ListHeader::Mon_MM, true),
+    textField("DSK_LISTNO", HeaderIs::Text, &ListHeader::Mon_Seq, true),
+    amountField("DSK_DISC", &ListHeader::Mon_Disk, true),
+    amountField("DSK_NUM", &ListHeader::Mon_Bimeh),
+    {"DSK_TDD", HeaderIs::Days, nullptr, &ListHeader::Mon_Tdd},
+    amountField("DSK_TROOZ", &ListHeader::Mon_TRooz),
+    amountField("DSK_TMAH", &ListHeader::Mon_TMah),
+    amountField("DSK_TMAZ", &ListHeader::Mon_TMaz),
+    amountField("DSK_TMASH", &ListHeader::Mon_TMash),
+    amountField("DSK_TTOTL", &ListHeader::Mon_TTotl),
+    amountField("DSK_TBIME", &ListHeader::Mon_BimK),
+    amountField("DSK_TKOSO", &ListHeader::Mon_BimF, true),
+    amountField("DSK_BIC", &ListHeader::Mon_BimB),
+    fixedField("DSK_RATE", 0, 23),
+    fixedField("DSK_PRATE", 0, 0),
+    amountField("DSK_BIMH", &ListHeader::Mon_BimH),
+    textField("MON_PYM", HeaderIs::Contract, &ListHeader::MonPym),
+    amountField("DSK_INC", &ListHeader::Mon_DSK_INC),
+    amountField("DSK_SPOUSE", &ListHeader::Mon_SPOUSE),
+};
+
+QVariant dbfHeaderValue(const HeaderField& f, const ListHeader& h, Record& r)
+{
+    switch (f.is) {
+    case HeaderIs::Code: return r.plain(h.*f.text, f.name, true);
+    case HeaderIs::Converted: return r.converted(h.*f.text, f.name, f.cut);
+    case HeaderIs::Year: return dbfYear(r.plain(h.*f.text, f.name));
+    case HeaderIs::Text: return r.plain(h.*f.text, f.name);
+    case HeaderIs::Amount: return r.amount(h.*f.amount, f.name);
+    case HeaderIs::Days: return r.amount(h.*f.amount, f.name, true);
+    case HeaderIs::Contract: return contractRow(r.plain(h.*f.text, f.name));
+    case HeaderIs::Fixed: break;
+    }
+    return qlonglong(f.fixedDbf);
+}
+
+QByteArray textHeaderValue(const HeaderField& f, const ListHeader& h, Record& r)
+{
+    switch (f.is) {
+    case HeaderIs::Code: return r.plain(h.*f.text, f.name, true);
+    case HeaderIs::Converted: return r.converted(h.*f.text, f.name);
+    case HeaderIs::Year:
+    case HeaderIs::Text:
+    case HeaderIs::Contract: return r.plain(h.*f.text, f.name);
+    case HeaderIs::Amount: return r.textNumber(h.*f.amount, f.name);
+    case HeaderIs::Days: return r.textNumber(h.*f.amount, f.name, true);
+    case HeaderIs::Fixed: break;
+    }
+    return textFixed(f.fixedText);
+}
+
 std::vector<QVariant> dbfHeader(const ListHeader& h, Record& r)
 {
-    const QByteArray year = r.plain(h.Mon_YY, "DSK_YY");
-    return {
-        r.plain(h.Kar_Code, "DSK_ID", true),
-        r.converted(h.Kar_Name, "DSK_NAME", NameCut),
-        r.converted(h.Kar_Mang, "DSK_FARM", EmployerCut),
-        r.converted(h.Kar_Adrs, "DSK_ADRS", AddressCut),
-        qlonglong(0),
-        dbfYear(year),
-        r.plain(h.Mon_MM, "DSK_MM"),
-        r.plain(h.Mon_Seq, "DSK_LISTNO"),
-        r.amount(h.Mon_Disk, "DSK_DISC"),
-        r.amount(h.Mon_Bimeh, "DSK_NUM"),
-        r.amount(h.Mon_Tdd, "DSK_TDD", true),
-        r.amount(h.Mon_TRooz, "DSK_TROOZ"),
-        r.amount(h.Mon_TMah, "DSK_TMAH"),
-        r.amount(h.Mon_TMaz, "DSK_TMAZ"),
-        r.amount(h.Mon_TMash, "DSK_TMASH"),
-        r.amount(h.Mon_TTotl, "DSK_TTOTL"),
-        r.amount(h.Mon_BimK, "DSK_TBIME"),
-        r.amount(h.Mon_BimF, "DSK_TKOSO"),
-        r.amount(h.Mon_BimB, "DSK_BIC"),
-        qlonglong(0),
-        qlonglong(0),
-        r.amount(h.Mon_BimH, "DSK_BIMH"),
-        contractRow(r.plain(h.MonPym, "MON_PYM")),
-        r.amount(h.Mon_DSK_INC, "DSK_INC"),
-        r.amount(h.Mon_SPOUSE, "DSK_SPOUSE"),
-    };
+    std::vector<QVariant> values;
+    values.reserve(std::size(HeaderFields));
+    for (const HeaderField& field : HeaderFields)
+        values.push_back(dbfHeaderValue(field, h, r));
+    return values;
+}
+
+QByteArray textHeader(const ListHeader& h, Record& r)
+{
+    QByteArray line;
+    for (const HeaderField& field : HeaderFields) {
+        if (field.is == HeaderIs::Contract)
+            continue;
+        line += textHeaderValue(field, h, r);
+        line += field.blankBefore ? " ," : ",";
+    }
+    line.chop(1); // the last value's separator: it is a comma alone
+    return line + "\r\n";
 }
 
 std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
@@ -295,38 +372,6 @@ std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
         r.amount(w.Wor_INC, "DSW_INC"),
         r.amount(w.Wor_SPOUSE, "DSW_SPOUSE"),
     };
-}
-
-QByteArray textHeader(const ListHeader& h, Record& r)
-{
-    return textLine(
-        {
-            r.plain(h.Kar_Code, "DSK_ID", true),
-            r.converted(h.Kar_Name, "DSK_NAME"),
-            r.converted(h.Kar_Mang, "DSK_FARM"),
-            r.converted(h.Kar_Adrs, "DSK_ADRS"),
-            textZero(),
-            r.plain(h.Mon_YY, "DSK_YY"),
-            r.plain(h.Mon_MM, "DSK_MM"),
-            r.plain(h.Mon_Seq, "DSK_LISTNO"),
-            r.textNumber(h.Mon_Disk, "DSK_DISC"),
-            r.textNumber(h.Mon_Bimeh, "DSK_NUM"),
-            r.textNumber(h.Mon_Tdd, "DSK_TDD", true),
-            r.textNumber(h.Mon_TRooz, "DSK_TROOZ"),
-            r.textNumber(h.Mon_TMah, "DSK_TMAH"),
-            r.textNumber(h.Mon_TMaz, "DSK_TMAZ"),
-            r.textNumber(h.Mon_TMash, "DSK_TMASH"),
-            r.textNumber(h.Mon_TTotl, "DSK_TTOTL"),
-            r.textNumber(h.Mon_BimK, "DSK_TBIME"),
-            r.textNumber(h.Mon_BimF, "DSK_TKOSO"),
-            r.textNumber(h.Mon_BimB, "DSK_BIC"),
-            textFixed(23),
-            textZero(),
-            r.textNumber(h.Mon_BimH, "DSK_BIMH"),
-            r.textNumber(h.Mon_DSK_INC, "DSK_INC"),
-            r.textNumber(h.Mon_SPOUSE, "DSK_SPOUSE"),
-        },
-        HeaderBlankBefore);
 }
 
 QByteArray textRow(const ListRow& w, Record& r)
