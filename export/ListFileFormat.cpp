@@ -241,6 +241,7 @@ struct HeaderField
     int fixedDbf = 0;         // a fixed number of the dBASE form
     int fixedText = 0;        // and of the text form
     bool blankBefore = false; // the text form's separator after the value is " ,"
+    bool sumsRows = false;    // a total of the rows' values
 };
 
 constexpr HeaderField textField(const char* name, HeaderIs is, ListText ListHeader::*text, bool blankBefore = false,
@@ -248,9 +249,10 @@ constexpr HeaderField textField(const char* name, HeaderIs is, ListText ListHead
 {
     return {name, is, text, nullptr, cut, 0, 0, blankBefore};
 }
-constexpr HeaderField amountField(const char* name, ListAmount ListHeader::*amount, bool blankBefore = false)
+constexpr HeaderField amountField(const char* name, ListAmount ListHeader::*amount, bool sumsRows = false,
+                                  bool blankBefore = false)
 {
-    return {name, HeaderIs::Amount, nullptr, amount, 0, 0, 0, blankBefore};
+    return {name, HeaderIs::Amount, nullptr, amount, 0, 0, 0, blankBefore, sumsRows};
 }
 constexpr HeaderField fixedField(const char* name, int dbf, int text)
 {
@@ -267,23 +269,23 @@ const HeaderField HeaderFields[] = {
     textField("DSK_YY", HeaderIs::Year, &ListHeader::Mon_YY),
     textField("DSK_MM", HeaderIs::Text, &ListHeader::Mon_MM, true),
     textField("DSK_LISTNO", HeaderIs::Text, &ListHeader::Mon_Seq, true),
-    amountField("DSK_DISC", &ListHeader::Mon_Disk, true),
+    amountField("DSK_DISC", &ListHeader::Mon_Disk, false, true),
     amountField("DSK_NUM", &ListHeader::Mon_Bimeh),
-    {"DSK_TDD", HeaderIs::Days, nullptr, &ListHeader::Mon_Tdd},
-    amountField("DSK_TROOZ", &ListHeader::Mon_TRooz),
-    amountField("DSK_TMAH", &ListHeader::Mon_TMah),
-    amountField("DSK_TMAZ", &ListHeader::Mon_TMaz),
-    amountField("DSK_TMASH", &ListHeader::Mon_TMash),
-    amountField("DSK_TTOTL", &ListHeader::Mon_TTotl),
-    amountField("DSK_TBIME", &ListHeader::Mon_BimK),
-    amountField("DSK_TKOSO", &ListHeader::Mon_BimF, true),
+    {"DSK_TDD", HeaderIs::Days, nullptr, &ListHeader::Mon_Tdd, 0, 0, 0, false, true},
+    amountField("DSK_TROOZ", &ListHeader::Mon_TRooz, true),
+    amountField("DSK_TMAH", &ListHeader::Mon_TMah, true),
+    amountField("DSK_TMAZ", &ListHeader::Mon_TMaz, true),
+    amountField("DSK_TMASH", &ListHeader::Mon_TMash, true),
+    amountField("DSK_TTOTL", &ListHeader::Mon_TTotl, true),
+    amountField("DSK_TBIME", &ListHeader::Mon_BimK, true),
+    amountField("DSK_TKOSO", &ListHeader::Mon_BimF, false, true),
     amountField("DSK_BIC", &ListHeader::Mon_BimB),
     fixedField("DSK_RATE", 0, 23),
     fixedField("DSK_PRATE", 0, 0),
     amountField("DSK_BIMH", &ListHeader::Mon_BimH),
     textField("MON_PYM", HeaderIs::Contract, &ListHeader::MonPym),
     amountField("DSK_INC", &ListHeader::Mon_DSK_INC),
-    amountField("DSK_SPOUSE", &ListHeader::Mon_SPOUSE),
+    amountField("DSK_SPOUSE", &ListHeader::Mon_SPOUSE, true),
 };
 
 QVariant dbfHeaderValue(const HeaderField& f, const ListHeader& h, Record& r)
@@ -336,6 +338,14 @@ QByteArray textHeader(const ListHeader& h, Record& r)
     }
     line.chop(1); // the last value's separator: it is a comma alone
     return line + "\r\n";
+}
+
+// A header total refused may be a row's value that is: the row names its person and field first.
+bool sumsRows(const std::optional<ListFileFailure>& failure)
+{
+    return failure && std::any_of(std::begin(HeaderFields), std::end(HeaderFields), [&](const HeaderField& f) {
+               return f.sumsRows && failure->field == QLatin1StringView(f.name);
+           });
 }
 
 std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
@@ -425,23 +435,28 @@ ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std
     ListFileResult<DbfListRecords> result;
     Record headerRecord(nullptr, false);
     result.files.header = dbfHeader(header, headerRecord);
-    result.failure = headerRecord.failure;
-    if (!result.failure)
-        result.failure = checkFits(encodable(ListFileLayout::DskKarFields()), result.files.header, nullptr,
-                                   result.files.headerImage);
+    std::optional<ListFileFailure> headerFailure = headerRecord.failure;
+    if (!headerFailure)
+        headerFailure = checkFits(encodable(ListFileLayout::DskKarFields()), result.files.header, nullptr,
+                                  result.files.headerImage);
+    if (headerFailure && !sumsRows(headerFailure)) {
+        result.failure = headerFailure;
+        return result;
+    }
     const std::vector<DbfField> rowFields = encodable(ListFileLayout::DskWorFields());
     result.files.rows.reserve(rows.size());
     result.files.rowImages.reserve(rows.size());
     for (const ListRow& row : rows) {
-        if (result.failure)
-            break;
         Record record(&row, false);
         result.files.rows.push_back(dbfRow(row, record));
         result.failure = record.failure;
         if (!result.failure)
             result.failure =
                 checkFits(rowFields, result.files.rows.back(), &row, result.files.rowImages.emplace_back());
+        if (result.failure)
+            return result;
     }
+    result.failure = headerFailure;
     return result;
 }
 
@@ -450,14 +465,17 @@ ListFileResult<TextListFiles> formatTextList(const ListHeader& header, const std
     ListFileResult<TextListFiles> result;
     Record headerRecord(nullptr, true);
     result.files.header = textHeader(header, headerRecord);
-    result.failure = headerRecord.failure;
+    if (headerRecord.failure && !sumsRows(headerRecord.failure)) {
+        result.failure = headerRecord.failure;
+        return result;
+    }
     for (const ListRow& row : rows) {
-        if (result.failure)
-            break;
         Record record(&row, true);
         result.files.rows += textRow(row, record);
-        result.failure = record.failure;
+        if ((result.failure = record.failure))
+            return result;
     }
+    result.failure = headerRecord.failure;
     return result;
 }
 
