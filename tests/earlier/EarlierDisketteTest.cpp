@@ -467,42 +467,68 @@ TEST(EarlierDisketteChild, KilledBeforeItsRenames)
 class EarlierDisketteWindow : public EarlierFixture
 {
 protected:
+    void SetUp() override
+    {
+        EarlierFixture::SetUp();
+        workshop(1, Code, Workshop, Employer, Address);
+        list(10, 1, u"1383"_s, u"07"_s, u"01"_s);
+        person(1, named(u"0011111111"_s, u"احمدي"_s, u"علي"_s));
+        person(2, named(u"0022222222"_s, ApostropheName, u"رضا"_s));
+        row(10, 1, 1);
+        row(10, 2, 2);
+        QDir().mkpath(tempPath(u"stick"_s));
+    }
     void TearDown() override
     {
         main.reset();
         EarlierFixture::TearDown();
     }
+    // The list browser's export button, both paths typed, the text form ticked and OK pressed.
+    void exportByKeys()
+    {
+        main = std::make_unique<frmMain>(EarlierEdition());
+        main->resize(1366, 768);
+        main->show();
+        ASSERT_TRUE(WaitUntilActive(main.get()));
+        auto* browser = qobject_cast<frmList_Mon*>(main->showMenuWindow(u"mnuKar_Work"_s));
+        ASSERT_NE(browser, nullptr);
+        browser->button(12)->trigger();
+        auto* window = qobject_cast<frmDiskette*>(main->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(window, nullptr);
+        window->txtDiskette[0]->setFocus();
+        type(header);
+        press(Qt::Key_Tab);
+        window->txtDiskette[1]->setFocus();
+        type(rowsFile);
+        window->chkFormat[1]->click();
+        window->cmdOK->setFocus();
+        press(Qt::Key_Space);
+    }
+
     std::unique_ptr<frmMain> main;
+    const QString header = tempPath(u"stick/DSKKAR00.txt"_s), rowsFile = tempPath(u"stick/DSKWOR00.txt"_s);
 };
 
 TEST_F(EarlierDisketteWindow, TheEditionsExportWindowWritesTheEarlierLayoutAndCountsTheDiskette)
 {
-    workshop(1, Code, Workshop, Employer, Address);
-    list(10, 1, u"1383"_s, u"07"_s, u"01"_s);
-    person(1, named(u"0011111111"_s, u"احمدي"_s, u"علي"_s));
-    person(2, named(u"0022222222"_s, ApostropheName, u"رضا"_s));
-    row(10, 1, 1);
-    row(10, 2, 2);
-    main = std::make_unique<frmMain>(EarlierEdition());
-    main->resize(1366, 768);
-    main->show();
-    ASSERT_TRUE(WaitUntilActive(main.get()));
-    auto* browser = qobject_cast<frmList_Mon*>(main->showMenuWindow(u"mnuKar_Work"_s));
-    ASSERT_NE(browser, nullptr);
-    browser->button(12)->trigger();
-    auto* window = qobject_cast<frmDiskette*>(main->mdiArea()->activeSubWindow()->widget());
-    ASSERT_NE(window, nullptr);
-    QDir().mkpath(tempPath(u"stick"_s));
-    const QString header = tempPath(u"stick/DSKKAR00.txt"_s), rows = tempPath(u"stick/DSKWOR00.txt"_s);
-    window->txtDiskette[0]->setFocus();
-    type(header);
-    press(Qt::Key_Tab);
-    window->txtDiskette[1]->setFocus();
-    type(rows);
-    window->chkFormat[1]->click();
-    window->cmdOK->click();
+    exportByKeys();
     EXPECT_EQ(messages.takeTexts(), QStringList{u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام شد"_s});
     EXPECT_EQ(readAll(header).count(',') + 1, 24);
-    EXPECT_TRUE(readAll(rows).startsWith(cp1256(Code + u",83,07,01,0011111111,"_s)));
-    EXPECT_EQ(this->rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"1"_s});
+    EXPECT_TRUE(readAll(rowsFile).startsWith(cp1256(Code + u",83,07,01,0011111111,"_s)));
+    EXPECT_EQ(rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"1"_s});
+}
+
+TEST_F(EarlierDisketteWindow, TextInAnAmountColumnIsRefusedNamingPersonAndFieldAndNothingIsCounted)
+{
+    // The rows' sum takes the text as 0, so the totals check passes and the writer meets it.
+    exec(u"UPDATE Kar_Work SET Wor_Wage = 'abc' WHERE Per_ID = 2"_s);
+    exec(u"UPDATE Kar_Mon SET Mon_TRooz = 100"_s);
+    exportByKeys();
+    const QStringList shown = messages.takeTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(u"DSW_ROOZ"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(u"رضا دانش'پور (0022222222)"_s)) << shown[0].toStdString();
+    EXPECT_FALSE(QFile::exists(header));
+    EXPECT_FALSE(QFile::exists(rowsFile));
+    EXPECT_EQ(rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"0"_s});
 }
