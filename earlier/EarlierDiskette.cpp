@@ -11,12 +11,13 @@
 #include <QFile>
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <span>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
 using Reason = ListFileFailure::Reason;
+using Kind = Recordset::Kind;
 
 namespace Earlier {
 namespace {
@@ -28,149 +29,220 @@ const QString RowsSql =
     u"Wor_TotM, Wor_TotH, Wor_BimK, Per_Job FROM QKar_Work WHERE ID = ? AND Per_ID IS NOT NULL "
     u"ORDER BY Wor_Radif, Per_ID"_s;
 
-const QString Man = u"مرد"_s;
-const QString Woman = u"زن"_s;
-const QString Iranian = u"ايراني"_s;
-const QString NotIranian = u"غيرايراني"_s;
+// How a value is made from what is stored. Both forms take every value through valueOf(), so they carry the same
+// value for each field.
+enum class Rule {
+    Text,        // a text as stored
+    Date,        // a text as stored that names a day of the calendar, or none
+    Year,        // the list year: a four-digit year goes out as its last two digits, a two-digit one as it is
+    Amount,      // a number in whole rials; a missing one is 0, text that is no number is refused, never written as 0
+    Sex,         // the word of 1, else the other
+    Nationality, // likewise
+    Empty,       // the empty text
+    Fixed,       // the slot's own number
+};
 
-// One value of a record under its field's name: a text as stored, or a number (a missing one is 0).
 struct Slot
 {
     const char* field;
-    QVariant value;
-    bool number = false;
-};
-using Record = std::vector<Slot>;
-
-Slot text(const char* field, const QVariant& value)
-{
-    return {field, value.isNull() ? QString() : value.toString(), false};
-}
-
-Slot number(const char* field, const QVariant& value)
-{
-    return {field, value.isNull() ? 0.0 : value.toDouble(), true};
-}
-
-QVariant stored(const ListText& value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-// A header amount that is missing, or text that is no number, goes out as 0, as this edition has always written it.
-QVariant stored(const ListAmount& value)
-{
-    return value && !std::isnan(*value) ? QVariant(*value) : QVariant();
-}
-
-// A four-digit year goes out as its last two digits; a two-digit one as it is.
-QString listYear(const QVariant& yy)
-{
-    const QString year = yy.toString();
-    return year.size() > 2 ? year.mid(2) : year;
-}
-
-Record headerRecord(const ListHeader& h)
-{
-    return {text("DSK_ID", stored(h.Kar_Code)),
-            text("DSK_NAME", stored(h.Kar_Name)),
-            text("DSK_FARM", stored(h.Kar_Mang)),
-            text("DSK_ADRS", stored(h.Kar_Adrs)),
-            number("DSK_KIND", 0),
-            text("DSK_YY", listYear(stored(h.Mon_YY))),
-            text("DSK_MM", stored(h.Mon_MM)),
-            text("DSK_LISTNO", stored(h.Mon_Seq)),
-            text("DSK_DISC", QString()),
-            text("DSK_JOB", QString()),
-            number("DSK_NUM", stored(h.Mon_Bimeh)),
-            number("DSK_TDD", stored(h.Mon_Tdd)),
-            number("DSK_TROOZ", stored(h.Mon_TRooz)),
-            number("DSK_TMAH", stored(h.Mon_TMah)),
-            number("DSK_TMAZ", stored(h.Mon_TMaz)),
-            number("DSK_TMASH", stored(h.Mon_TMash)),
-            number("DSK_TTOTL", stored(h.Mon_TTotl)),
-            number("DSK_TBIME", stored(h.Mon_BimK)),
-            number("DSK_TKOSO", stored(h.Mon_BimF)),
-            number("DSK_BIC", stored(h.Mon_BimB)),
-            number("DSK_RATE", 23),
-            number("DSK_PRATE", 0),
-            number("DSK_BIMH", stored(h.Mon_BimH))};
-}
-
-// Where each value of a row record comes from: a column of the rows query, or a value of the edition's own.
-enum class From { Column, Year, Sex, Nationality, Nothing, Zero };
-
-struct RowSlot
-{
-    const char* field;
-    From from;
-    int column = -1;
-    bool number = false;
+    Rule rule;
+    const char16_t* column = nullptr; // the source's column, by name
+    int fixed = 0;
+    int inLine = 1;        // how often the value stands in the text form's line
+    bool sumsRows = false; // a header total of the rows' values
 };
 
-const RowSlot RowSlots[] = {
-    {"DSW_ID", From::Column, 0},          {"DSW_YY", From::Year, 1},
-    {"DSW_MM", From::Column, 2},          {"DSW_LISTNO", From::Column, 3},
-    {"DSW_ID1", From::Column, 4},         {"DSW_FNAME", From::Column, 5},
-    {"DSW_LNAME", From::Column, 6},       {"DSW_DNAME", From::Column, 7},
-    {"DSW_IDNO", From::Column, 8},        {"DSW_IDPLC", From::Column, 9},
-    {"DSW_IDATE", From::Nothing},         {"DSW_BDATE", From::Column, 10},
-    {"DSW_SEX", From::Sex, 11},           {"DSW_NAT", From::Nationality, 12},
-    {"DSW_OCP", From::Column, 13},        {"DSW_SDATE", From::Column, 14},
-    {"DSW_EDATE", From::Column, 15},      {"DSW_DD", From::Column, 16, true},
-    {"DSW_ROOZ", From::Column, 17, true}, {"DSW_MAH", From::Column, 18, true},
-    {"DSW_MAZ", From::Column, 19, true},  {"DSW_MASH", From::Column, 20, true},
-    {"DSW_TOTL", From::Column, 21, true}, {"DSW_BIME", From::Column, 22, true},
-    {"DSW_PRATE", From::Zero, -1, true},  {"DSW_JOB", From::Column, 23},
+constexpr Slot stored(const char* field, const char16_t* column, Rule rule = Rule::Text)
+{
+    return {field, rule, column};
+}
+constexpr Slot total(const char* field, const char16_t* column)
+{
+    return {field, Rule::Amount, column, 0, 1, true};
+}
+constexpr Slot fixed(const char* field, int number)
+{
+    return {field, Rule::Fixed, nullptr, number};
+}
+constexpr Slot empty(const char* field, int inLine)
+{
+    return {field, Rule::Empty, nullptr, 0, inLine};
+}
+
+// The header's three empty values of the text form stand where the dBASE form has the diskette and job texts.
+const Slot HeaderSlots[] = {
+    stored("DSK_ID", u"Kar_Code"),
+    stored("DSK_NAME", u"Kar_Name"),
+    stored("DSK_FARM", u"Kar_Mang"),
+    stored("DSK_ADRS", u"Kar_Adrs"),
+    fixed("DSK_KIND", 0),
+    stored("DSK_YY", u"Mon_YY", Rule::Year),
+    stored("DSK_MM", u"Mon_MM"),
+    stored("DSK_LISTNO", u"Mon_Seq"),
+    empty("DSK_DISC", 3),
+    empty("DSK_JOB", 0),
+    stored("DSK_NUM", u"Mon_Bimeh", Rule::Amount),
+    total("DSK_TDD", u"Mon_Tdd"),
+    total("DSK_TROOZ", u"Mon_TRooz"),
+    total("DSK_TMAH", u"Mon_TMah"),
+    total("DSK_TMAZ", u"Mon_TMaz"),
+    total("DSK_TMASH", u"Mon_TMash"),
+    total("DSK_TTOTL", u"Mon_TTotl"),
+    total("DSK_TBIME", u"Mon_BimK"),
+    stored("DSK_TKOSO", u"Mon_BimF", Rule::Amount),
+    stored("DSK_BIC", u"Mon_BimB", Rule::Amount),
+    fixed("DSK_RATE", 23),
+    fixed("DSK_PRATE", 0),
+    stored("DSK_BIMH", u"Mon_BimH", Rule::Amount),
 };
 
-Slot slotOf(const RowSlot& slot, const Recordset& rows, int row)
+// The text form's line has no issue date, so the birth date stands eleventh.
+const Slot RowSlots[] = {
+    stored("DSW_ID", u"Kar_Code"),
+    stored("DSW_YY", u"Mon_YY", Rule::Year),
+    stored("DSW_MM", u"Mon_MM"),
+    stored("DSW_LISTNO", u"Mon_Seq"),
+    stored("DSW_ID1", u"Per_Bim"),
+    stored("DSW_FNAME", u"Per_FName"),
+    stored("DSW_LNAME", u"Per_LName"),
+    stored("DSW_DNAME", u"Per_DName"),
+    stored("DSW_IDNO", u"Per_IdNo"),
+    stored("DSW_IDPLC", u"Per_IdPl1"),
+    empty("DSW_IDATE", 0),
+    stored("DSW_BDATE", u"Per_BDate", Rule::Date),
+    stored("DSW_SEX", u"Per_Sex", Rule::Sex),
+    stored("DSW_NAT", u"Per_Nat", Rule::Nationality),
+    stored("DSW_OCP", u"Per_JobName"),
+    stored("DSW_SDATE", u"Wor_SDate", Rule::Date),
+    stored("DSW_EDATE", u"Wor_EDate", Rule::Date),
+    stored("DSW_DD", u"Wor_Days", Rule::Amount),
+    stored("DSW_ROOZ", u"Wor_Wage", Rule::Amount),
+    stored("DSW_MAH", u"Wor_TotW", Rule::Amount),
+    stored("DSW_MAZ", u"Wor_RMaz", Rule::Amount),
+    stored("DSW_MASH", u"Wor_TotM", Rule::Amount),
+    stored("DSW_TOTL", u"Wor_TotH", Rule::Amount),
+    stored("DSW_BIME", u"Wor_BimK", Rule::Amount),
+    fixed("DSW_PRATE", 0),
+    stored("DSW_JOB", u"Per_Job"),
+};
+
+const QByteArray& wordBytes(Rule rule, bool one)
 {
-    const QVariant value = slot.column >= 0 ? rows.value(row, slot.column) : QVariant();
-    switch (slot.from) {
-    case From::Column: return slot.number ? number(slot.field, value) : text(slot.field, value);
-    case From::Year: return text(slot.field, listYear(value));
-    case From::Sex: return text(slot.field, value.toInt() == 1 ? Man : Woman);
-    case From::Nationality: return text(slot.field, value.toInt() == 1 ? Iranian : NotIranian);
-    case From::Nothing: return text(slot.field, QString());
-    case From::Zero: break;
+    static const QByteArray words[] = {Windows1256::fromText(u"مرد"), Windows1256::fromText(u"زن"),
+                                       Windows1256::fromText(u"ايراني"), Windows1256::fromText(u"غيرايراني")};
+    return words[(rule == Rule::Sex ? 0 : 2) + (one ? 0 : 1)];
+}
+
+// A slot's value: a text as its bytes in the code page, or a whole number. Reused from value to value.
+struct Value
+{
+    QByteArray text;
+    std::optional<qint64> number;
+};
+
+// A stored text that is a number's digits: the number.
+std::optional<double> numberIn(QByteArrayView utf8)
+{
+    bool ok = false;
+    const double number = utf8.trimmed().toDouble(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+// A stored number, or a text that is one, equal to 1.
+bool isOne(const Recordset& rs, int row, int column, Kind kind)
+{
+    switch (kind) {
+    case Kind::Integer: return rs.integer(row, column) == 1;
+    case Kind::Real: return rs.real(row, column) == 1.0;
+    case Kind::Text: {
+        const QByteArrayView text = rs.bytes(row, column).trimmed();
+        qint64 number = 0;
+        const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
+        return error == std::errc() && end == text.end() && number == 1;
     }
-    return number(slot.field, 0);
+    case Kind::Null:
+    case Kind::Blob: break;
+    }
+    return false;
 }
 
-Record rowRecord(const Recordset& rows, int row)
+std::optional<Reason> amountOf(const Recordset& rs, int row, int column, Kind kind, Value& value)
 {
-    Record record;
-    record.reserve(std::size(RowSlots));
-    for (const RowSlot& slot : RowSlots)
-        record.push_back(slotOf(slot, rows, row));
-    return record;
+    std::optional<double> stored = 0.0;
+    switch (kind) {
+    case Kind::Null: break;
+    case Kind::Integer: stored = double(rs.integer(row, column)); break;
+    case Kind::Real: stored = rs.real(row, column); break;
+    case Kind::Text:
+    case Kind::Blob:
+        // A blank counts as missing, as the list's totals take it.
+        if (!rs.bytes(row, column).trimmed().isEmpty())
+            stored = numberIn(rs.bytes(row, column));
+        break;
+    }
+    value.number = stored ? ListFileRule::wholeAmount(*stored) : std::nullopt;
+    return value.number ? std::nullopt : std::optional(Reason::DoesNotFit);
 }
 
-QString personOf(const Recordset& rows, int row)
+// The one place a stored value becomes what either form writes, checked once.
+std::optional<Reason> valueOf(const Slot& slot, const Recordset& rs, int row, int column, bool textForm, Value& value)
 {
-    const QString name = (rows.value(row, 5).toString() + u' ' + rows.value(row, 6).toString()).trimmed();
-    return name + u" ("_s + rows.value(row, 4).toString() + u')';
+    value.text.resize(0);
+    value.number.reset();
+    const Kind kind = column >= 0 ? rs.kind(row, column) : Kind::Null;
+    switch (slot.rule) {
+    case Rule::Fixed: value.number = slot.fixed; return std::nullopt;
+    case Rule::Empty: return std::nullopt;
+    case Rule::Amount: return amountOf(rs, row, column, kind, value);
+    case Rule::Sex:
+    case Rule::Nationality: value.text = wordBytes(slot.rule, isOne(rs, row, column, kind)); return std::nullopt;
+    case Rule::Text:
+    case Rule::Date:
+    case Rule::Year: break;
+    }
+    switch (kind) {
+    case Kind::Null: break;
+    case Kind::Integer: value.text = QByteArray::number(rs.integer(row, column)); break;
+    case Kind::Real: value.text = QByteArray::number(rs.real(row, column), 'g', QLocale::FloatingPointShortest); break;
+    case Kind::Text:
+    case Kind::Blob: {
+        const QByteArrayView utf8 = rs.bytes(row, column);
+        if (ListFileRule::hasControlCharacter(utf8))
+            return Reason::ControlCharacter;
+        if (!Windows1256::appendUtf8(utf8, value.text))
+            return Reason::NotInCodePage;
+        break;
+    }
+    }
+    // Every reader splits a line at each comma.
+    if (textForm && value.text.contains(','))
+        return Reason::LineBreaker;
+    if (slot.rule == Rule::Year && value.text.size() > 2)
+        value.text.remove(0, 2);
+    if (slot.rule == Rule::Date && !value.text.isEmpty() && !ListFileRule::isPossibleDate(value.text))
+        return Reason::Impossible;
+    return std::nullopt;
+}
+
+bool encode(const DbfField& field, const Value& value, std::span<char> out)
+{
+    return value.number ? DbfValue::encodeNumberInto(field, double(*value.number), out)
+                        : DbfValue::encodeTextInto(field, value.text, out);
 }
 
 // A number as a line prints it: a blank or a minus sign before the digits, a blank after them.
-QString printForm(double value)
+void appendToLine(const Value& value, QByteArray& line)
 {
-    const QString digits = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    return (value < 0 ? u"-"_s : u" "_s) + digits + u' ';
-}
-
-QString lineText(const Slot& slot)
-{
-    return slot.number ? printForm(slot.value.toDouble()) : slot.value.toString();
-}
-
-// The value as the field takes it: a text's bytes in the code page, a number as a number.
-QVariant fieldValue(const DbfField& field, const Slot& slot)
-{
-    if (field.type == 'C')
-        return Windows1256::fromText(lineText(slot));
-    return slot.value;
+    if (!value.number) {
+        line += value.text;
+        return;
+    }
+    char digits[24];
+    const qint64 number = *value.number;
+    const auto end = std::to_chars(digits, digits + sizeof digits, number < 0 ? -number : number).ptr;
+    line += number < 0 ? '-' : ' ';
+    line += QByteArrayView(digits, end - digits);
+    line += ' ';
 }
 
 DbfField fieldOf(const QByteArray& name, char type, int length, int decimals)
@@ -190,19 +262,28 @@ DbfField fieldAt(const clsDbfRecordset& table, qint16 index)
                    table.getFieldLen(index), table.getFieldDecLen(index));
 }
 
-// Where the slots of every record of one kind go: the field of each, found by name once as the matcher finds it,
-// in the template (whose copy has the same fields at the same places) or, for the text form, in the layout.
+// One kind of record: its slots, the source column of each, and the field each goes to, found by name once as the
+// matcher finds it, in the template (whose copy has the same fields at the same places) or, for the text form, in
+// the layout.
 struct Placement
 {
+    explicit Placement(std::span<const Slot> of)
+        : slots(of)
+    {}
+
+    std::span<const Slot> slots;
+    std::vector<int> columns;
     std::vector<DbfField> fields;
     std::vector<qint16> indexes;
+    qsizetype width = 0; // of a record image: the slots' fields one after the other
 };
 
 // The name of the first slot that has no field, when one has none.
-std::optional<QString> place(const Record& shape, const clsDbfRecordset& table, const std::vector<DbfFieldDef>& layout,
-                             Placement& placement)
+std::optional<QString> place(const clsDbfRecordset& table, const std::vector<DbfFieldDef>& layout,
+                             const Recordset& source, Placement& placement)
 {
-    for (const Slot& slot : shape) {
+    for (const Slot& slot : placement.slots) {
+        placement.columns.push_back(slot.column ? source.FieldIndex(QString::fromUtf16(slot.column)) : -1);
         const QString name = QString::fromLatin1(slot.field);
         qint16 index = -1;
         if (table.isOpen()) {
@@ -220,284 +301,64 @@ std::optional<QString> place(const Record& shape, const clsDbfRecordset& table, 
         if (index < 0)
             return name;
         placement.indexes.push_back(index);
+        placement.width += placement.fields.back().length;
     }
     return std::nullopt;
 }
 
-// What only a text is refused for, before its field sees it.
-std::optional<Reason> checkText(const Slot& slot, bool isDbf)
+QString personOf(const Recordset& rows, int row)
 {
-    if (slot.number)
-        return std::nullopt;
-    const QString text = slot.value.toString();
-    if (!Windows1256::holds(text))
-        return Reason::NotInCodePage;
-    if (!isDbf && (text.contains(u',') || text.contains(u'\r') || text.contains(u'\n')))
-        return Reason::LineBreaker;
-    return std::nullopt;
+    const QString name = (rows.value(row, 5).toString() + u' ' + rows.value(row, 6).toString()).trimmed();
+    return name + u" ("_s + rows.value(row, 4).toString() + u')';
 }
 
-// The value as its field takes it, checked once: nothing is written that does not fit.
-std::optional<Reason> check(const Slot& slot, const DbfField& field, bool isDbf, QVariant& value)
+// Writes one record of the source, each value made and checked once: into its record image appended to `images`
+// (dBASE form) or as its line appended to `lines` (text form), whose values must fit the layout's fields alike.
+class RecordWriter
 {
-    if (const auto refused = checkText(slot, isDbf))
-        return refused;
-    value = fieldValue(field, slot);
-    if (!DbfValue::fits(field, value))
-        return Reason::DoesNotFit;
-    return std::nullopt;
-}
+public:
+    explicit RecordWriter(bool isDbf)
+        : m_isDbf(isDbf)
+    {}
 
-// The value checked and encoded straight into its field's bytes in the record image.
-std::optional<Reason> encodeChecked(const Slot& slot, const DbfField& field, std::span<char> out)
-{
-    if (const auto refused = checkText(slot, true))
-        return refused;
-    if (!DbfValue::encodeInto(field, fieldValue(field, slot), out))
-        return Reason::DoesNotFit;
-    return std::nullopt;
-}
-
-// The record's values as their fields take them. The caller names the person of a refused value.
-std::optional<ListFileFailure> prepare(const Record& record, const Placement& placement, bool isDbf,
-                                       std::vector<QVariant>& values)
-{
-    values.reserve(record.size());
-    for (int i = 0; i < int(record.size()); ++i) {
-        if (const auto reason = check(record[i], placement.fields[i], isDbf, values.emplace_back()))
-            return ListFileFailure{*reason, QString::fromLatin1(record[i].field), {}};
-    }
-    return std::nullopt;
-}
-
-// A whole number a line prints as its digits; nothing for other numbers.
-bool appendWholeNumber(double number, QByteArray& line)
-{
-    if (!(std::fabs(number) < 9007199254740992.0) || number != std::trunc(number))
-        return false;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, qint64(std::fabs(number))).ptr;
-    line += number < 0 ? '-' : ' ';
-    line += QByteArrayView(digits, end - digits);
-    line += ' ';
-    return true;
-}
-
-// One value of a row line straight from the stored bytes, checked as check() checks it; false where the stored
-// kind asks for the way through a Slot.
-bool appendDirect(const RowSlot& slot, const DbfField& field, const Recordset& rows, int row, QByteArray& line,
-                  std::optional<Reason>& refused)
-{
-    const qsizetype start = line.size();
-    const Recordset::Kind kind = slot.column >= 0 ? rows.kind(row, slot.column) : Recordset::Kind::Null;
-    if (slot.number) {
-        if (field.type != 'N' ||
-            (kind != Recordset::Kind::Integer && kind != Recordset::Kind::Null && kind != Recordset::Kind::Real))
-            return false;
-        const double number = kind == Recordset::Kind::Integer ? double(rows.integer(row, slot.column))
-                              : kind == Recordset::Kind::Real  ? rows.real(row, slot.column)
-                                                               : 0.0;
-        if (!appendWholeNumber(number, line))
-            return false;
-        if (!DbfValue::fits(field, number))
-            refused = Reason::DoesNotFit;
-        return true;
-    }
-    const bool word = slot.from == From::Sex || slot.from == From::Nationality;
-    if (field.type != 'C' ||
-        (kind != Recordset::Kind::Text && kind != Recordset::Kind::Null && !(word && kind == Recordset::Kind::Integer)))
-        return false;
-    QByteArrayView utf8 = rows.bytes(row, slot.column);
-    switch (slot.from) {
-    case From::Column: break;
-    case From::Year:
-        if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x80; }))
-            return false;
-        if (utf8.size() > 2)
-            utf8 = utf8.sliced(2);
-        break;
-    case From::Sex:
-    case From::Nationality: {
-        // A stored number or one character: the word of 1, else the other; a longer text is read as a number.
-        if (kind != Recordset::Kind::Integer && utf8.size() != 1)
-            return false;
-        const bool one = kind == Recordset::Kind::Integer ? rows.integer(row, slot.column) == 1 : utf8.front() == '1';
-        line += Windows1256::fromText(slot.from == From::Sex ? (one ? Man : Woman) : (one ? Iranian : NotIranian));
-        utf8 = {};
-        break;
-    }
-    case From::Nothing: utf8 = {}; break;
-    case From::Zero: return false;
-    }
-    if (!Windows1256::appendUtf8(utf8, line))
-        refused = Reason::NotInCodePage;
-    else if (std::any_of(line.begin() + start, line.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; }))
-        refused = Reason::LineBreaker;
-    else if (line.size() - start > field.length)
-        refused = Reason::DoesNotFit;
-    return true;
-}
-
-// Stored digits as the number a numeric field takes; nothing for any other text.
-std::optional<double> digitsNumber(QByteArrayView text)
-{
-    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    double number = 0;
-    std::from_chars(text.begin(), text.end(), number);
-    return number;
-}
-
-const QByteArray& wordBytes(From from, bool one)
-{
-    static const QByteArray words[] = {Windows1256::fromText(Man), Windows1256::fromText(Woman),
-                                       Windows1256::fromText(Iranian), Windows1256::fromText(NotIranian)};
-    return words[(from == From::Sex ? 0 : 2) + (one ? 0 : 1)];
-}
-
-// One value of a row record encoded straight from the stored bytes into its field's, checked as encodeChecked()
-// checks it; false where the stored kind asks for the way through a Slot.
-bool encodeDirect(const RowSlot& slot, const DbfField& field, const Recordset& rows, int row, std::span<char> out,
-                  QByteArray& scratch, std::optional<Reason>& refused)
-{
-    const Recordset::Kind kind = slot.column >= 0 ? rows.kind(row, slot.column) : Recordset::Kind::Null;
-    if (slot.number) {
-        if (field.type == 'C' ||
-            (kind != Recordset::Kind::Integer && kind != Recordset::Kind::Null && kind != Recordset::Kind::Real))
-            return false;
-        const double number = kind == Recordset::Kind::Integer ? double(rows.integer(row, slot.column))
-                              : kind == Recordset::Kind::Real  ? rows.real(row, slot.column)
-                                                               : 0.0;
-        if (!DbfValue::encodeInto(field, number, out))
-            refused = Reason::DoesNotFit;
-        return true;
-    }
-    const bool word = slot.from == From::Sex || slot.from == From::Nationality;
-    if (kind != Recordset::Kind::Text && kind != Recordset::Kind::Null && !(word && kind == Recordset::Kind::Integer))
-        return false;
-    QByteArrayView utf8 = slot.from == From::Nothing ? QByteArrayView() : rows.bytes(row, slot.column);
-    if (word) {
-        // A stored number or one character: the word of 1, else the other; a longer text is read as a number.
-        if (field.type != 'C' || (kind != Recordset::Kind::Integer && utf8.size() != 1))
-            return false;
-        const bool one = kind == Recordset::Kind::Integer ? rows.integer(row, slot.column) == 1 : utf8.front() == '1';
-        if (!DbfValue::encodeInto(field, wordBytes(slot.from, one), out))
-            refused = Reason::DoesNotFit;
-        return true;
-    }
-    if (slot.from == From::Year) {
-        if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x80; }))
-            return false;
-        if (utf8.size() > 2)
-            utf8 = utf8.sliced(2);
-    }
-    if (field.type == 'N' || field.type == 'F') {
-        // A blank text leaves the field blank; digits are their number; any other text goes the long way.
-        const std::optional<double> number = digitsNumber(utf8);
-        if (!number && !utf8.isEmpty())
-            return false;
-        if (!DbfValue::encodeInto(field, number ? QVariant(*number) : QVariant(), out))
-            refused = Reason::DoesNotFit;
-        return true;
-    }
-    if (field.type != 'C')
-        return false;
-    scratch.resize(0);
-    if (!Windows1256::appendUtf8(utf8, scratch))
-        refused = Reason::NotInCodePage;
-    else if (!DbfValue::encodeInto(field, scratch, out))
-        refused = Reason::DoesNotFit;
-    return true;
-}
-
-// The bytes a record's fields take, in the order of its slots.
-qsizetype imageWidth(const Placement& placement)
-{
-    qsizetype width = 0;
-    for (const DbfField& field : placement.fields)
-        width += field.length;
-    return width;
-}
-
-// The header's record image, each value encoded once.
-std::optional<ListFileFailure> headerImage(const Record& record, const Placement& placement, QByteArray& image)
-{
-    image.resize(imageWidth(placement));
-    qsizetype at = 0;
-    for (int i = 0; i < int(record.size()); ++i) {
-        const DbfField& field = placement.fields[i];
-        if (const auto refused = encodeChecked(record[i], field, {image.data() + at, size_t(field.length)}))
-            return ListFileFailure{*refused, QString::fromLatin1(record[i].field), {}};
-        at += field.length;
-    }
-    return std::nullopt;
-}
-
-// A row's record image appended to images, each value encoded once, straight from the stored bytes where it can.
-std::optional<ListFileFailure> appendRowImage(const Recordset& rows, int row, const Placement& placement,
-                                              QByteArray& images, QByteArray& scratch)
-{
-    qsizetype at = images.size();
-    images.resize(at + imageWidth(placement));
-    for (int i = 0; i < int(std::size(RowSlots)); ++i) {
-        const RowSlot& slot = RowSlots[i];
-        const DbfField& field = placement.fields[i];
-        const std::span<char> out{images.data() + at, size_t(field.length)};
-        std::optional<Reason> refused;
-        if (!encodeDirect(slot, field, rows, row, out, scratch, refused))
-            refused = encodeChecked(slotOf(slot, rows, row), field, out);
-        if (refused)
-            return ListFileFailure{*refused, QString::fromLatin1(slot.field), personOf(rows, row)};
-        at += field.length;
-    }
-    return std::nullopt;
-}
-
-// A row's line of the text form written straight into the file's bytes: no issue date, so the birth date stands
-// eleventh.
-std::optional<ListFileFailure> appendRowLine(const Recordset& rows, int row, const Placement& placement,
-                                             QByteArray& out)
-{
-    for (int i = 0; i < int(std::size(RowSlots)); ++i) {
-        if (i == 10)
-            continue;
-        if (i > 0)
-            out += ',';
-        const RowSlot& slot = RowSlots[i];
-        const DbfField& field = placement.fields[i];
-        std::optional<Reason> refused;
-        if (!appendDirect(slot, field, rows, row, out, refused)) {
-            const Slot made = slotOf(slot, rows, row);
-            QVariant value;
-            refused = check(made, field, false, value);
-            if (!refused)
-                out += value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                               : Windows1256::fromText(lineText(made));
+    std::optional<ListFileFailure> append(const Placement& p, const Recordset& rs, int row, bool names, QByteArray& out)
+    {
+        qsizetype at = out.size();
+        if (m_isDbf)
+            out.resize(at + p.width);
+        bool first = true;
+        for (size_t i = 0; i < p.slots.size(); ++i) {
+            const Slot& slot = p.slots[i];
+            const DbfField& field = p.fields[i];
+            std::optional<Reason> refused = valueOf(slot, rs, row, p.columns[i], !m_isDbf, m_value);
+            if (!refused) {
+                m_scratch.resize(field.length);
+                const std::span<char> bytes = m_isDbf ? std::span<char>(out.data() + at, size_t(field.length))
+                                                      : std::span<char>(m_scratch.data(), size_t(field.length));
+                if (!encode(field, m_value, bytes))
+                    refused = Reason::DoesNotFit;
+            }
+            if (refused)
+                return ListFileFailure{*refused, QString::fromLatin1(slot.field),
+                                       names ? personOf(rs, row) : QString()};
+            at += field.length;
+            for (int k = 0; !m_isDbf && k < slot.inLine; ++k) {
+                if (!first)
+                    out += ',';
+                first = false;
+                appendToLine(m_value, out);
+            }
         }
-        if (refused)
-            return ListFileFailure{*refused, QString::fromLatin1(slot.field), personOf(rows, row)};
+        if (!m_isDbf)
+            out += "\r\n";
+        return std::nullopt;
     }
-    out += "\r\n";
-    return std::nullopt;
-}
 
-// The header line's three empty values stand where the dBASE form has the diskette and job texts.
-QByteArray headerLine(const Record& record, const std::vector<QVariant>& values)
-{
-    QByteArray line;
-    for (int i = 0; i < int(record.size()); ++i) {
-        if (i == 9)
-            continue;
-        if (i > 0)
-            line += ',';
-        if (i == 8)
-            line += ",,";
-        // A text field's value is already the line's bytes.
-        line += values[i].typeId() == QMetaType::QByteArray ? values[i].toByteArray()
-                                                            : Windows1256::fromText(lineText(record[i]));
-    }
-    return line + "\r\n";
-}
+private:
+    bool m_isDbf;
+    Value m_value;
+    QByteArray m_scratch;
+};
 
 // The records go in as their images: each field of the template gets its slot's bytes, the others stay blank.
 bool fillTable(const QString& path, const QByteArray& images, const Placement& placement)
@@ -505,11 +366,10 @@ bool fillTable(const QString& path, const QByteArray& images, const Placement& p
     DbfTable table;
     if (!table.open(path, DbfTable::Access::ReadWrite))
         return false;
-    const qsizetype width = imageWidth(placement);
-    for (qsizetype record = 0; record < images.size(); record += width) {
+    for (qsizetype record = 0; record < images.size(); record += placement.width) {
         table.addNew();
         qsizetype at = record;
-        for (int i = 0; i < int(placement.indexes.size()); ++i) {
+        for (size_t i = 0; i < placement.indexes.size(); ++i) {
             const int length = placement.fields[i].length;
             if (!table.setFieldBytes(placement.indexes[i], QByteArrayView(images).sliced(at, length)))
                 return false;
@@ -528,6 +388,13 @@ QByteArray readAll(const QString& path, bool* ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
+bool sumsRows(const ListFileFailure& failure)
+{
+    return std::any_of(std::begin(HeaderSlots), std::end(HeaderSlots), [&](const Slot& slot) {
+        return slot.sumsRows && failure.field == QLatin1StringView(slot.field);
+    });
+}
+
 } // namespace
 
 DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, const DisketteTargets& targets,
@@ -539,60 +406,52 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
     if (const WholeFile::Result refused = WholeFile::check({targets.header, targets.rows}, guard); !refused.written())
         return DisketteOutcome(refused, targets);
 
-    const ListHeaderRead header = ListStore(run).header(list);
-    Recordset rows;
-    if (!header.found() || !run.RunMySql(rows, RowsSql, {list.bound()}))
+    Recordset header, rows;
+    if (!run.RunMySql(header, ListHeaderSql, {list.bound()}) || header.RecordCount() == 0 ||
+        !run.RunMySql(rows, RowsSql, {list.bound()}))
         return {Outcome::SourceFailed, {}, {}};
     if (rows.RecordCount() == 0)
         return {Outcome::NoRows, {}, {}};
 
-    const Record headerValues = headerRecord(header.header);
-    const Record rowShape = rowRecord(rows, 0);
-
     // The template is read only to find its fields; the copy written is made from its bytes.
     clsDbfRecordset karTable, worTable;
-    Placement karPlaces, worPlaces;
-    for (auto [table, places, path, layout, shape] :
-         {std::tuple{&karTable, &karPlaces, &karTemplate, &EarlierFileLayout::DskKarFields(), &headerValues},
-          {&worTable, &worPlaces, &worTemplate, &EarlierFileLayout::DskWorFields(), &rowShape}}) {
+    Placement karPlaces{HeaderSlots}, worPlaces{RowSlots};
+    for (auto [table, places, path, layout, source] :
+         {std::tuple{&karTable, &karPlaces, &karTemplate, &EarlierFileLayout::DskKarFields(), &header},
+          {&worTable, &worPlaces, &worTemplate, &EarlierFileLayout::DskWorFields(), &rows}}) {
         if (isDbf && !table->OpenDbf(*path, true))
             return {Outcome::BadTemplate, *path, {}};
-        if (const auto missing = place(*shape, *table, *layout, *places))
+        if (const auto missing = place(*table, *layout, *source, *places))
             return {Outcome::BadTemplate, *path, ListFileFailure{Reason::NoField, *missing, {}}};
     }
 
     // Each row is made, checked and written at once into its line or its record image: the rows' values are never
-    // all held as values.
+    // all held as values. A header total that is refused may be a row's value that is: the row's is named first.
     std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
-    QByteArray karImage, worImages, scratch;
-    std::vector<QVariant> karValues;
-    if (isDbf) {
-        if (const auto failure = headerImage(headerValues, karPlaces, karImage))
+    RecordWriter writer(isDbf);
+    const auto headerFailure = writer.append(karPlaces, header, 0, false, pieces[0].bytes);
+    if (headerFailure && !sumsRows(*headerFailure))
+        return {Outcome::ValueRefused, {}, headerFailure};
+    pieces[1].bytes.reserve(isDbf ? worPlaces.width * rows.RecordCount()
+                                  : rows.dataSize() + rows.RecordCount() * qsizetype(std::size(RowSlots) + 2));
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        if (const auto failure = writer.append(worPlaces, rows, row, true, pieces[1].bytes))
             return {Outcome::ValueRefused, {}, failure};
-        worImages.reserve(imageWidth(worPlaces) * rows.RecordCount());
-    } else {
-        if (const auto failure = prepare(headerValues, karPlaces, isDbf, karValues))
-            return {Outcome::ValueRefused, {}, failure};
-        pieces[1].bytes.reserve(rows.dataSize() + rows.RecordCount() * qsizetype(rowShape.size() + 2));
-    }
-    for (int row = 0; row < rows.RecordCount(); ++row) {
-        const auto failure = isDbf ? appendRowImage(rows, row, worPlaces, worImages, scratch)
-                                   : appendRowLine(rows, row, worPlaces, pieces[1].bytes);
-        if (failure)
-            return {Outcome::ValueRefused, {}, failure};
-    }
+    if (headerFailure)
+        return {Outcome::ValueRefused, {}, headerFailure};
 
     if (isDbf) {
+        // The images give way to the templates' bytes, which the finishing step fills with them.
+        const QByteArray karImage = std::exchange(pieces[0].bytes, {});
+        const QByteArray worImages = std::exchange(pieces[1].bytes, {});
         bool read = false;
         pieces[0].bytes = readAll(karTemplate, &read);
         if (read)
             pieces[1].bytes = readAll(worTemplate, &read);
         if (!read)
             return {Outcome::BadTemplate, karTemplate, {}};
-        pieces[0].finish = [&](const QString& path) { return fillTable(path, karImage, karPlaces); };
-        pieces[1].finish = [&](const QString& path) { return fillTable(path, worImages, worPlaces); };
-    } else {
-        pieces[0].bytes = headerLine(headerValues, karValues);
+        pieces[0].finish = [&, karImage](const QString& path) { return fillTable(path, karImage, karPlaces); };
+        pieces[1].finish = [&, worImages](const QString& path) { return fillTable(path, worImages, worPlaces); };
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
 }

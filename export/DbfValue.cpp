@@ -17,7 +17,7 @@ namespace {
 
 bool isText(const QVariant& value)
 {
-    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    return value.typeId() == QMetaType::QString;
 }
 
 bool isAscii(QStringView text)
@@ -30,8 +30,7 @@ std::optional<double> numberOf(const QVariant& value)
     if (IsNumber(value))
         return value.toDouble();
     bool ok = false;
-    const double number = value.typeId() == QMetaType::QByteArray ? value.toByteArray().trimmed().toDouble(&ok)
-                                                                  : value.toString().trimmed().toDouble(&ok);
+    const double number = value.toString().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     return number;
@@ -85,13 +84,46 @@ QByteArray plainNumber(const QVariant& value)
 
 bool placeText(std::span<char> out, const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QByteArray)
-        return place(out, *static_cast<const QByteArray*>(value.constData()), false);
     const QString text = value.toString();
     return isAscii(text) && place(out, text.toLatin1(), false);
 }
 
 } // namespace
+
+bool encodeTextInto(const DbfField& field, QByteArrayView bytes, std::span<char> out)
+{
+    if (qsizetype(out.size()) != field.length)
+        return false;
+    switch (field.type) {
+    case 'N':
+    case 'F': {
+        const QByteArrayView text = bytes.trimmed();
+        if (text.isEmpty())
+            return place(out, {}, false);
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        return ok && std::isfinite(number) && placeNumber(out, number, field.decimals);
+    }
+    case 'D':
+        if (bytes.size() != 8 || !QDate::fromString(QString::fromLatin1(bytes), u"yyyyMMdd"_s).isValid())
+            return false;
+        return place(out, bytes, false);
+    case 'L': return false;
+    default: return place(out, bytes, false);
+    }
+}
+
+bool encodeNumberInto(const DbfField& field, double number, std::span<char> out)
+{
+    if (qsizetype(out.size()) != field.length)
+        return false;
+    switch (field.type) {
+    case 'C': return place(out, QByteArray::number(number, 'g', 15), false);
+    case 'N':
+    case 'F': return placeNumber(out, number, field.decimals);
+    default: return false;
+    }
+}
 
 bool encodeInto(const DbfField& field, const QVariant& value, std::span<char> out)
 {
@@ -99,6 +131,8 @@ bool encodeInto(const DbfField& field, const QVariant& value, std::span<char> ou
         return false;
     if (value.isNull())
         return place(out, {}, false);
+    if (value.typeId() == QMetaType::QByteArray)
+        return encodeTextInto(field, *static_cast<const QByteArray*>(value.constData()), out);
     switch (field.type) {
     case 'C':
         if (IsNumber(value))
@@ -124,9 +158,7 @@ bool encodeInto(const DbfField& field, const QVariant& value, std::span<char> ou
         return place(out, text.toLatin1(), false);
     }
     case 'L': return value.typeId() == QMetaType::Bool && place(out, value.toBool() ? "T" : "F", false);
-    default:
-        return value.typeId() == QMetaType::QByteArray &&
-               place(out, *static_cast<const QByteArray*>(value.constData()), false);
+    default: return false;
     }
 }
 

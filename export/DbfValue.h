@@ -17,6 +17,9 @@ std::optional<QByteArray> encode(const DbfField& field, const QVariant& value);
 // The same straight into the field's bytes (as many as the field is wide); false where encode gives nothing, and
 // then the bytes are as they were.
 bool encodeInto(const DbfField& field, const QVariant& value, std::span<char> out);
+// The same for a value held as bytes (as a QByteArray value is) or as a number, without a QVariant between.
+bool encodeTextInto(const DbfField& field, QByteArrayView bytes, std::span<char> out);
+bool encodeNumberInto(const DbfField& field, double number, std::span<char> out);
 // Whether encode gives the value's bytes, without keeping them.
 bool fits(const DbfField& field, const QVariant& value);
 

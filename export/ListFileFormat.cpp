@@ -7,7 +7,6 @@
 #include "export/clsDbfRecordset.h"
 #include "lists/ListTotals.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -35,39 +34,8 @@ constexpr int AddressCut = 40;
 constexpr int PlaceCut = 30;
 constexpr int JobNameCut = 50;
 
-// Separators of the text form that carry a blank before the comma, after these line positions.
-const std::set<int> HeaderBlankBefore = {1, 6, 7, 8, 17};
+// Separators of the text form's row line that carry a blank before the comma, after these line positions.
 const std::set<int> RowBlankBefore = {4, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27};
-
-// Above 2^53 a double no longer holds every whole number: the stored amount may already have changed.
-constexpr double ExactLimit = 9007199254740992.0;
-
-// A line break splits a line of the text form; no field of either form carries another control character.
-bool hasControlCharacter(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
-    });
-}
-
-// yyyy/mm/dd, yyyymmdd or yy/mm/dd, months and days of one or two digits where slashes part them.
-bool isPossibleDate(const QString& date)
-{
-    static const QRegularExpression shape(
-        u"^(?:([0-9]{2}|[0-9]{4})/([0-9]{1,2})/([0-9]{1,2})|([0-9]{4})([0-9]{2})([0-9]{2}))$"_s);
-    const QRegularExpressionMatch parts = shape.match(date);
-    if (!parts.hasMatch())
-        return false;
-    const int first = parts.lastCapturedIndex() > 3 ? 4 : 1;
-    const QString year = parts.captured(first);
-    const int month = parts.captured(first + 1).toInt();
-    const int day = parts.captured(first + 2).toInt();
-    if (year.size() == 4)
-        return PersianCalendar::isRealDate(year.toInt(), month, day);
-    // A year of two digits names no century: Esfand may have its thirtieth day.
-    return month >= 1 && month <= 12 && day >= 1 && day <= (month <= 6 ? 31 : 30);
-}
 
 QString withoutBlanksAround(const QString& text)
 {
@@ -98,7 +66,7 @@ public:
     {
         if (!value)
             return refuse(Reason::Missing, field);
-        if (hasControlCharacter(*value))
+        if (ListFileRule::hasControlCharacter(*value))
             return refuse(Reason::ControlCharacter, field);
         QString text = cut > 0 ? value->left(cut) : *value;
         std::optional<QByteArray> bytes = WindowsToIranSystem(text);
@@ -114,7 +82,7 @@ public:
     {
         if (!value || (required && value->trimmed().isEmpty()))
             return required ? refuse(Reason::Missing, field) : QByteArray();
-        if (hasControlCharacter(*value))
+        if (ListFileRule::hasControlCharacter(*value))
             return refuse(Reason::ControlCharacter, field);
         if (std::any_of(value->begin(), value->end(), [](QChar c) { return c.unicode() > 0x7F; }))
             return refuse(Reason::NotAscii, field);
@@ -127,7 +95,7 @@ public:
     QByteArray date(const ListText& value, const char* field)
     {
         const QByteArray bytes = plain(value, field);
-        if (!bytes.isEmpty() && !isPossibleDate(QString::fromLatin1(bytes)))
+        if (!bytes.isEmpty() && !ListFileRule::isPossibleDate(bytes))
             return refuse(Reason::Impossible, field);
         return bytes;
     }
@@ -148,10 +116,11 @@ public:
     QByteArray textNumber(const ListAmount& value, const char* field, bool isDays = false)
     {
         const QVariant checked = amount(value, field, isDays);
-        const double whole = RoundHalfUp(checked.toDouble());
-        if (!checked.isValid() || !(std::fabs(whole) < ExactLimit))
+        const std::optional<qint64> whole =
+            checked.isValid() ? ListFileRule::wholeAmount(checked.toDouble()) : std::nullopt;
+        if (!whole)
             return refuse(Reason::DoesNotFit, field);
-        const qint64 digits = qint64(whole);
+        const qint64 digits = *whole;
         return (digits < 0 ? "-" : " ") + QByteArray::number(digits < 0 ? -digits : digits) + ' ';
     }
 
@@ -259,36 +228,124 @@ std::optional<ListFileFailure> checkFits(const std::vector<DbfField>& fields, co
     return std::nullopt;
 }
 
+// How a header value is made from the list's header; both forms read the one table below.
+enum class HeaderIs { Code, Converted, Year, Text, Amount, Days, Contract, Fixed };
+
+struct HeaderField
+{
+    const char* name; // the dBASE field
+    HeaderIs is;
+    ListText ListHeader::*text = nullptr;
+    ListAmount ListHeader::*amount = nullptr;
+    int cut = 0;              // the dBASE form's cut of a converted text
+    int fixedDbf = 0;         // a fixed number of the dBASE form
+    int fixedText = 0;        // and of the text form
+    bool blankBefore = false; // the text form's separator after the value is " ,"
+    bool sumsRows = false;    // a total of the rows' values
+};
+
+constexpr HeaderField textField(const char* name, HeaderIs is, ListText ListHeader::*text, bool blankBefore = false,
+                                int cut = 0)
+{
+    return {name, is, text, nullptr, cut, 0, 0, blankBefore};
+}
+constexpr HeaderField amountField(const char* name, ListAmount ListHeader::*amount, bool sumsRows = false,
+                                  bool blankBefore = false)
+{
+    return {name, HeaderIs::Amount, nullptr, amount, 0, 0, 0, blankBefore, sumsRows};
+}
+constexpr HeaderField fixedField(const char* name, int dbf, int text)
+{
+    return {name, HeaderIs::Fixed, nullptr, nullptr, 0, dbf, text};
+}
+
+// In the dBASE form's field order; the text line leaves out the contract row.
+const HeaderField HeaderFields[] = {
+    textField("DSK_ID", HeaderIs::Code, &ListHeader::Kar_Code),
+    textField("DSK_NAME", HeaderIs::Converted, &ListHeader::Kar_Name, true, NameCut),
+    textField("DSK_FARM", HeaderIs::Converted, &ListHeader::Kar_Mang, false, EmployerCut),
+    textField("DSK_ADRS", HeaderIs::Converted, &ListHeader::Kar_Adrs, false, AddressCut),
+    fixedField("DSK_KIND", 0, 0),
+    textField("DSK_YY", HeaderIs::Year, &ListHeader::Mon_YY),
+    textField("DSK_MM", HeaderIs::Text, &ListHeader::Mon_MM, true),
+    textField("DSK_LISTNO", HeaderIs::Text, &ListHeader::Mon_Seq, true),
+    amountField("DSK_DISC", &ListHeader::Mon_Disk, false, true),
+    amountField("DSK_NUM", &ListHeader::Mon_Bimeh),
+    {"DSK_TDD", HeaderIs::Days, nullptr, &ListHeader::Mon_Tdd, 0, 0, 0, false, true},
+    amountField("DSK_TROOZ", &ListHeader::Mon_TRooz, true),
+    amountField("DSK_TMAH", &ListHeader::Mon_TMah, true),
+    amountField("DSK_TMAZ", &ListHeader::Mon_TMaz, true),
+    amountField("DSK_TMASH", &ListHeader::Mon_TMash, true),
+    amountField("DSK_TTOTL", &ListHeader::Mon_TTotl, true),
+    amountField("DSK_TBIME", &ListHeader::Mon_BimK, true),
+    amountField("DSK_TKOSO", &ListHeader::Mon_BimF, false, true),
+    amountField("DSK_BIC", &ListHeader::Mon_BimB),
+    fixedField("DSK_RATE", 0, 23),
+    fixedField("DSK_PRATE", 0, 0),
+    amountField("DSK_BIMH", &ListHeader::Mon_BimH),
+    textField("MON_PYM", HeaderIs::Contract, &ListHeader::MonPym),
+    amountField("DSK_INC", &ListHeader::Mon_DSK_INC),
+    amountField("DSK_SPOUSE", &ListHeader::Mon_SPOUSE, true),
+};
+
+QVariant dbfHeaderValue(const HeaderField& f, const ListHeader& h, Record& r)
+{
+    switch (f.is) {
+    case HeaderIs::Code: return r.plain(h.*f.text, f.name, true);
+    case HeaderIs::Converted: return r.converted(h.*f.text, f.name, f.cut);
+    case HeaderIs::Year: return dbfYear(r.plain(h.*f.text, f.name));
+    case HeaderIs::Text: return r.plain(h.*f.text, f.name);
+    case HeaderIs::Amount: return r.amount(h.*f.amount, f.name);
+    case HeaderIs::Days: return r.amount(h.*f.amount, f.name, true);
+    case HeaderIs::Contract: return contractRow(r.plain(h.*f.text, f.name));
+    case HeaderIs::Fixed: break;
+    }
+    return qlonglong(f.fixedDbf);
+}
+
+QByteArray textHeaderValue(const HeaderField& f, const ListHeader& h, Record& r)
+{
+    switch (f.is) {
+    case HeaderIs::Code: return r.plain(h.*f.text, f.name, true);
+    case HeaderIs::Converted: return r.converted(h.*f.text, f.name);
+    case HeaderIs::Year:
+    case HeaderIs::Text:
+    case HeaderIs::Contract: return r.plain(h.*f.text, f.name);
+    case HeaderIs::Amount: return r.textNumber(h.*f.amount, f.name);
+    case HeaderIs::Days: return r.textNumber(h.*f.amount, f.name, true);
+    case HeaderIs::Fixed: break;
+    }
+    return textFixed(f.fixedText);
+}
+
 std::vector<QVariant> dbfHeader(const ListHeader& h, Record& r)
 {
-    const QByteArray year = r.plain(h.Mon_YY, "DSK_YY");
-    return {
-        r.plain(h.Kar_Code, "DSK_ID", true),
-        r.converted(h.Kar_Name, "DSK_NAME", NameCut),
-        r.converted(h.Kar_Mang, "DSK_FARM", EmployerCut),
-        r.converted(h.Kar_Adrs, "DSK_ADRS", AddressCut),
-        qlonglong(0),
-        dbfYear(year),
-        r.plain(h.Mon_MM, "DSK_MM"),
-        r.plain(h.Mon_Seq, "DSK_LISTNO"),
-        r.amount(h.Mon_Disk, "DSK_DISC"),
-        r.amount(h.Mon_Bimeh, "DSK_NUM"),
-        r.amount(h.Mon_Tdd, "DSK_TDD", true),
-        r.amount(h.Mon_TRooz, "DSK_TROOZ"),
-        r.amount(h.Mon_TMah, "DSK_TMAH"),
-        r.amount(h.Mon_TMaz, "DSK_TMAZ"),
-        r.amount(h.Mon_TMash, "DSK_TMASH"),
-        r.amount(h.Mon_TTotl, "DSK_TTOTL"),
-        r.amount(h.Mon_BimK, "DSK_TBIME"),
-        r.amount(h.Mon_BimF, "DSK_TKOSO"),
-        r.amount(h.Mon_BimB, "DSK_BIC"),
-        qlonglong(0),
-        qlonglong(0),
-        r.amount(h.Mon_BimH, "DSK_BIMH"),
-        contractRow(r.plain(h.MonPym, "MON_PYM")),
-        r.amount(h.Mon_DSK_INC, "DSK_INC"),
-        r.amount(h.Mon_SPOUSE, "DSK_SPOUSE"),
-    };
+    std::vector<QVariant> values;
+    values.reserve(std::size(HeaderFields));
+    for (const HeaderField& field : HeaderFields)
+        values.push_back(dbfHeaderValue(field, h, r));
+    return values;
+}
+
+QByteArray textHeader(const ListHeader& h, Record& r)
+{
+    QByteArray line;
+    for (const HeaderField& field : HeaderFields) {
+        if (field.is == HeaderIs::Contract)
+            continue;
+        line += textHeaderValue(field, h, r);
+        line += field.blankBefore ? " ," : ",";
+    }
+    line.chop(1); // the last value's separator: it is a comma alone
+    return line + "\r\n";
+}
+
+// A header total refused may be a row's value that is: the row names its person and field first.
+bool sumsRows(const std::optional<ListFileFailure>& failure)
+{
+    return failure && std::any_of(std::begin(HeaderFields), std::end(HeaderFields), [&](const HeaderField& f) {
+               return f.sumsRows && failure->field == QLatin1StringView(f.name);
+           });
 }
 
 std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
@@ -325,38 +382,6 @@ std::vector<QVariant> dbfRow(const ListRow& w, Record& r)
         r.amount(w.Wor_INC, "DSW_INC"),
         r.amount(w.Wor_SPOUSE, "DSW_SPOUSE"),
     };
-}
-
-QByteArray textHeader(const ListHeader& h, Record& r)
-{
-    return textLine(
-        {
-            r.plain(h.Kar_Code, "DSK_ID", true),
-            r.converted(h.Kar_Name, "DSK_NAME"),
-            r.converted(h.Kar_Mang, "DSK_FARM"),
-            r.converted(h.Kar_Adrs, "DSK_ADRS"),
-            textZero(),
-            r.plain(h.Mon_YY, "DSK_YY"),
-            r.plain(h.Mon_MM, "DSK_MM"),
-            r.plain(h.Mon_Seq, "DSK_LISTNO"),
-            r.textNumber(h.Mon_Disk, "DSK_DISC"),
-            r.textNumber(h.Mon_Bimeh, "DSK_NUM"),
-            r.textNumber(h.Mon_Tdd, "DSK_TDD", true),
-            r.textNumber(h.Mon_TRooz, "DSK_TROOZ"),
-            r.textNumber(h.Mon_TMah, "DSK_TMAH"),
-            r.textNumber(h.Mon_TMaz, "DSK_TMAZ"),
-            r.textNumber(h.Mon_TMash, "DSK_TMASH"),
-            r.textNumber(h.Mon_TTotl, "DSK_TTOTL"),
-            r.textNumber(h.Mon_BimK, "DSK_TBIME"),
-            r.textNumber(h.Mon_BimF, "DSK_TKOSO"),
-            r.textNumber(h.Mon_BimB, "DSK_BIC"),
-            textFixed(23),
-            textZero(),
-            r.textNumber(h.Mon_BimH, "DSK_BIMH"),
-            r.textNumber(h.Mon_DSK_INC, "DSK_INC"),
-            r.textNumber(h.Mon_SPOUSE, "DSK_SPOUSE"),
-        },
-        HeaderBlankBefore);
 }
 
 QByteArray textRow(const ListRow& w, Record& r)
@@ -410,23 +435,28 @@ ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std
     ListFileResult<DbfListRecords> result;
     Record headerRecord(nullptr, false);
     result.files.header = dbfHeader(header, headerRecord);
-    result.failure = headerRecord.failure;
-    if (!result.failure)
-        result.failure = checkFits(encodable(ListFileLayout::DskKarFields()), result.files.header, nullptr,
-                                   result.files.headerImage);
+    std::optional<ListFileFailure> headerFailure = headerRecord.failure;
+    if (!headerFailure)
+        headerFailure = checkFits(encodable(ListFileLayout::DskKarFields()), result.files.header, nullptr,
+                                  result.files.headerImage);
+    if (headerFailure && !sumsRows(headerFailure)) {
+        result.failure = headerFailure;
+        return result;
+    }
     const std::vector<DbfField> rowFields = encodable(ListFileLayout::DskWorFields());
     result.files.rows.reserve(rows.size());
     result.files.rowImages.reserve(rows.size());
     for (const ListRow& row : rows) {
-        if (result.failure)
-            break;
         Record record(&row, false);
         result.files.rows.push_back(dbfRow(row, record));
         result.failure = record.failure;
         if (!result.failure)
             result.failure =
                 checkFits(rowFields, result.files.rows.back(), &row, result.files.rowImages.emplace_back());
+        if (result.failure)
+            return result;
     }
+    result.failure = headerFailure;
     return result;
 }
 
@@ -435,14 +465,17 @@ ListFileResult<TextListFiles> formatTextList(const ListHeader& header, const std
     ListFileResult<TextListFiles> result;
     Record headerRecord(nullptr, true);
     result.files.header = textHeader(header, headerRecord);
-    result.failure = headerRecord.failure;
+    if (headerRecord.failure && !sumsRows(headerRecord.failure)) {
+        result.failure = headerRecord.failure;
+        return result;
+    }
     for (const ListRow& row : rows) {
-        if (result.failure)
-            break;
         Record record(&row, true);
         result.files.rows += textRow(row, record);
-        result.failure = record.failure;
+        if ((result.failure = record.failure))
+            return result;
     }
+    result.failure = headerRecord.failure;
     return result;
 }
 
@@ -459,3 +492,84 @@ std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std
         return ListFileFailure{Reason::NotWritten, {}, person};
     return std::nullopt;
 }
+
+namespace ListFileRule {
+namespace {
+
+// Above 2^53 a double no longer holds every whole number: the stored amount may already have changed.
+constexpr double ExactLimit = 9007199254740992.0;
+
+bool isDigits(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int numberOf(QByteArrayView digits)
+{
+    int number = 0;
+    for (char c : digits)
+        number = number * 10 + (c - '0');
+    return number;
+}
+
+} // namespace
+
+bool hasControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+    });
+}
+
+bool hasControlCharacter(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(utf8[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        const uchar next = i + 1 < utf8.size() ? uchar(utf8[i + 1]) : 0;
+        // C1 is C2 80-9F; the line and paragraph separators E2 80 A8 and E2 80 A9.
+        if ((c == 0xC2 && next >= 0x80 && next <= 0x9F) ||
+            (c == 0xE2 && next == 0x80 && i + 2 < utf8.size() && (uchar(utf8[i + 2]) & 0xFE) == 0xA8))
+            return true;
+    }
+    return false;
+}
+
+bool isPossibleDate(QByteArrayView date)
+{
+    QByteArrayView year, month, day;
+    if (date.size() == 8 && isDigits(date)) {
+        year = date.first(4);
+        month = date.sliced(4, 2);
+        day = date.sliced(6, 2);
+    } else {
+        const qsizetype first = date.indexOf('/');
+        const qsizetype second = first < 0 ? -1 : date.sliced(first + 1).indexOf('/');
+        if (second < 0)
+            return false;
+        year = date.first(first);
+        month = date.sliced(first + 1, second);
+        day = date.sliced(first + 2 + second);
+        if ((year.size() != 2 && year.size() != 4) || month.isEmpty() || month.size() > 2 || day.isEmpty() ||
+            day.size() > 2 || !isDigits(year) || !isDigits(month) || !isDigits(day))
+            return false;
+    }
+    const int m = numberOf(month);
+    const int d = numberOf(day);
+    if (year.size() == 4)
+        return PersianCalendar::isRealDate(numberOf(year), m, d);
+    // A year of two digits names no century: Esfand may have its thirtieth day.
+    return m >= 1 && m <= 12 && d >= 1 && d <= (m <= 6 ? 31 : 30);
+}
+
+std::optional<qint64> wholeAmount(double stored)
+{
+    const double whole = RoundHalfUp(stored);
+    if (!(std::fabs(whole) < ExactLimit))
+        return std::nullopt;
+    return qint64(whole);
+}
+
+} // namespace ListFileRule

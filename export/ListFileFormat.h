@@ -64,3 +64,19 @@ std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std
                                                std::span<const int> order, const QString& person = {});
 // The name a failure gives the person of a row.
 QString personOf(const ListRow& row);
+
+// The value rules both editions' writers hold their stored values to.
+namespace ListFileRule {
+
+// A line break splits a line of the text form; no field of either form carries another control character (C0, DEL,
+// C1, or the line and paragraph separators).
+bool hasControlCharacter(QStringView text);
+bool hasControlCharacter(QByteArrayView utf8);
+// yyyy/mm/dd, yyyymmdd or yy/mm/dd (months and days of one or two digits where slashes part them) naming a day of
+// the calendar.
+bool isPossibleDate(QByteArrayView date);
+// An amount as the files carry it: whole rials, rounded half up; nothing where the digits would not be the stored
+// amount's (not finite, or beyond what a double holds exactly).
+std::optional<qint64> wholeAmount(double stored);
+
+} // namespace ListFileRule

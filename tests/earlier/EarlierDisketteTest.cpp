@@ -254,7 +254,25 @@ TEST_F(EarlierDiskette, RefusalsNameThePersonAndFieldAndLeaveTheEarlierFiles)
         {"comma", u"UPDATE Bim_Spec SET Per_FName = 'رضا,علي' WHERE Per_ID = 2"_s, false, Outcome::ValueRefused,
          Reason::LineBreaker, u"DSW_FNAME"_s},
         {"line feed", u"UPDATE Bim_Spec SET Per_IdPl1 = 'قم' || char(10) WHERE Per_ID = 2"_s, false,
-         Outcome::ValueRefused, Reason::LineBreaker, u"DSW_IDPLC"_s},
+         Outcome::ValueRefused, Reason::ControlCharacter, u"DSW_IDPLC"_s},
+        {"line feed, dBASE", u"UPDATE Bim_Spec SET Per_IdPl1 = 'قم' || char(10) WHERE Per_ID = 2"_s, true,
+         Outcome::ValueRefused, Reason::ControlCharacter, u"DSW_IDPLC"_s},
+        {"tab", u"UPDATE Bim_Spec SET Per_LName = 'دانش' || char(9) WHERE Per_ID = 2"_s, false, Outcome::ValueRefused,
+         Reason::ControlCharacter, u"DSW_LNAME"_s},
+        {"tab, dBASE", u"UPDATE Bim_Spec SET Per_LName = 'دانش' || char(9) WHERE Per_ID = 2"_s, true,
+         Outcome::ValueRefused, Reason::ControlCharacter, u"DSW_LNAME"_s},
+        {"C0", u"UPDATE Bim_Spec SET Per_IdNo = '12' || char(1) WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
+         Reason::ControlCharacter, u"DSW_IDNO"_s},
+        {"C1", u"UPDATE Bim_Spec SET Per_FName = 'رضا' || char(133) WHERE Per_ID = 2"_s, false, Outcome::ValueRefused,
+         Reason::ControlCharacter, u"DSW_FNAME"_s},
+        {"text as a wage", u"UPDATE Kar_Work SET Wor_Wage = 'abc' WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
+         Reason::DoesNotFit, u"DSW_ROOZ"_s},
+        {"a letter O among the days", u"UPDATE Kar_Work SET Wor_Days = '3O' WHERE Per_ID = 2"_s, false,
+         Outcome::ValueRefused, Reason::DoesNotFit, u"DSW_DD"_s},
+        {"a thirteenth month", u"UPDATE Bim_Spec SET Per_BDate = '1403/13/40' WHERE Per_ID = 2"_s, true,
+         Outcome::ValueRefused, Reason::Impossible, u"DSW_BDATE"_s},
+        {"a forty-fifth day", u"UPDATE Kar_Work SET Wor_EDate = '1403/13/45' WHERE Per_ID = 2"_s, false,
+         Outcome::ValueRefused, Reason::Impossible, u"DSW_EDATE"_s},
         {"Farsi yeh", u"UPDATE Bim_Spec SET Per_DName = 'علی' WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
          Reason::NotInCodePage, u"DSW_DNAME"_s},
         {"too wide", u"UPDATE Bim_Spec SET Per_Job = '1234567' WHERE Per_ID = 2"_s, true, Outcome::ValueRefused,
@@ -268,7 +286,9 @@ TEST_F(EarlierDiskette, RefusalsNameThePersonAndFieldAndLeaveTheEarlierFiles)
         SCOPED_TRACE(t.what);
         exec(u"UPDATE Bim_Spec SET Per_FName = 'رضا', Per_IdPl1 = 'تهران', Per_DName = NULL, Per_Job = '001' "
              u"WHERE Per_ID = 2"_s);
-        exec(u"UPDATE Kar_Work SET Wor_Days = 20 WHERE Per_ID = 2"_s);
+        exec(u"UPDATE Bim_Spec SET Per_LName = ?, Per_IdNo = '123', Per_BDate = '1360/01/01' WHERE Per_ID = 2"_s,
+             {ApostropheName});
+        exec(u"UPDATE Kar_Work SET Wor_Days = 20, Wor_Wage = 200, Wor_EDate = NULL WHERE Per_ID = 2"_s);
         exec(t.sql);
         earlierPair();
         const DisketteResult result = write(t.isDbf);
@@ -292,6 +312,115 @@ TEST_F(EarlierDiskette, RefusalsNameThePersonAndFieldAndLeaveTheEarlierFiles)
     exec(u"DELETE FROM Kar_Work"_s);
     EXPECT_EQ(write(false).outcome, Outcome::NoRows);
     expectEarlierPair();
+}
+
+TEST_F(EarlierDiskette, ARowsValueIsNamedBeforeTheHeadersTotalOfIt)
+{
+    // Both too wide: the row's daily wage for its field, and the header's sum of them for its own.
+    exec(u"UPDATE Kar_Work SET Wor_Wage = 1000000000000 WHERE Per_ID = 2"_s);
+    exec(u"UPDATE Kar_Mon SET Mon_TRooz = 1000000000100"_s);
+    for (bool isDbf : {true, false}) {
+        SCOPED_TRACE(isDbf);
+        const DisketteResult result = write(isDbf);
+        ASSERT_EQ(result.outcome, Outcome::ValueRefused);
+        EXPECT_EQ(result.failure->field, u"DSW_ROOZ"_s);
+        EXPECT_EQ(result.failure->person, u"رضا دانش'پور (0022222222)"_s);
+    }
+    // The header's own value is still refused when no row's is.
+    exec(u"UPDATE Kar_Work SET Wor_Wage = 200 WHERE Per_ID = 2"_s);
+    const DisketteResult header = write(false);
+    ASSERT_EQ(header.outcome, Outcome::ValueRefused);
+    EXPECT_EQ(header.failure->field, u"DSK_TROOZ"_s);
+    EXPECT_TRUE(header.failure->person.isEmpty());
+}
+
+// Every kind a column may hold goes out through both forms as the same value, or both refuse it alike.
+TEST_F(EarlierDiskette, BothFormsCarryTheSameValueForEveryStoredKind)
+{
+    struct Case
+    {
+        const char* what;
+        QString table, column;
+        QVariant stored;
+        const char* field;
+        QString expected; // empty with a reason: refused
+        std::optional<Reason> reason = std::nullopt;
+    };
+    const QString work = u"Kar_Work"_s, person = u"Bim_Spec"_s, header = u"Kar_Mon"_s;
+    const Case cases[] = {
+        {"integer days", work, u"Wor_Days"_s, 12, "DSW_DD", u"12"_s},
+        {"real days without a fraction", work, u"Wor_Days"_s, 12.0, "DSW_DD", u"12"_s},
+        {"real days with a fraction", work, u"Wor_Days"_s, 12.75, "DSW_DD", u"13"_s},
+        {"a wage with a fraction", work, u"Wor_Wage"_s, 150000.75, "DSW_ROOZ", u"150001"_s},
+        {"a wage of half a rial less", work, u"Wor_Wage"_s, 150000.49, "DSW_ROOZ", u"150000"_s},
+        {"a negative benefit", work, u"Wor_RMaz"_s, -25, "DSW_MAZ", u"-25"_s},
+        {"missing days", work, u"Wor_Days"_s, QVariant(), "DSW_DD", u"0"_s},
+        {"a blank wage", work, u"Wor_Wage"_s, u"  "_s, "DSW_ROOZ", u"0"_s},
+        {"text as a wage", work, u"Wor_Wage"_s, u"abc"_s, "DSW_ROOZ", {}, Reason::DoesNotFit},
+        {"text as days", work, u"Wor_Days"_s, u"3O"_s, "DSW_DD", {}, Reason::DoesNotFit},
+        {"text as a header total", header, u"Mon_TTotl"_s, u"x"_s, "DSK_TTOTL", {}, Reason::DoesNotFit},
+        {"a header total with a fraction", header, u"Mon_TMah"_s, 6000.5, "DSK_TMAH", u"6001"_s},
+        {"a one-character text", person, u"Per_IdNo"_s, u"x"_s, "DSW_IDNO", u"x"_s},
+        {"a missing text", person, u"Per_IdNo"_s, QVariant(), "DSW_IDNO", {}},
+        {"a Persian text", person, u"Per_DName"_s, u"حسن"_s, "DSW_DNAME", u"حسن"_s},
+        {"a one-character sex", person, u"Per_Sex"_s, u"a"_s, "DSW_SEX", u"زن"_s},
+        {"the word of a man as the sex", person, u"Per_Sex"_s, u"مرد"_s, "DSW_SEX", u"زن"_s},
+        {"sex 1", person, u"Per_Sex"_s, 1, "DSW_SEX", u"مرد"_s},
+        {"sex 1.0", person, u"Per_Sex"_s, 1.0, "DSW_SEX", u"مرد"_s},
+        {"a missing sex", person, u"Per_Sex"_s, QVariant(), "DSW_SEX", u"زن"_s},
+        {"nationality 1", person, u"Per_Nat"_s, 1, "DSW_NAT", u"ايراني"_s},
+        {"the word of Iranian as the nationality", person, u"Per_Nat"_s, u"ايراني"_s, "DSW_NAT", u"غيرايراني"_s},
+        {"nationality 2", person, u"Per_Nat"_s, 2, "DSW_NAT", u"غيرايراني"_s},
+        {"a date", person, u"Per_BDate"_s, u"1360/01/01"_s, "DSW_BDATE", u"1360/01/01"_s},
+        {"a thirteenth month", person, u"Per_BDate"_s, u"1403/13/40"_s, "DSW_BDATE", {}, Reason::Impossible},
+        {"a line feed", person, u"Per_FName"_s, u"علي\n"_s, "DSW_FNAME", {}, Reason::ControlCharacter},
+    };
+    const QStringList rowFields = {u"DSW_ID"_s,    u"DSW_YY"_s,    u"DSW_MM"_s,    u"DSW_LISTNO"_s, u"DSW_ID1"_s,
+                                   u"DSW_FNAME"_s, u"DSW_LNAME"_s, u"DSW_DNAME"_s, u"DSW_IDNO"_s,   u"DSW_IDPLC"_s,
+                                   u"DSW_BDATE"_s, u"DSW_SEX"_s,   u"DSW_NAT"_s,   u"DSW_OCP"_s,    u"DSW_SDATE"_s,
+                                   u"DSW_EDATE"_s, u"DSW_DD"_s,    u"DSW_ROOZ"_s,  u"DSW_MAH"_s,    u"DSW_MAZ"_s,
+                                   u"DSW_MASH"_s,  u"DSW_TOTL"_s,  u"DSW_BIME"_s,  u"DSW_PRATE"_s,  u"DSW_JOB"_s};
+    const QStringList headerFields = {u"DSK_ID"_s,   u"DSK_NAME"_s,  u"DSK_FARM"_s,   u"DSK_ADRS"_s,  u"DSK_KIND"_s,
+                                      u"DSK_YY"_s,   u"DSK_MM"_s,    u"DSK_LISTNO"_s, u"DSK_DISC"_s,  u"DSK_JOB"_s,
+                                      u"-"_s,        u"DSK_NUM"_s,   u"DSK_TDD"_s,    u"DSK_TROOZ"_s, u"DSK_TMAH"_s,
+                                      u"DSK_TMAZ"_s, u"DSK_TMASH"_s, u"DSK_TTOTL"_s,  u"DSK_TBIME"_s, u"DSK_TKOSO"_s,
+                                      u"DSK_BIC"_s,  u"DSK_RATE"_s,  u"DSK_PRATE"_s,  u"DSK_BIMH"_s};
+    const DisketteTargets dbf = targets;
+    const DisketteTargets text{tempPath(u"stick/k.txt"_s), tempPath(u"stick/w.txt"_s)};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const QString field = QString::fromLatin1(t.field);
+        const bool ofRow = field.startsWith(u"DSW"_s);
+        const QString where = t.table == header ? QString() : u" WHERE Per_ID = 1"_s;
+        const QStringList before = rows(u"SELECT "_s + t.column + u" FROM "_s + t.table + where);
+        exec(u"UPDATE "_s + t.table + u" SET "_s + t.column + u" = ?"_s + where, {t.stored});
+        targets = dbf;
+        const DisketteResult asDbf = write(true);
+        targets = text;
+        const DisketteResult asText = write(false);
+        exec(u"UPDATE "_s + t.table + u" SET "_s + t.column + u" = ?"_s + where,
+             {before.value(0).isEmpty() ? QVariant() : QVariant(before.value(0))});
+        if (t.reason) {
+            for (const DisketteResult& result : {asDbf, asText}) {
+                ASSERT_EQ(result.outcome, Outcome::ValueRefused);
+                EXPECT_EQ(result.failure->field, field);
+                EXPECT_EQ(result.failure->reason, *t.reason);
+                EXPECT_EQ(result.failure->person.isEmpty(), !ofRow);
+            }
+            continue;
+        }
+        ASSERT_EQ(asDbf.outcome, Outcome::Written);
+        ASSERT_EQ(asText.outcome, Outcome::Written);
+        DbfTable table;
+        ASSERT_TRUE(table.open(ofRow ? dbf.rows : dbf.header));
+        table.moveFirst();
+        const QString inDbf =
+            Windows1256::toText(table.fieldBytes(table.fieldIndex(field.toLatin1())).toByteArray()).trimmed();
+        const QString line = Windows1256::toText(readAll(ofRow ? text.rows : text.header)).split(u"\r\n"_s).value(0);
+        const QString inText = line.split(u',').value((ofRow ? rowFields : headerFields).indexOf(field)).trimmed();
+        EXPECT_EQ(inDbf, t.expected);
+        EXPECT_EQ(inText, t.expected);
+    }
 }
 
 TEST_F(EarlierDiskette, KilledWriterLeavesTheEarlierFilesByteForByte)
@@ -338,42 +467,68 @@ TEST(EarlierDisketteChild, KilledBeforeItsRenames)
 class EarlierDisketteWindow : public EarlierFixture
 {
 protected:
+    void SetUp() override
+    {
+        EarlierFixture::SetUp();
+        workshop(1, Code, Workshop, Employer, Address);
+        list(10, 1, u"1383"_s, u"07"_s, u"01"_s);
+        person(1, named(u"0011111111"_s, u"احمدي"_s, u"علي"_s));
+        person(2, named(u"0022222222"_s, ApostropheName, u"رضا"_s));
+        row(10, 1, 1);
+        row(10, 2, 2);
+        QDir().mkpath(tempPath(u"stick"_s));
+    }
     void TearDown() override
     {
         main.reset();
         EarlierFixture::TearDown();
     }
+    // The list browser's export button, both paths typed, the text form ticked and OK pressed.
+    void exportByKeys()
+    {
+        main = std::make_unique<frmMain>(EarlierEdition());
+        main->resize(1366, 768);
+        main->show();
+        ASSERT_TRUE(WaitUntilActive(main.get()));
+        auto* browser = qobject_cast<frmList_Mon*>(main->showMenuWindow(u"mnuKar_Work"_s));
+        ASSERT_NE(browser, nullptr);
+        browser->button(12)->trigger();
+        auto* window = qobject_cast<frmDiskette*>(main->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(window, nullptr);
+        window->txtDiskette[0]->setFocus();
+        type(header);
+        press(Qt::Key_Tab);
+        window->txtDiskette[1]->setFocus();
+        type(rowsFile);
+        window->chkFormat[1]->click();
+        window->cmdOK->setFocus();
+        press(Qt::Key_Space);
+    }
+
     std::unique_ptr<frmMain> main;
+    const QString header = tempPath(u"stick/DSKKAR00.txt"_s), rowsFile = tempPath(u"stick/DSKWOR00.txt"_s);
 };
 
 TEST_F(EarlierDisketteWindow, TheEditionsExportWindowWritesTheEarlierLayoutAndCountsTheDiskette)
 {
-    workshop(1, Code, Workshop, Employer, Address);
-    list(10, 1, u"1383"_s, u"07"_s, u"01"_s);
-    person(1, named(u"0011111111"_s, u"احمدي"_s, u"علي"_s));
-    person(2, named(u"0022222222"_s, ApostropheName, u"رضا"_s));
-    row(10, 1, 1);
-    row(10, 2, 2);
-    main = std::make_unique<frmMain>(EarlierEdition());
-    main->resize(1366, 768);
-    main->show();
-    ASSERT_TRUE(WaitUntilActive(main.get()));
-    auto* browser = qobject_cast<frmList_Mon*>(main->showMenuWindow(u"mnuKar_Work"_s));
-    ASSERT_NE(browser, nullptr);
-    browser->button(12)->trigger();
-    auto* window = qobject_cast<frmDiskette*>(main->mdiArea()->activeSubWindow()->widget());
-    ASSERT_NE(window, nullptr);
-    QDir().mkpath(tempPath(u"stick"_s));
-    const QString header = tempPath(u"stick/DSKKAR00.txt"_s), rows = tempPath(u"stick/DSKWOR00.txt"_s);
-    window->txtDiskette[0]->setFocus();
-    type(header);
-    press(Qt::Key_Tab);
-    window->txtDiskette[1]->setFocus();
-    type(rows);
-    window->chkFormat[1]->click();
-    window->cmdOK->click();
+    exportByKeys();
     EXPECT_EQ(messages.takeTexts(), QStringList{u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام شد"_s});
     EXPECT_EQ(readAll(header).count(',') + 1, 24);
-    EXPECT_TRUE(readAll(rows).startsWith(cp1256(Code + u",83,07,01,0011111111,"_s)));
-    EXPECT_EQ(this->rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"1"_s});
+    EXPECT_TRUE(readAll(rowsFile).startsWith(cp1256(Code + u",83,07,01,0011111111,"_s)));
+    EXPECT_EQ(rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"1"_s});
+}
+
+TEST_F(EarlierDisketteWindow, TextInAnAmountColumnIsRefusedNamingPersonAndFieldAndNothingIsCounted)
+{
+    // The rows' sum takes the text as 0, so the totals check passes and the writer meets it.
+    exec(u"UPDATE Kar_Work SET Wor_Wage = 'abc' WHERE Per_ID = 2"_s);
+    exec(u"UPDATE Kar_Mon SET Mon_TRooz = 100"_s);
+    exportByKeys();
+    const QStringList shown = messages.takeTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(u"DSW_ROOZ"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(u"رضا دانش'پور (0022222222)"_s)) << shown[0].toStdString();
+    EXPECT_FALSE(QFile::exists(header));
+    EXPECT_FALSE(QFile::exists(rowsFile));
+    EXPECT_EQ(rows(u"SELECT Mon_Disk FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"0"_s});
 }

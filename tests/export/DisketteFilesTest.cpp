@@ -153,6 +153,22 @@ TEST_F(DisketteFiles, RefusalsComeBeforeAnythingIsWritten)
     expectEarlierPair();
 }
 
+TEST_F(DisketteFiles, ARowsNegativeDaysAreNamedBeforeTheHeadersTotalOfThem)
+{
+    ASSERT_TRUE(runner.IDU(u"UPDATE Kar_Work SET Wor_Days = -3 WHERE Per_ID = "
+                           u"(SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = '0011112222')"_s));
+    ASSERT_TRUE(runner.IDU(u"UPDATE Kar_Mon SET Mon_Tdd = -3"_s));
+    earlierPair();
+    for (bool isDbf : {true, false}) {
+        SCOPED_TRACE(isDbf);
+        const DisketteResult result = write(isDbf);
+        ASSERT_EQ(result.outcome, Outcome::ValueRefused);
+        EXPECT_EQ(result.failure->field, u"DSW_DD"_s);
+        EXPECT_TRUE(result.failure->person.endsWith(u"(0011112222)"_s)) << result.failure->person.toStdString();
+    }
+    expectEarlierPair();
+}
+
 TEST_F(DisketteFiles, FailureBeforeTheRenamesLeavesTheEarlierPair)
 {
     for (DisketteStep failing : {DisketteStep::HeaderWritten, DisketteStep::RowsWritten, DisketteStep::BeforeRenames}) {

@@ -233,6 +233,18 @@ TEST(ListFileFormat, RefusesWhatCannotBeWrittenNamingPersonAndField)
         {"negative days", [](ListHeader&, ListRow& w) { w.Wor_Days = -3; }, "DSW_DD", Reason::Impossible, true, true},
         {"negative days in the header", [](ListHeader& h, ListRow&) { h.Mon_Tdd = -1; }, "DSK_TDD", Reason::Impossible,
          true, true},
+        {"negative days in a row, and so in the header",
+         [](ListHeader& h, ListRow& w) {
+             h.Mon_Tdd = -3;
+             w.Wor_Days = -3;
+         },
+         "DSW_DD", Reason::Impossible, true, true},
+        {"a wage wider than its field, and so its total",
+         [](ListHeader& h, ListRow& w) {
+             h.Mon_TRooz = 1e13;
+             w.Wor_Wage = 1e13;
+         },
+         "DSW_ROOZ", Reason::DoesNotFit, true, false},
         {"the 31st of Mehr", [](ListHeader&, ListRow& w) { w.Per_BDate = u"1360/07/31"_s; }, "DSW_BDATE",
          Reason::Impossible, true, true},
         {"the 30th of Esfand in a common year", [](ListHeader&, ListRow& w) { w.Wor_SDate = u"14021230"_s; },
