@@ -14,8 +14,10 @@ enum class SkipReason {
     Deleted,        // the record carries the deletion mark
     TooLong,        // longer than its column
     NotANumber,     // text where a number belongs
+    Negative,       // an amount or a day count below 0
+    TooLarge,       // an amount wider than its list-file field, or past what a double holds exactly
 };
-inline constexpr int SkipReasonCount = 7;
+inline constexpr int SkipReasonCount = 9;
 
 struct TableCounts
 {
