@@ -72,5 +72,6 @@ QString ImportReport::text() const
         lines << LineBirthDates.arg(impossibleBirthDates);
     if (correctedHeaders > 0)
         lines << LineHeaders.arg(correctedHeaders);
+    lines << notes;
     return lines.join(u"\r\n"_s);
 }

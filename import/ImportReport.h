@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // What an import did, for the clerk: rows brought in per table, rows passed over and why, and the texts and dates
@@ -40,6 +41,7 @@ public:
     int controlTexts = 0;         // texts whose control characters became blanks
     int impossibleBirthDates = 0; // kept as read, for the clerk to mend
     int correctedHeaders = 0;     // list headers whose stored totals were not what their rows carry
+    QStringList notes;            // lines that name a record the clerk should know of, in the order met
 
     // The lines under the success notice.
     QString text() const;
