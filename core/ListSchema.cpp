@@ -1,5 +1,6 @@
 #include "core/ListSchema.h"
 
+#include "core/Recordset.h"
 #include "core/SqlDialect.h"
 
 #include <QFile>
@@ -72,14 +73,16 @@ ColumnsResult EnsureListColumns(QSqlDatabase db)
                 continue;
             const QString table = match.captured(1);
             const QString column = match.captured(2);
-            if (hasColumn(db, table, column))
-                continue;
-            step = ExecuteStatement(db, SqlDialect::SchemaStatement(statement, db));
-            if (step.ok)
-                step = ExecuteStatement(db, u"UPDATE %1 SET %2 = 0"_s.arg(table, column));
+            if (!hasColumn(db, table, column)) {
+                step = ExecuteStatement(db, SqlDialect::SchemaStatement(statement, db));
+                if (!step.ok)
+                    return step;
+                result.added << table + u'.' + column;
+            }
+            // Also a column an earlier attempt added and left empty: an empty one makes the queries' sums empty.
+            step = ExecuteStatement(db, u"UPDATE %1 SET %2 = 0 WHERE %2 IS NULL"_s.arg(table, column));
             if (!step.ok)
                 return step;
-            result.added << table + u'.' + column;
         }
         return step;
     });
@@ -101,6 +104,21 @@ SqlOutcome DefineListViews(QSqlDatabase db)
         }
         return step;
     });
+}
+
+bool MayChangeSchema(QSqlDatabase db)
+{
+    if (!SqlDialect::IsServer(db))
+        return true;
+    Recordset owner;
+    const SqlOutcome outcome = LoadRecordset(db,
+                                             u"SELECT pg_has_role(tableowner, 'MEMBER') FROM pg_tables "
+                                             "WHERE schemaname = current_schema() AND tablename = 'kar_work'"_s,
+                                             {}, owner);
+    if (!outcome.ok || owner.RecordCount() == 0)
+        return false;
+    owner.MoveFirst();
+    return owner.Fields(0).toBool();
 }
 
 bool IsDbUpdated(QSqlDatabase db)

@@ -17,14 +17,17 @@ struct ColumnsResult
     QStringList added; // "Table.Column" of each column this run added
 };
 
-// Adds those of the six columns that the database lacks and sets each added column to 0 in the rows that exist;
-// columns already there keep their values.
+// Adds those of the six columns that the database lacks and sets each of the six to 0 wherever it is empty;
+// values already there are kept.
 ColumnsResult EnsureListColumns(QSqlDatabase db);
 // Removes the five queries in whatever form they have and defines them anew.
 SqlOutcome DefineListViews(QSqlDatabase db);
 // True when the database holds all six columns and all five queries: one that older software left half
 // upgraded is not, so the upgrade can be run again to complete it. A database that is not open is not.
 bool IsDbUpdated(QSqlDatabase db);
+// Whether this connection may add the columns and define the queries: on the file always; on the server only the
+// role that owns the tables (or one of its members), which a clerk's role is not.
+bool MayChangeSchema(QSqlDatabase db);
 
 // The statements of the two scripts, for whoever has to show or run them one by one.
 QStringList ListColumnStatements();

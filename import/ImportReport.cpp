@@ -7,8 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString ReasonCaptions[SkipReasonCount] = {
-    u"کد خالي"_s,         u"يافت نشد"_s,          u"تکراري در بانک"_s, u"از قبل موجود"_s,
-    u"علامت حذف خورده"_s, u"طولاني تر از ستون"_s, u"متن به جاي عدد"_s,
+    u"کد خالي"_s,        u"يافت نشد"_s,        u"تکراري در بانک"_s,
+    u"از قبل موجود"_s,   u"علامت حذف خورده"_s, u"طولاني تر از ستون"_s,
+    u"متن به جاي عدد"_s, u"عدد منفي"_s,        u"بزرگتر از فيلد فايل ليست"_s,
 };
 const QString LineImported = u"%1: %2 رکورد منتقل شد"_s;
 const QString LineSkipped = u"، %1 رکورد منتقل نشد (%2)"_s;
@@ -71,5 +72,6 @@ QString ImportReport::text() const
         lines << LineBirthDates.arg(impossibleBirthDates);
     if (correctedHeaders > 0)
         lines << LineHeaders.arg(correctedHeaders);
+    lines << notes;
     return lines.join(u"\r\n"_s);
 }

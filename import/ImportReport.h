@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // What an import did, for the clerk: rows brought in per table, rows passed over and why, and the texts and dates
@@ -14,8 +15,10 @@ enum class SkipReason {
     Deleted,        // the record carries the deletion mark
     TooLong,        // longer than its column
     NotANumber,     // text where a number belongs
+    Negative,       // an amount or a day count below 0
+    TooLarge,       // an amount wider than its list-file field, or past what a double holds exactly
 };
-inline constexpr int SkipReasonCount = 7;
+inline constexpr int SkipReasonCount = 9;
 
 struct TableCounts
 {
@@ -38,6 +41,7 @@ public:
     int controlTexts = 0;         // texts whose control characters became blanks
     int impossibleBirthDates = 0; // kept as read, for the clerk to mend
     int correctedHeaders = 0;     // list headers whose stored totals were not what their rows carry
+    QStringList notes;            // lines that name a record the clerk should know of, in the order met
 
     // The lines under the success notice.
     QString text() const;

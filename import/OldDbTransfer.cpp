@@ -5,14 +5,18 @@
 #include "core/NumberText.h"
 #include "core/Recordset.h"
 #include "core/SqlExecutor.h"
+#include "import/ListFileAmounts.h"
 #include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -30,22 +34,60 @@ const QString Workshops = u"کارگاه ها"_s;
 const QString Lists = u"ليست هاي ماهانه"_s;
 const QString Rows = u"ريز کارکرد ليست ها"_s;
 
-// The columns read of the source, in the order the inserts take them; a source that lacks one is not read at all.
-const QString EmployeeSql =
-    u"SELECT Per_ID, per_BIM, per_Pers, per_Fname, per_Lname, per_Dname, per_IDno, per_IDpl1, per_IDPL2, "
-    "per_Bdate, per_BPL, per_sex, per_stat, per_st_dat, per_nat, per_Ndate, per_Body, per_Odate, per_knw, "
-    "per_Type, per_job, per_opno, per_update, per_flagkind, per_jobname, per_natcod FROM Bim_spec ORDER BY Per_ID"_s;
-const QString WageSql = u"SELECT Per_ID, Per_YY, Per_MM, Per_Wage, Per_Rmaz, Per_opno, Per_update FROM Bim_Wage "
-                        "ORDER BY Per_ID, Per_YY, Per_MM"_s;
-const QString WorkshopSql = u"SELECT Kar_ID, Kar_code, kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, Kar_update, "
-                            "Kar_opno FROM Kar_spec ORDER BY Kar_ID"_s;
-const QString HeaderSql =
-    u"SELECT ID, Mon_Kar_ID, monPym, Mon_YY, Mon_MM, Mon_seq, Mon_Bimeh, Mon_Tdd, Mon_Trooz, Mon_TMah, Mon_Tmaz, "
-    "Mon_Tmash, Mon_Ttotl, Mon_bimK, Mon_bimF, Mon_bimB, Mon_Type, Mon_step, Mon_Ltype, Mon_disk, Mon_opno, "
-    "Mon_update, Mon_bimH FROM Kar_Mon ORDER BY ID"_s;
-const QString RowSql =
-    u"SELECT ID, Per_ID, wor_Days, wor_wage, wor_totw, wor_rmaz, wor_totE, wor_totM, wor_totH, wor_bimK, wor_sdate, "
-    "wor_edate, wor_flag, wor_opno, wor_update, wor_radif, wor_jobCod, wor_jobName FROM Kar_Work ORDER BY ID, Per_ID"_s;
+// A table of the source: the columns read, in the order the inserts take them, and the order of its rows. A source
+// that lacks one is not read at all.
+struct SourceTable
+{
+    QString name;
+    QStringList columns;
+    QString order;
+    QString sql() const { return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + name + u" ORDER BY "_s + order; }
+};
+
+const SourceTable EmployeeTable{u"Bim_spec"_s,
+                                {u"Per_ID"_s,    u"per_BIM"_s,  u"per_Pers"_s,   u"per_Fname"_s,    u"per_Lname"_s,
+                                 u"per_Dname"_s, u"per_IDno"_s, u"per_IDpl1"_s,  u"per_IDPL2"_s,    u"per_Bdate"_s,
+                                 u"per_BPL"_s,   u"per_sex"_s,  u"per_stat"_s,   u"per_st_dat"_s,   u"per_nat"_s,
+                                 u"per_Ndate"_s, u"per_Body"_s, u"per_Odate"_s,  u"per_knw"_s,      u"per_Type"_s,
+                                 u"per_job"_s,   u"per_opno"_s, u"per_update"_s, u"per_flagkind"_s, u"per_jobname"_s,
+                                 u"per_natcod"_s},
+                                u"Per_ID"_s};
+const SourceTable WageTable{
+    u"Bim_Wage"_s,
+    {u"Per_ID"_s, u"Per_YY"_s, u"Per_MM"_s, u"Per_Wage"_s, u"Per_Rmaz"_s, u"Per_opno"_s, u"Per_update"_s},
+    u"Per_ID, Per_YY, Per_MM"_s};
+const SourceTable WorkshopTable{u"Kar_spec"_s,
+                                {u"Kar_ID"_s, u"Kar_code"_s, u"kar_pym"_s, u"Kar_Name"_s, u"Kar_Mang"_s, u"Kar_Adrs"_s,
+                                 u"Kar_Rate"_s, u"Kar_update"_s, u"Kar_opno"_s},
+                                u"Kar_ID"_s};
+const SourceTable HeaderTable{u"Kar_Mon"_s,
+                              {u"ID"_s,       u"Mon_Kar_ID"_s, u"monPym"_s,    u"Mon_YY"_s,    u"Mon_MM"_s,
+                               u"Mon_seq"_s,  u"Mon_Bimeh"_s,  u"Mon_Tdd"_s,   u"Mon_Trooz"_s, u"Mon_TMah"_s,
+                               u"Mon_Tmaz"_s, u"Mon_Tmash"_s,  u"Mon_Ttotl"_s, u"Mon_bimK"_s,  u"Mon_bimF"_s,
+                               u"Mon_bimB"_s, u"Mon_Type"_s,   u"Mon_step"_s,  u"Mon_Ltype"_s, u"Mon_disk"_s,
+                               u"Mon_opno"_s, u"Mon_update"_s, u"Mon_bimH"_s},
+                              u"ID"_s};
+const SourceTable RowTable{u"Kar_Work"_s,
+                           {u"ID"_s, u"Per_ID"_s, u"wor_Days"_s, u"wor_wage"_s, u"wor_totw"_s, u"wor_rmaz"_s,
+                            u"wor_totE"_s, u"wor_totM"_s, u"wor_totH"_s, u"wor_bimK"_s, u"wor_sdate"_s, u"wor_edate"_s,
+                            u"wor_flag"_s, u"wor_opno"_s, u"wor_update"_s, u"wor_radif"_s, u"wor_jobCod"_s,
+                            u"wor_jobName"_s},
+                           u"ID, Per_ID"_s};
+
+// Why the source could not be read, naming the file or the table.
+const QString SourceNotOpened = u"بانک اطلاعات قبلي %1 باز نشد."_s;
+const QString TableMissing = u"جدول %1 در بانک اطلاعات قبلي نيست."_s;
+const QString ColumnMissing = u"جدول %1 بانک اطلاعات قبلي ستون %2 را ندارد."_s;
+const QString TableNotRead = u"جدول %1 بانک اطلاعات قبلي خوانده نشد."_s;
+// Lists the notice names.
+const QString ListWithoutKey = u"ليست %1 سال، ماه يا شماره ندارد و با رديف هايش منتقل نشد"_s;
+const QString ListMerged = u"ليست %1 دو بار در بانک اطلاعات قبلي بود و رديف هاي هر دو در يک ليست منتقل شد"_s;
+const QString ListNaming = u"کارگاه %1 رديف پيمان %2 سال %3 ماه %4 شماره %5"_s;
+const QString NoValue = u"(خالي)"_s;
+
+// Why the working database did not take what the migration wrote; the data layer has said what the engine said.
+const QString TableNotWritten = u"«%1» در بانک اطلاعات جاري نوشته نشد."_s;
+const QString WorkingNotReady = u"بانک اطلاعات جاري براي انتقال آماده نشد."_s;
 
 const QString InsertEmployee =
     u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1, per_IDPL2, "
@@ -105,11 +147,25 @@ struct Source
     Table employees, wages, workshops, headers, rows;
 };
 
-std::optional<QString> readTable(QSqlDatabase db, const QString& sql, Table& into)
+// The reason in the clerk's words, then the engine's text where it has one.
+QString failure(const QString& reason, const QString& engine = {})
 {
-    const SqlOutcome outcome = LoadRecordset(db, sql, {}, into.rows, nullptr);
+    return engine.trimmed().isEmpty() ? reason : reason + u"\r\n"_s + engine.trimmed();
+}
+
+std::optional<QString> readTable(QSqlDatabase db, const SourceTable& table, Table& into)
+{
+    const QStringList tables = db.tables(QSql::Tables);
+    if (!tables.contains(table.name, Qt::CaseInsensitive))
+        return TableMissing.arg(table.name);
+    const QSqlRecord columns = db.record(table.name);
+    for (const QString& column : table.columns) {
+        if (!columns.contains(column))
+            return ColumnMissing.arg(table.name, column);
+    }
+    const SqlOutcome outcome = LoadRecordset(db, table.sql(), {}, into.rows, nullptr);
     if (!outcome.ok)
-        return outcome.error.text();
+        return failure(TableNotRead.arg(table.name), outcome.error.text());
     return std::nullopt;
 }
 
@@ -117,36 +173,45 @@ std::optional<QString> readTable(QSqlDatabase db, const QString& sql, Table& int
 std::optional<QString> readSource(const QString& path, Source& source)
 {
     const QString name = u"old-source-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<QString> failure;
+    std::optional<QString> failed;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         db.setDatabaseName(path);
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (!db.open()) {
-            failure = db.lastError().text();
+        if (!QFileInfo(path).isFile() || !db.open()) {
+            failed = failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), db.lastError().text());
         } else {
+            // A file that is no database opens all the same; its first read tells.
             QSqlQuery begin(db);
-            if (!begin.exec(u"BEGIN"_s))
-                failure = begin.lastError().text();
-            for (auto [sql, table] : {std::pair{&EmployeeSql, &source.employees},
-                                      {&WageSql, &source.wages},
-                                      {&WorkshopSql, &source.workshops},
-                                      {&HeaderSql, &source.headers},
-                                      {&RowSql, &source.rows}}) {
-                if (!failure)
-                    failure = readTable(db, *sql, *table);
+            if (!begin.exec(u"BEGIN"_s) || !begin.exec(u"SELECT count(*) FROM sqlite_master"_s))
+                failed = failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), begin.lastError().text());
+            for (auto [table, into] : {std::pair{&EmployeeTable, &source.employees},
+                                       {&WageTable, &source.wages},
+                                       {&WorkshopTable, &source.workshops},
+                                       {&HeaderTable, &source.headers},
+                                       {&RowTable, &source.rows}}) {
+                if (!failed)
+                    failed = readTable(db, *table, *into);
             }
             QSqlQuery(db).exec(u"ROLLBACK"_s);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return failure;
+    return failed;
 }
 
 QString text(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+// A list as the clerk knows it: workshop, contract row, year, month and number, a missing one said so.
+QString listName(const QString& code, const QString& pym, const QVariant& year, const QVariant& month,
+                 const QVariant& number)
+{
+    const auto shown = [](const QVariant& value) { return value.isNull() ? NoValue : value.toString(); };
+    return ListNaming.arg(code, pym, shown(year), shown(month), shown(number));
 }
 
 // A contract row is three characters; any other is taken as the first one.
@@ -172,13 +237,15 @@ public:
     {}
 
     bool run(const Source& source, bool emptyFirst);
+    const QString& failure() const { return m_failure; }
 
 private:
     // A value as its column takes it: missing stays missing, numeric text becomes a number, a control character
     // in a text becomes a blank. Nothing when text stands where a number belongs.
     std::optional<QVariant> number(const QVariant& value) const;
     QVariant textValue(const QVariant& value);
-    // The record's columns at those positions, each as text or number; nothing when one is not a number.
+    // The record's columns at those positions, each as text or number; nothing when one is not a number or is an
+    // amount no list file can carry, with the reason in m_refused.
     std::optional<QVariantList> values(const Record& record, std::initializer_list<int> columns,
                                        std::initializer_list<int> numbers, QVariantList leading = {});
 
@@ -199,6 +266,8 @@ private:
     OldDbProgress m_progress;
     ImportReport& m_report;
     qint64 m_position = 0;
+    QString m_failure;
+    SkipReason m_refused = SkipReason::NotANumber; // why values() gave nothing
 
     // The working database as it stands, and what this run adds to it.
     QHash<QString, qlonglong> m_employeeByBim;
@@ -206,7 +275,8 @@ private:
     QSet<QString> m_identities;
     QSet<QString> m_wagePeriods; // new Per_ID, year cut, month
     QHash<QString, qlonglong> m_workshopByCodeRow;
-    QSet<QString> m_listKeys; // new Kar_ID, year cut, month, number
+    QSet<QString> m_listKeys;              // new Kar_ID, year cut, month, number: lists there before the run
+    QHash<QString, qlonglong> m_listByKey; // the same key: lists this run made
 
     // Old keys to new ones.
     QHash<qlonglong, QString> m_oldBim;          // old Per_ID to its insurance number
@@ -261,8 +331,14 @@ std::optional<QVariantList> Transfer::values(const Record& record, std::initiali
     for (int column : columns) {
         if (std::find(numbers.begin(), numbers.end(), column) != numbers.end()) {
             const std::optional<QVariant> value = number(record.value(column));
-            if (!value)
+            if (!value) {
+                m_refused = SkipReason::NotANumber;
                 return std::nullopt;
+            }
+            if (const std::optional<SkipReason> refused = ListFileRefusal(record.table->FieldName(column), *value)) {
+                m_refused = *refused;
+                return std::nullopt;
+            }
             result << *value;
         } else {
             result << textValue(record.value(column));
@@ -365,7 +441,7 @@ bool Transfer::employees(const Source& source)
                    {11, 14});
         if (!params) {
             m_refusedEmployees.insert(oldId);
-            m_report.skip(Employees, SkipReason::NotANumber);
+            m_report.skip(Employees, m_refused);
             continue;
         }
         if (!m_run.IDU(InsertEmployee, *params))
@@ -402,7 +478,7 @@ bool Transfer::identities(const Source& source)
         }
         std::optional<QVariantList> params = values(record, {1, 3, 4, 5, 6, 9, 11, 14, 25, 2}, {11, 14});
         if (!params) {
-            m_report.skip(Identities, SkipReason::NotANumber);
+            m_report.skip(Identities, m_refused);
             continue;
         }
         if (!(*params)[5].isNull())
@@ -439,7 +515,7 @@ bool Transfer::wages(const Source& source)
         }
         std::optional<QVariantList> params = values(record, {1, 2, 3, 4, 5, 6}, {3, 4});
         if (!params) {
-            m_report.skip(Wages, SkipReason::NotANumber);
+            m_report.skip(Wages, m_refused);
             continue;
         }
         if (!(*params)[0].isNull())
@@ -504,11 +580,26 @@ bool Transfer::headers(const Source& source)
             m_report.skip(Lists, SkipReason::NotFound);
             continue;
         }
-        const qlonglong workshop = m_workshopByCodeRow.value(m_oldWorkshopCode.value(oldWorkshop) + u'|' + pym);
+        const QString code = m_oldWorkshopCode.value(oldWorkshop);
+        // A list without its period or number can be neither found nor sent; the clerk is told which it was.
+        if (record.value(3).isNull() || record.value(4).isNull() || record.value(5).isNull()) {
+            m_listRefusal.insert(oldId, SkipReason::EmptyKey);
+            m_report.skip(Lists, SkipReason::EmptyKey);
+            m_report.notes << ListWithoutKey.arg(
+                listName(code, pym, record.value(3), record.value(4), record.value(5)));
+            continue;
+        }
+        const qlonglong workshop = m_workshopByCodeRow.value(code + u'|' + pym);
         const QString year = twoDigitYear(text(record.value(3)));
         const QString month = text(record.value(4));
         const QString number = text(record.value(5));
         const QString key = QString::number(workshop) + u'|' + year + u'|' + month + u'|' + number;
+        // The earlier edition let one list be entered twice: both copies' rows go to the one working list.
+        if (const auto first = m_listByKey.constFind(key); first != m_listByKey.cend()) {
+            m_listByOld.insert(oldId, *first);
+            m_report.notes << ListMerged.arg(listName(code, pym, year, month, number));
+            continue;
+        }
         if (m_listKeys.contains(key)) {
             m_listRefusal.insert(oldId, SkipReason::AlreadyPresent);
             m_report.skip(Lists, SkipReason::AlreadyPresent);
@@ -518,8 +609,8 @@ bool Transfer::headers(const Source& source)
             values(record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
                    {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 22});
         if (!params) {
-            m_listRefusal.insert(oldId, SkipReason::NotANumber);
-            m_report.skip(Lists, SkipReason::NotANumber);
+            m_listRefusal.insert(oldId, m_refused);
+            m_report.skip(Lists, m_refused);
             continue;
         }
         (*params)[0] = pym;
@@ -533,7 +624,7 @@ bool Transfer::headers(const Source& source)
                   {workshop, (*params)[2], (*params)[3], (*params)[4]});
         if (!newId)
             return false;
-        m_listKeys.insert(key);
+        m_listByKey.insert(key, *newId);
         m_listByOld.insert(oldId, *newId);
         m_listRow.insert(*newId, pym);
         m_report.imported(Lists);
@@ -541,9 +632,11 @@ bool Transfer::headers(const Source& source)
     return true;
 }
 
-// Each list's rows go in the order of their old row numbers; numbering them afresh then keeps that order.
+// Each list's rows go in the order of their old row numbers, the rows of a list entered twice together; numbering
+// them afresh then keeps that order.
 bool Transfer::rows(const Source& source)
 {
+    // By the list each row goes to, so the rows of a list entered twice are numbered together.
     struct Placed
     {
         qlonglong list;
@@ -554,7 +647,7 @@ bool Transfer::rows(const Source& source)
     ordered.reserve(source.rows.size());
     for (const Record& record : source.rows) {
         const std::optional<QVariant> n = number(record.value(15));
-        ordered.append({record.value(0).toLongLong(),
+        ordered.append({m_listByOld.value(record.value(0).toLongLong(), 0),
                         n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Placed& a, const Placed& b) {
@@ -600,7 +693,7 @@ bool Transfer::rows(const Source& source)
             values(record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {2, 3, 4, 5, 6, 7, 8, 9, 15},
                    {list, *person, m_listRow.value(list)});
         if (!params) {
-            m_report.skip(Rows, SkipReason::NotANumber);
+            m_report.skip(Rows, m_refused);
             continue;
         }
         // A migrated list is new and its rows come in the order of their old numbers, so numbering them as they
@@ -632,8 +725,17 @@ bool Transfer::run(const Source& source, bool emptyFirst)
     m_progress.operation.setRange(m_progress.whole, qint64(source.employees.size()) * 2 + source.wages.size() +
                                                         source.workshops.size() + source.headers.size() +
                                                         source.rows.size());
-    return loadWorking(emptyFirst) && employees(source) && identities(source) && wages(source) && workshops(source) &&
-           headers(source) && rows(source) && finish();
+    // The first step that fails names what it was writing.
+    const auto step = [this](const QString& failure, bool ok) {
+        if (!ok)
+            m_failure = failure;
+        return ok;
+    };
+    return step(WorkingNotReady, loadWorking(emptyFirst)) && step(TableNotWritten.arg(Employees), employees(source)) &&
+           step(TableNotWritten.arg(Identities), identities(source)) &&
+           step(TableNotWritten.arg(Wages), wages(source)) && step(TableNotWritten.arg(Workshops), workshops(source)) &&
+           step(TableNotWritten.arg(Lists), headers(source)) && step(TableNotWritten.arg(Rows), rows(source)) &&
+           step(TableNotWritten.arg(Lists), finish());
 }
 
 } // namespace
@@ -643,10 +745,12 @@ OldDbOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool e
     OldDbOutcome outcome;
     Source source;
     if (const std::optional<QString> failure = readSource(sourcePath, source)) {
-        outcome.failure = failure->isEmpty() ? sourcePath : *failure;
+        outcome.failure = *failure;
         return outcome;
     }
     Transfer transfer(working, progress, outcome.report);
     outcome.ok = transfer.run(source, emptyFirst);
+    if (!outcome.ok)
+        outcome.failure = transfer.failure();
     return outcome;
 }

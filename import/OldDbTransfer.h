@@ -22,7 +22,7 @@ struct OldDbProgress
 struct OldDbOutcome
 {
     bool ok = false;
-    QString failure; // the engine's text of a source that could not be read; empty when the data layer spoke
+    QString failure; // what could not be read or written, and why, for the clerk
     ImportReport report;
 };
 

@@ -23,6 +23,9 @@ const QString BackupFirst = u".انجام شود backup توجه: قبل از ب
 const QString Done1 = u"برنامه آماده استفاده مي باشد."_s;
 const QString Done2 = u"بروزرساني ديتابيس با موفقيت انجام شد."_s;
 const QString ErrorPrefix = u"Error: "_s;
+// Why Yes is not offered; the clerk otherwise sees a grey button and no reason.
+const QString AlreadyUpgraded = u"اين بانک اطلاعات قبلا بروزرساني شده است."_s;
+const QString OwnerOnly = u"بانک اطلاعات سرور را فقط مدير آن با نام کاربري مالک جدول ها بروزرساني مي کند."_s;
 
 QPushButton* coloured(const QString& caption, const QColor& colour, QWidget* parent)
 {
@@ -58,8 +61,21 @@ frmConv1403::frmConv1403(QWidget* parent)
     m_question->setPalette(palette);
     m_question->setGeometry(0, 0, width, height / 3 + 20);
 
+    // Yes is offered only where the upgrade can run: a database not yet upgraded, on the server to its owner.
+    const QSqlDatabase db = GlobalConnection().cnn();
+    QString unavailable;
+    if (ListSchema::IsDbUpdated(db))
+        unavailable = AlreadyUpgraded;
+    else if (!ListSchema::MayChangeSchema(db))
+        unavailable = OwnerOnly;
+    m_unavailable = new QLabel(unavailable, this);
+    m_unavailable->setWordWrap(true);
+    m_unavailable->setAlignment(Qt::AlignCenter);
+    m_unavailable->setVisible(!unavailable.isEmpty());
+
     const int top = m_question->geometry().bottom() + 12;
-    const int buttonHeight = height / 3 - 12;
+    const int noteHeight = unavailable.isEmpty() ? 0 : m_unavailable->heightForWidth(width - 16);
+    const int buttonHeight = height / 3 - 12 - noteHeight;
     m_yes = coloured(Yes, QColor(0x90, 0xe0, 0x90), this);
     m_no = coloured(No, QColor(0xff, 0xc0, 0xcb), this);
     // The right half in a right-to-left window: geometry is absolute, so place it by hand.
@@ -72,7 +88,8 @@ frmConv1403::frmConv1403(QWidget* parent)
     palette = m_backup->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     m_backup->setPalette(palette);
-    const int lineTop = top + buttonHeight + 6;
+    m_unavailable->setGeometry(8, top + buttonHeight + 4, width - 16, noteHeight);
+    const int lineTop = top + buttonHeight + noteHeight + 6;
     m_backup->setGeometry(8, lineTop, width - 16, height - lineTop - 4);
 
     connect(m_yes, &QPushButton::clicked, this, [this] {
@@ -81,7 +98,7 @@ frmConv1403::frmConv1403(QWidget* parent)
     });
     connect(m_no, &QPushButton::clicked, this, &QWidget::close);
 
-    m_yes->setEnabled(!ListSchema::IsDbUpdated(GlobalConnection().cnn()));
+    m_yes->setEnabled(unavailable.isEmpty());
     setTabOrder(m_yes, m_no);
 }
 

@@ -18,6 +18,8 @@ public:
     QPushButton* Command1() const { return m_yes; }
     QPushButton* Command2() const { return m_no; }
     QLabel* Label3() const { return m_backup; }
+    // Says why Yes is not offered; hidden while it is.
+    QLabel* Unavailable() const { return m_unavailable; }
 
     // Both steps stand or fall together; on a failure the database is as it was and the engine's text is shown.
     bool Upgrade();
@@ -27,4 +29,5 @@ private:
     QPushButton* m_yes = nullptr;
     QPushButton* m_no = nullptr;
     QLabel* m_backup = nullptr;
+    QLabel* m_unavailable = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "core/ListSchema.h"
+#include "core/ServerSchema.h"
+#include "core/Transaction.h"
 #include "core/mdlMain.h"
 #include "core/frmMain.h"
 #include "import/frmConv1403.h"
@@ -24,6 +26,9 @@ namespace {
 
 const QString Done = u"برنامه آماده استفاده مي باشد."_s + u"\r\n"_s + u"بروزرساني ديتابيس با موفقيت انجام شد."_s;
 const char ChildEnv[] = "VELMORA_CONV1403_CHILD";
+const QString AlreadyUpgraded = u"اين بانک اطلاعات قبلا بروزرساني شده است."_s;
+const QString OwnerOnly = u"بانک اطلاعات سرور را فقط مدير آن با نام کاربري مالک جدول ها بروزرساني مي کند."_s;
+const QString ClerkRole = u"velmora_upgrade_clerk"_s;
 
 const QStringList ListViews = {u"QKar_Work"_s, u"QKar_Mon"_s, u"QSumOfKar_Work"_s, u"QFindKar_Mon"_s,
                                u"QFindKar_Work"_s};
@@ -109,6 +114,15 @@ protected:
     }
 
     QSqlDatabase db() { return GlobalConnection().cnn(); }
+    // The database as the upgrade leaves it, without the window.
+    void upgraded()
+    {
+        Transaction transaction(GlobalConnection());
+        ASSERT_TRUE(transaction.began());
+        ASSERT_TRUE(ListSchema::EnsureListColumns(db()).outcome.ok);
+        ASSERT_TRUE(ListSchema::DefineListViews(db()).ok);
+        ASSERT_TRUE(transaction.commit());
+    }
     // The structure of a database as delivered today.
     QStringList freshStructure()
     {
@@ -179,20 +193,53 @@ TEST_F(Conv1403, AFailureOnTheSecondTableLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(ListSchema::IsDbUpdated(db()));
 }
 
-TEST_F(Conv1403, AHalfUpgradedDatabaseIsOfferedTheUpgradeAndCompleted)
+TEST_F(Conv1403, AHalfUpgradedDatabaseIsCompletedWithZerosWhereEmpty)
 {
-    // What older software left when it stopped after the list rows' columns.
+    // What older software left when it stopped after the list rows' columns: empty in every row, then one value
+    // typed by the clerk since.
     for (const char* column : {"Wor_INC", "Wor_SPOUSE", "Wor_INC_DD"})
         exec(u"ALTER TABLE Kar_Work ADD COLUMN "_s + QLatin1StringView(column) + u" REAL"_s);
-    exec(u"UPDATE Kar_Work SET Wor_INC = 7"_s);
+    exec(u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName) VALUES ('0000000002', '2', 'm')"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_INC) SELECT Kar_Mon.ID, Per_ID, '2', 10, 7 "
+         "FROM Kar_Mon, Bim_Spec WHERE Per_Bim = '0000000002'"_s);
     open();
     EXPECT_TRUE(window->Command1()->isEnabled());
+    EXPECT_TRUE(window->Unavailable()->isHidden());
     messages.answer(MessageService::Answer::Ok);
     press(Qt::Key_Space);
     EXPECT_EQ(messages.takeTexts(), QStringList{Done});
     EXPECT_EQ(structureOf(db()), freshStructure());
-    EXPECT_EQ(rows(u"SELECT Wor_INC, Wor_SPOUSE FROM Kar_Work"_s), QStringList{u"7|"_s})
-        << "columns already there keep their values";
+    EXPECT_EQ(rows(u"SELECT Wor_Radif, Wor_INC, Wor_SPOUSE, Wor_INC_DD FROM Kar_Work ORDER BY Wor_Radif"_s),
+              QStringList({u"1|0|0|0"_s, u"2|7|0|0"_s}))
+        << "empty columns become 0; a typed value is kept";
+    EXPECT_EQ(rows(u"SELECT Mon_INC, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon"_s), QStringList{u"0|0|0"_s});
+    EXPECT_EQ(rows(u"SELECT DSK_INC FROM QKar_Work ORDER BY DSK_INC"_s), QStringList({u"0"_s, u"70"_s}));
+}
+
+TEST_F(Conv1403, WhereYesIsNotOfferedTheWindowSaysWhy)
+{
+    upgraded();
+    open();
+    EXPECT_FALSE(window->Command1()->isEnabled());
+    EXPECT_FALSE(window->Unavailable()->isHidden());
+    EXPECT_EQ(window->Unavailable()->text(), AlreadyUpgraded);
+}
+
+TEST_F(Conv1403, OnTheServerAClerkIsToldThatTheOwnerUpgrades)
+{
+    if (!onServer())
+        GTEST_SKIP() << "the file has no owner";
+    ASSERT_TRUE(ServerSchema::CreateClerkRole(db(), ClerkRole, {}).ok);
+    ReleaseGlobalConnections();
+    ServerDatabase::Configure(GlobalConnection(), *settings, *protection, serverDatabase(), ClerkRole);
+    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    ASSERT_FALSE(ListSchema::IsDbUpdated(db()));
+    open();
+    EXPECT_FALSE(window->Command1()->isEnabled()) << "the clerk's role cannot change the tables";
+    EXPECT_FALSE(window->Unavailable()->isHidden());
+    EXPECT_EQ(window->Unavailable()->text(), OwnerOnly);
+    EXPECT_GE(window->Unavailable()->height(), window->Unavailable()->heightForWidth(window->Unavailable()->width()));
+    window->grab().save(QStringLiteral(VELMORA_SHOTS_DIR) + u"/frmConv1403-clerk.png"_s);
 }
 
 TEST_F(Conv1403, TheMainWindowsNoticeAndMenuLeadToTheWorkingWindow)
@@ -214,26 +261,32 @@ TEST_F(Conv1403, EveryTextShowsWholeOnASmallScreen)
 {
     const QString shots = QStringLiteral(VELMORA_SHOTS_DIR);
     QDir().mkpath(shots);
-    for (const QSize& screen : {QSize(1366, 768), QSize(1280, 800)}) {
-        open();
-        QWidget desktop;
-        desktop.resize(screen);
-        QImage image(screen, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QPainter painter(&image);
-        const QImage shot = window->grab().toImage();
-        painter.drawImage((screen.width() - shot.width()) / 2, (screen.height() - shot.height()) / 2, shot);
-        painter.end();
-        image.save(shots + u"/frmConv1403-%1x%2.png"_s.arg(screen.width()).arg(screen.height()));
-        for (QLabel* label : window->findChildren<QLabel*>()) {
-            if (label->wordWrap())
-                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
-            else
-                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    for (const QString& state : {u""_s, u"-upgraded"_s}) {
+        if (!state.isEmpty())
+            upgraded();
+        for (const QSize& screen : {QSize(1366, 768), QSize(1280, 800)}) {
+            open();
+            QWidget desktop;
+            desktop.resize(screen);
+            QImage image(screen, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            QPainter painter(&image);
+            const QImage shot = window->grab().toImage();
+            painter.drawImage((screen.width() - shot.width()) / 2, (screen.height() - shot.height()) / 2, shot);
+            painter.end();
+            image.save(shots + u"/frmConv1403%1-%2x%3.png"_s.arg(state).arg(screen.width()).arg(screen.height()));
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->isHidden())
+                    continue;
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+                else
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+            for (QPushButton* button : window->findChildren<QPushButton*>())
+                EXPECT_GT(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            delete window.data();
         }
-        for (QPushButton* button : window->findChildren<QPushButton*>())
-            EXPECT_GT(button->width(), button->sizeHint().width()) << button->text().toStdString();
-        delete window.data();
     }
 }
 

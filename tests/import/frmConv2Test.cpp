@@ -79,6 +79,18 @@ const QString RowsSql =
     "Wor_INC_DD FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID JOIN Kar_Spec ON Kar_ID = Mon_Kar_ID "
     "JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID ORDER BY Kar_Code, MonPym, Mon_MM, Wor_Radif"_s;
 
+// The rows of the first workshop's list of month 07 on contract row 000: number, person, days.
+const QString FirstListRowsSql =
+    u"SELECT Wor_Radif, Per_Bim, Wor_Days FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID JOIN Kar_Spec ON "
+    "Kar_ID = Mon_Kar_ID JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID WHERE Kar_Code = '1111111111' AND "
+    "MonPym = '000' AND Mon_MM = '07' ORDER BY Wor_Radif"_s;
+
+void ExpectLines(const QStringList& lines, const QStringList& expected)
+{
+    for (const QString& line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nnot in\n" << lines.join(u"\n"_s).toStdString();
+}
+
 QByteArray checksum(const QString& path)
 {
     QFile file(path);
@@ -140,6 +152,16 @@ protected:
         press(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), window->cmdOK);
         press(Qt::Key_Return);
+    }
+    // Emptied first and answered Yes: the lines of the success notice.
+    QStringList noticeOfEmptiedMigration()
+    {
+        messages.answer(Answer::Yes);
+        migrate(true);
+        const QStringList shown = messages.takeTexts();
+        EXPECT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown.value(1).startsWith(Done)) << shown.value(1).toStdString();
+        return shown.value(1).split(u"\r\n"_s);
     }
 
     QPointer<frmConv2> window;
@@ -255,6 +277,87 @@ TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
         << "the refused employee's rows are not copied";
 }
 
+// The earlier edition checked no duplicate: one list entered twice (the second time with a four-digit year), and
+// a list that lost its year.
+TEST_F(Conv2, AListEnteredTwiceArrivesAsOneAndAListWithoutYearIsNamed)
+{
+    onOld({
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (7, 1, '000', '1383', '07', "
+        "'01')"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (7, 3, 1, 4)"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (7, 1, 3, 11)"_s,
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (8, 2, '000', NULL, '08', "
+        "'02')"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (8, 1, 1, 12)"_s,
+    });
+    const QStringList lines = noticeOfEmptiedMigration();
+    // Each list named, and the counts by reason: the person on both copies once, as already there.
+    ExpectLines(lines, {
+                           u"ليست کارگاه 1111111111 رديف پيمان 000 سال 83 ماه 07 شماره 01 دو بار در بانک "
+                           "اطلاعات قبلي بود و رديف هاي هر دو در يک ليست منتقل شد"_s,
+                           u"ليست کارگاه 2222222222 رديف پيمان 000 سال (خالي) ماه 08 شماره 02 سال، ماه يا "
+                           "شماره ندارد و با رديف هايش منتقل نشد"_s,
+                           u"ليست هاي ماهانه: 5 رکورد منتقل شد، 2 رکورد منتقل نشد (کد خالي 1، يافت نشد 1)"_s,
+                           u"ريز کارکرد ليست ها: 7 رکورد منتقل شد، 4 رکورد منتقل نشد (کد خالي 1، يافت نشد 2، "
+                           "از قبل موجود 1)"_s,
+                       });
+
+    EXPECT_EQ(rows(ListsSql), QStringList({u"1111111111|000|83|07|01|280|0|0|0"_s, u"1111111111|000|83|08|01|0|0|0|0"_s,
+                                           u"1111111111|000|83|09|01|0|0|0|0"_s, u"1111111111|001|83|07|01|0|0|0|0"_s,
+                                           u"2222222222|000|83|07|01|0|0|0|0"_s}))
+        << "the list without a year is not copied; every other list is";
+    EXPECT_EQ(rows(FirstListRowsSql), QStringList({u"1|0000000002|10"_s, u"2|0000000003|4"_s, u"3|0000000001|30"_s}))
+        << "both copies' rows, in the order of their old numbers";
+    EXPECT_EQ(rows(u"SELECT Mon_Tdd FROM Kar_Mon JOIN Kar_Spec ON Kar_ID = Mon_Kar_ID WHERE Kar_Code = '1111111111' "
+                   "AND MonPym = '000' AND Mon_MM = '07'"_s),
+              QStringList{u"44"_s})
+        << "the totals come from the rows";
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID WHERE Mon_MM = '08' "
+                   "AND Mon_Seq = '02'"_s),
+              QStringList{u"0"_s});
+}
+
+// A value no list file can carry would stop every later export of its list: its row is refused and counted, and a
+// header that carries one is refused with its rows.
+TEST_F(Conv2, AmountsNoListFileCarriesAreRefusedAndCountedByReason)
+{
+    struct Case
+    {
+        const char* column;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Wor_Wage", "1e20"}, {"Wor_TotM", "-99999999999"},  {"Wor_Days", "-5"},
+        {"Wor_Days", "100"},  {"Wor_BimK", "1000000000000"},
+    };
+    QStringList bad;
+    int person = 200;
+    for (const Case& c : cases) {
+        ++person;
+        bad << u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers) VALUES (%1, '%2', '%1')"_s.arg(person).arg(
+                   1000000000 + person)
+            << u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, %1) VALUES (1, %2, %2, %3)"_s
+                   .arg(QLatin1StringView(c.column))
+                   .arg(person)
+                   .arg(QLatin1StringView(c.value));
+    }
+    bad << u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_TMash) VALUES (9, 2, '000', "
+           "'83', '10', '01', 10000000000000)"_s
+        << u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (9, 1, 1, 30)"_s;
+    onOld(bad);
+    const QStringList lines = noticeOfEmptiedMigration();
+    // The counts by reason.
+    ExpectLines(lines, {
+                           u"ليست هاي ماهانه: 5 رکورد منتقل شد، 2 رکورد منتقل نشد (يافت نشد 1، بزرگتر از فيلد "
+                           "فايل ليست 1)"_s,
+                           u"ريز کارکرد ليست ها: 6 رکورد منتقل شد، 8 رکورد منتقل نشد (يافت نشد 2، عدد منفي 2، "
+                           "بزرگتر از فيلد فايل ليست 4)"_s,
+                       });
+    EXPECT_EQ(rows(FirstListRowsSql), QStringList({u"1|0000000002|10"_s, u"2|0000000001|30"_s}));
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Mon WHERE Mon_MM = '10'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Bim_Spec"_s), QStringList{u"8"_s}) << "the persons themselves arrive";
+}
+
 TEST_F(Conv2, NoToTheQuestionChangesNothing)
 {
     exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES ('9999999999', '000', 'kept')"_s);
@@ -267,23 +370,53 @@ TEST_F(Conv2, NoToTheQuestionChangesNothing)
     EXPECT_EQ(everything(), before);
 }
 
-TEST_F(Conv2, ASourceLackingAColumnFailsAndChangesNothing)
+TEST_F(Conv2, ASourceThatCannotBeReadIsRefusedByTableAndReasonAndChangesNothing)
 {
-    // The engine's check of the nested joins of this query stands in the way of the change, and the migration
-    // reads only tables.
-    onOld({u"DROP VIEW QKar_Work"_s, u"ALTER TABLE Kar_Work RENAME COLUMN WOR_FLAG TO Wor_Flagged"_s});
+    struct Case
+    {
+        const char* name;
+        QStringList onSource; // empty: the file is overwritten with garbage
+        QString said;
+    };
+    // The engine's check of the nested joins of QKar_Work stands in the way of changing its tables.
+    const Case cases[] = {
+        {"a column missing",
+         {u"DROP VIEW QKar_Work"_s, u"ALTER TABLE Kar_Work RENAME COLUMN WOR_FLAG TO Wor_Flagged"_s},
+         u"جدول Kar_Work بانک اطلاعات قبلي ستون wor_flag را ندارد."_s},
+        {"a table missing",
+         {u"DROP VIEW QKar_Work"_s, u"DROP TABLE Bim_Wage"_s},
+         u"جدول Bim_Wage در بانک اطلاعات قبلي نيست."_s},
+        {"no database", {}, u"بانک اطلاعات قبلي %1 باز نشد."_s.arg(QDir::toNativeSeparators(oldDb()))},
+    };
     exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name) VALUES ('9999999999', '000', 'kept')"_s);
     const QStringList before = everything();
-    messages.answer(Answer::Yes);
-    migrate(true);
-    const QStringList shown = messages.takeTexts();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[1].startsWith(Failed)) << shown[1].toStdString();
-    EXPECT_TRUE(shown[1].contains(u"wor_flag"_s, Qt::CaseInsensitive)) << "the engine names what is missing";
-    ASSERT_TRUE(window) << "the window stays for another try";
-    EXPECT_TRUE(window->cmdOK->isEnabled());
-    EXPECT_TRUE(window->cmdCancel->isEnabled());
-    EXPECT_EQ(everything(), before);
+    const QString original = oldDb() + u".office"_s;
+    ASSERT_TRUE(QFile::copy(oldDb(), original));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(oldDb());
+        ASSERT_TRUE(QFile::copy(original, oldDb()));
+        if (c.onSource.isEmpty()) {
+            QFile garbage(oldDb());
+            ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            garbage.write(QByteArray(4096, 'x'));
+        } else {
+            onOld(c.onSource);
+        }
+        messages.answer(Answer::Yes);
+        migrate(true);
+        const QStringList shown = messages.takeTexts();
+        ASSERT_EQ(shown.size(), 2);
+        const QStringList lines = shown[1].split(u"\r\n"_s);
+        ASSERT_GE(lines.size(), 2) << shown[1].toStdString();
+        EXPECT_EQ(lines[0], Failed);
+        EXPECT_EQ(lines[1], c.said);
+        ASSERT_TRUE(window) << "the window stays for another try";
+        EXPECT_TRUE(window->cmdOK->isEnabled());
+        EXPECT_TRUE(window->cmdCancel->isEnabled());
+        EXPECT_EQ(everything(), before);
+        delete window.data();
+    }
 }
 
 TEST_F(Conv2, EscClosesAndTheWindowShowsWhole)

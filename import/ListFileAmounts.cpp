@@ -1,0 +1,64 @@
+#include "import/ListFileAmounts.h"
+
+#include "export/DbfValue.h"
+#include "export/ListFileLayout.h"
+
+#include <QHash>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Above 2^53 a double no longer holds every whole number.
+constexpr double ExactLimit = 9007199254740992.0;
+
+// Each list column and the list-file field the export writes it to.
+const std::pair<QString, const char*> FieldOf[] = {
+    {u"Mon_Bimeh"_s, "DSK_NUM"},     {u"Mon_Tdd"_s, "DSK_TDD"},    {u"Mon_TRooz"_s, "DSK_TROOZ"},
+    {u"Mon_TMah"_s, "DSK_TMAH"},     {u"Mon_TMaz"_s, "DSK_TMAZ"},  {u"Mon_TMash"_s, "DSK_TMASH"},
+    {u"Mon_TTotl"_s, "DSK_TTOTL"},   {u"Mon_BimK"_s, "DSK_TBIME"}, {u"Mon_BimF"_s, "DSK_TKOSO"},
+    {u"Mon_BimB"_s, "DSK_BIC"},      {u"Mon_BimH"_s, "DSK_BIMH"},  {u"Mon_DSK_INC"_s, "DSK_INC"},
+    {u"Mon_SPOUSE"_s, "DSK_SPOUSE"}, {u"Wor_Days"_s, "DSW_DD"},    {u"Wor_Wage"_s, "DSW_ROOZ"},
+    {u"Wor_TotW"_s, "DSW_MAH"},      {u"Wor_RMaz"_s, "DSW_MAZ"},   {u"Wor_TotM"_s, "DSW_MASH"},
+    {u"Wor_TotH"_s, "DSW_TOTL"},     {u"Wor_BimK"_s, "DSW_BIME"},  {u"Wor_INC"_s, "DSW_INC"},
+    {u"Wor_SPOUSE"_s, "DSW_SPOUSE"},
+};
+
+const QHash<QString, DbfField>& fields()
+{
+    static const QHash<QString, DbfField> byColumn = [] {
+        QHash<QString, DbfField> out;
+        for (const auto& [column, name] : FieldOf) {
+            for (const auto* layout : {&ListFileLayout::DskKarFields(), &ListFileLayout::DskWorFields()}) {
+                for (const DbfFieldDef& def : *layout) {
+                    if (def.name == name)
+                        out.insert(column.toLower(),
+                                   DbfField{def.name, def.name, def.type, def.length, def.decimals, 0});
+                }
+            }
+        }
+        return out;
+    }();
+    return byColumn;
+}
+
+} // namespace
+
+std::optional<SkipReason> ListFileRefusal(const QString& column, const QVariant& number)
+{
+    const auto field = fields().constFind(column.toLower());
+    if (field == fields().constEnd())
+        return std::nullopt;
+    if (number.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || std::isnan(value))
+        return SkipReason::NotANumber;
+    if (value < 0)
+        return SkipReason::Negative;
+    if (!(value < ExactLimit) || !DbfValue::fits(*field, value))
+        return SkipReason::TooLarge;
+    return std::nullopt;
+}
