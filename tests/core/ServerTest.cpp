@@ -5,6 +5,7 @@
 #include "core/clsConnection.h"
 #include "core/frmServer.h"
 #include "lists/ListTotals.h"
+#include "tests/core/OnCluster.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TestContext.h"
 
@@ -18,16 +19,14 @@ using namespace Qt::StringLiterals;
 
 // The server itself: the schema command, the clerks' role, moving a file database, and two clerks at once. Runs
 // only where the test cluster is given (always under ./test.sh).
-class Server : public TestContext
+class Server : public OnCluster
 {
 protected:
     void SetUp() override
     {
-        TestContext::SetUp();
+        OnCluster::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!ServerDatabase::ClusterGiven())
-            GTEST_SKIP() << "no server for the tests: run them through ./test.sh";
         QString error;
         m_database = onServer() ? serverDatabase() : ServerDatabase::Create(&error);
         ASSERT_FALSE(m_database.isEmpty()) << error.toStdString();
@@ -47,15 +46,6 @@ protected:
         ServerDatabase::Configure(*clerks.back(), *settings, *protection, m_database, user);
         EXPECT_TRUE(clerks.back()->ConnectMeToDB());
         return *clerks.back();
-    }
-    static QString value(clsConnection& on, const QString& sql, const QVariantList& params = {})
-    {
-        Recordset rs;
-        EXPECT_TRUE(LoadRecordset(on.cnn(), sql, params, rs).ok) << sql.toStdString();
-        if (rs.RecordCount() == 0)
-            return {};
-        rs.MoveFirst();
-        return rs.Fields(0).toString();
     }
 
     std::vector<std::unique_ptr<clsConnection>> clerks;
