@@ -4,7 +4,7 @@
 # "start" prints the variables and the cluster's folder as NAME=value lines, "stop FOLDER" ends that cluster.
 # The server refuses to run as root, so root runs it as an unprivileged system user of its own; anyone else runs it
 # as themselves. It listens on its own socket folder and on a free loopback port, with TLS on a certificate of its own
-# for "localhost" (VELMORA_PG_CERT names it).
+# for "localhost" (VELMORA_PG_CERT names it). Its superuser logs in unasked; every other role gives its password.
 test_cluster_user=velmora-test
 
 test_cluster_binaries() {
@@ -41,6 +41,8 @@ start_test_cluster() {
         cat "$test_cluster_dir/initdb.log" >&2
         return 1
     }
+    printf '%s\n' 'local all velmora trust' 'host all velmora 127.0.0.1/32 trust' \
+        'local all all scram-sha-256' 'host all all 127.0.0.1/32 scram-sha-256' >"$test_cluster_dir/data/pg_hba.conf"
     as_cluster_user openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
         -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout "$test_cluster_dir/server.key" \
         -out "$test_cluster_dir/server.crt" >"$test_cluster_dir/openssl.log" 2>&1 || {
