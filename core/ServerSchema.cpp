@@ -7,7 +7,6 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <libpq-fe.h>
 
 using namespace Qt::StringLiterals;
 
@@ -78,75 +77,46 @@ QStringList Tables()
     return DataTables + CodeTables;
 }
 
-Result Create(QSqlDatabase db)
+Result Create(QSqlDatabase db, const QString& clerks)
 {
     const qlonglong tables = count(db, u"SELECT COUNT(*) FROM information_schema.tables "
                                        "WHERE table_schema = current_schema()"_s);
     if (tables != 0)
         return failed(tables < 0 ? u"the database cannot be read"_s : u"the database already holds tables"_s);
-    const QStringList statements = WorkingStatements(db);
+    QStringList statements = WorkingStatements(db);
     if (statements.isEmpty())
         return failed(u"the schema scripts are missing"_s);
+    // The scripts' "does not exist, skipping" notices tell the administrator nothing.
+    statements.prepend(u"SET LOCAL client_min_messages = warning"_s);
+    if (!clerks.isEmpty()) {
+        Recordset current;
+        if (!LoadRecordset(db, u"SELECT current_schema(), current_database()"_s, {}, current).ok ||
+            current.RecordCount() == 0)
+            return failed(u"the schema cannot be read"_s);
+        current.MoveFirst();
+        const QString schemaName = quotedName(db, current.Fields(0).toString());
+        const QString database = quotedName(db, current.Fields(1).toString());
+        const QString group = quotedName(db, clerks);
+        statements << u"REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC"_s.arg(database)
+                   << u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(database, group)
+                   << u"REVOKE CREATE ON SCHEMA %1 FROM PUBLIC"_s.arg(schemaName)
+                   << u"GRANT USAGE ON SCHEMA %1 TO %2"_s.arg(schemaName, group)
+                   << u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2"_s.arg(schemaName, group)
+                   << u"GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2"_s.arg(schemaName, group);
+    }
     SqlOutcome step = ExecuteStatement(db, u"BEGIN"_s);
+    if (!step.ok)
+        return failed(u"BEGIN"_s, step);
     for (const QString& statement : statements) {
-        if (!step.ok)
-            break;
         step = ExecuteStatement(db, statement);
         if (!step.ok) {
             ExecuteStatement(db, u"ROLLBACK"_s);
             return failed(statement.left(80), step);
         }
     }
-    if (step.ok)
-        step = ExecuteStatement(db, u"COMMIT"_s);
+    step = ExecuteStatement(db, u"COMMIT"_s);
     if (!step.ok)
         return failed(u"COMMIT"_s, step);
-    Result result;
-    result.ok = true;
-    return result;
-}
-
-Result CreateClerkRole(QSqlDatabase db, const QString& role, const QString& password)
-{
-    if (role.trimmed().isEmpty())
-        return failed(u"no role name"_s);
-    PGconn* connection = ServerHandle(db);
-    if (!connection)
-        return failed(u"not a server connection"_s);
-    const QString name = quotedName(db, role);
-    QString hashedLiteral;
-    if (!password.isEmpty()) {
-        char* hashed =
-            PQencryptPasswordConn(connection, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
-        if (!hashed)
-            return failed(u"the password could not be hashed"_s);
-        QSqlField field(u"password"_s, QMetaType(QMetaType::QString));
-        field.setValue(QString::fromLatin1(hashed));
-        PQfreemem(hashed);
-        hashedLiteral = db.driver()->formatValue(field);
-    }
-    const bool exists = count(db, u"SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"_s, {role}) > 0;
-    Recordset current;
-    if (!LoadRecordset(db, u"SELECT current_schema(), current_database()"_s, {}, current).ok ||
-        current.RecordCount() == 0)
-        return failed(u"the schema cannot be read"_s);
-    current.MoveFirst();
-    const QString schemaName = quotedName(db, current.Fields(0).toString());
-    const QString database = quotedName(db, current.Fields(1).toString());
-    QStringList statements;
-    const QString attributes = u" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT"_s +
-                               (hashedLiteral.isEmpty() ? QString() : u" PASSWORD "_s + hashedLiteral);
-    statements << (exists ? u"ALTER ROLE "_s : u"CREATE ROLE "_s) + name + attributes
-               << u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(database, name)
-               << u"GRANT USAGE ON SCHEMA %1 TO %2"_s.arg(schemaName, name)
-               << u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2"_s.arg(schemaName, name)
-               << u"GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2"_s.arg(schemaName, name);
-    for (const QString& statement : statements) {
-        const SqlOutcome step = ExecuteStatement(db, statement);
-        // The statement itself is not named: it may carry the password's hash.
-        if (!step.ok)
-            return failed(u"the role could not be set up"_s, step);
-    }
     Result result;
     result.ok = true;
     return result;

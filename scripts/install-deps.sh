@@ -10,7 +10,7 @@ packages=(
     fonts-urw-base35 fonts-dejavu-extra
     python3-dbfread file libxml2-utils
     clang-format
-    postgresql libqt6sql6-psql libpq-dev
+    postgresql libqt6sql6-psql libpq-dev openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,9 @@
 // The administrator's commands for a server database:
-//   velmora-server schema --server HOST[:PORT] --database NAME --user ADMIN [--clerk ROLE]
-//   velmora-server move FILE.db --server HOST[:PORT] --database NAME --user ADMIN
+//   velmora-server schema --server HOST[:PORT] --database NAME --user OWNER --clerks GROUP
+//   velmora-server move FILE.db --server HOST[:PORT] --database NAME --user OWNER
 //   velmora-server settings --server HOST[:PORT] --database NAME --user CLERK   (run as the clerk's own user)
-// Passwords are read from standard input, one a line (the administrator's, then the clerk role's), never from the
-// command line, where other users of the machine could read them.
+// The password (the owner's, or the clerk's for settings) is read from standard input, never from the command line,
+// where other users of the machine could read it.
 #include "core/AppContext.h"
 #include "core/ServerSchema.h"
 #include "core/clsConnection.h"
@@ -21,13 +21,13 @@ using namespace Qt::StringLiterals;
 namespace {
 int usage()
 {
-    std::fprintf(stderr, "usage: velmora-server schema --server HOST[:PORT] --database NAME --user ADMIN "
-                         "[--clerk ROLE] [--ssl-mode MODE]\n"
-                         "       velmora-server move FILE.db --server HOST[:PORT] --database NAME --user ADMIN "
+    std::fprintf(stderr, "usage: velmora-server schema --server HOST[:PORT] --database NAME --user OWNER "
+                         "--clerks GROUP [--ssl-mode MODE]\n"
+                         "       velmora-server move FILE.db --server HOST[:PORT] --database NAME --user OWNER "
                          "[--ssl-mode MODE]\n"
                          "       velmora-server settings --server HOST[:PORT] --database NAME --user CLERK "
                          "[--ssl-mode MODE] [--program velmora]\n"
-                         "passwords are read from standard input, one a line\n");
+                         "the password is read from standard input\n");
     return 2;
 }
 
@@ -47,6 +47,15 @@ int report(const ServerSchema::Result& result, const char* done)
     std::printf("%s\n", done);
     return 0;
 }
+
+// The server's own reason for a refusal (libpq's text never carries the password).
+bool open(QSqlDatabase& db, const char* refused)
+{
+    if (db.open())
+        return true;
+    std::fprintf(stderr, "velmora-server: %s: %s\n", refused, qPrintable(db.lastError().databaseText().trimmed()));
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,7 +68,7 @@ int main(int argc, char** argv)
     QString file;
     if (command == u"move"_s && !args.isEmpty() && !args.first().startsWith(u"--"_s))
         file = args.takeFirst();
-    QString server, database, user, clerk, sslMode = u"prefer"_s, program = u"velmora"_s;
+    QString server, database, user, clerks, sslMode = u"prefer"_s, program = u"velmora"_s;
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
         const QString& key = args[i];
         const QString& value = args[i + 1];
@@ -69,8 +78,8 @@ int main(int argc, char** argv)
             database = value;
         else if (key == u"--user"_s)
             user = value;
-        else if (key == u"--clerk"_s)
-            clerk = value;
+        else if (key == u"--clerks"_s)
+            clerks = value;
         else if (key == u"--ssl-mode"_s)
             sslMode = value;
         else if (key == u"--program"_s)
@@ -79,7 +88,7 @@ int main(int argc, char** argv)
             return usage();
     }
     if (args.size() % 2 != 0 || server.isEmpty() || database.isEmpty() || user.isEmpty() ||
-        (command == u"move"_s && file.isEmpty()) ||
+        (command == u"move"_s && file.isEmpty()) || (command == u"schema"_s && clerks.isEmpty()) ||
         (command != u"move"_s && command != u"schema"_s && command != u"settings"_s))
         return usage();
 
@@ -100,23 +109,23 @@ int main(int argc, char** argv)
         connection.setUserID(user);
         connection.setPassword(readLine(in));
         connection.SaveServerChoice(sslMode);
-        AppContext::install(nullptr);
         std::printf("settings written to %s\n", qPrintable(settings.fileName()));
+        // The clerk learns now, not at the program's first start, whether what was written reaches the server.
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"server"_s);
+        clsConnection::PointAtServer(db, server, database, user, connection.Password(), connection.SslMode());
+        AppContext::install(nullptr);
+        if (!open(db, "the settings do not reach the server"))
+            return 1;
+        std::printf("the server takes these settings\n");
         return 0;
     }
     const QString adminPassword = readLine(in);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"server"_s);
     clsConnection::PointAtServer(db, server, database, user, adminPassword, sslMode);
-    if (!db.open()) {
-        std::fprintf(stderr, "velmora-server: cannot connect: %s\n", qPrintable(db.lastError().databaseText()));
+    if (!open(db, "cannot connect"))
         return 1;
-    }
-    if (command == u"schema"_s) {
-        const int created = report(ServerSchema::Create(db), "schema created");
-        if (created != 0 || clerk.isEmpty())
-            return created;
-        return report(ServerSchema::CreateClerkRole(db, clerk, readLine(in)), "clerk role ready");
-    }
+    if (command == u"schema"_s)
+        return report(ServerSchema::Create(db, clerks), "schema created");
     QSqlDatabase source = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"file"_s);
     source.setDatabaseName(file);
     source.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);

@@ -5,6 +5,7 @@
 #include "core/clsConnection.h"
 #include "core/frmServer.h"
 #include "lists/ListTotals.h"
+#include "tests/core/OnCluster.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/TestContext.h"
 
@@ -16,18 +17,16 @@
 
 using namespace Qt::StringLiterals;
 
-// The server itself: the schema command, the clerks' role, moving a file database, and two clerks at once. Runs
+// The server itself: the schema command, moving a file database, and two clerks at once. Runs
 // only where the test cluster is given (always under ./test.sh).
-class Server : public TestContext
+class Server : public OnCluster
 {
 protected:
     void SetUp() override
     {
-        TestContext::SetUp();
+        OnCluster::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!ServerDatabase::ClusterGiven())
-            GTEST_SKIP() << "no server for the tests: run them through ./test.sh";
         QString error;
         m_database = onServer() ? serverDatabase() : ServerDatabase::Create(&error);
         ASSERT_FALSE(m_database.isEmpty()) << error.toStdString();
@@ -47,15 +46,6 @@ protected:
         ServerDatabase::Configure(*clerks.back(), *settings, *protection, m_database, user);
         EXPECT_TRUE(clerks.back()->ConnectMeToDB());
         return *clerks.back();
-    }
-    static QString value(clsConnection& on, const QString& sql, const QVariantList& params = {})
-    {
-        Recordset rs;
-        EXPECT_TRUE(LoadRecordset(on.cnn(), sql, params, rs).ok) << sql.toStdString();
-        if (rs.RecordCount() == 0)
-            return {};
-        rs.MoveFirst();
-        return rs.Fields(0).toString();
     }
 
     std::vector<std::unique_ptr<clsConnection>> clerks;
@@ -102,20 +92,6 @@ TEST_F(Server, AmountsAndTheirSumsStayExact)
                               "FROM Kar_Mon, Bim_Spec WHERE Per_Bim = ? GROUP BY Per_ID"_s,
                               {qlonglong(999999999999), bim}));
     EXPECT_EQ(value(c, u"SELECT SUM(Wor_TotW) FROM Kar_Work"_s), u"2999999999997"_s);
-}
-
-TEST_F(Server, ClerkRoleWritesRowsButNotTheSchemaAndIsToldSo)
-{
-    clsConnection& admin = clerk();
-    ASSERT_TRUE(ServerSchema::CreateClerkRole(admin.cnn(), u"velmora_clerk"_s, u"s3cret pass'word"_s).ok);
-    clsConnection& c = clerk(u"velmora_clerk"_s);
-    EXPECT_TRUE(c.Execute(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym) VALUES (?, ?)"_s, {u"1"_s, u"001"_s}));
-    EXPECT_FALSE(c.Execute(u"DROP TABLE Tab_Job"_s));
-    EXPECT_EQ(messages.takeTexts(), QStringList{clsConnection::ErrorRowMessage(clsConnection::NotWritableRow)})
-        << "permission denied is no lock to wait for";
-    EXPECT_EQ(value(admin, u"SELECT rolsuper::text || rolcreaterole::text FROM pg_roles WHERE rolname = ?"_s,
-                    {u"velmora_clerk"_s}),
-              u"falsefalse"_s);
 }
 
 TEST_F(Server, MovingAFileDatabaseCarriesEveryRowAndKeysGoOnAfterIt)

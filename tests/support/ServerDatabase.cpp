@@ -162,6 +162,16 @@ QStringList ReadFresh(const std::function<QStringList(QSqlDatabase)>& read)
     return result;
 }
 
+QString Value(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    Recordset rs;
+    EXPECT_TRUE(LoadRecordset(db, sql, params, rs).ok) << sql.toStdString();
+    if (rs.RecordCount() == 0)
+        return {};
+    rs.MoveFirst();
+    return rs.Fields(0).toString();
+}
+
 void KeysFollowInsert(const QSqlDatabase& db, const QString& sql)
 {
     if (SqlDialect::IsServer(db) && sql.trimmed().startsWith(u"INSERT"_s, Qt::CaseInsensitive)) {

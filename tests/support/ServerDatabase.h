@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <QString>
+#include <QVariantList>
 
 class clsConnection;
 class DataProtection;
@@ -28,6 +29,9 @@ void Configure(clsConnection& connection, Settings& settings, DataProtection& pr
 
 // What the reader makes of a fresh database of the template, on a connection of its own.
 QStringList ReadFresh(const std::function<QStringList(QSqlDatabase)>& read);
+
+// The first value of a query's first row as text; empty when there is no row.
+QString Value(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
 // A fixture writes rows with their own keys; on the server the numbered keys then go on after them, as on the file.
 void KeysFollowInsert(const QSqlDatabase& db, const QString& sql);
