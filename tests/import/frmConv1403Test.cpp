@@ -1,5 +1,4 @@
 #include "core/ListSchema.h"
-#include "core/ServerSchema.h"
 #include "core/Transaction.h"
 #include "core/mdlMain.h"
 #include "core/frmMain.h"
@@ -16,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -229,9 +229,19 @@ TEST_F(Conv1403, OnTheServerAClerkIsToldThatTheOwnerUpgrades)
 {
     if (!onServer())
         GTEST_SKIP() << "the file has no owner";
-    ASSERT_TRUE(ServerSchema::CreateClerkRole(db(), ClerkRole, {}).ok);
+    // A clerk's login as an office makes one: by the cluster's superuser, with a password, and row rights only.
+    const QString password = u"clerk-password"_s;
+    for (const QString& statement :
+         {u"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN CREATE ROLE %1 LOGIN; "
+          "END IF; END $$"_s.arg(ClerkRole),
+          u"ALTER ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'"_s.arg(ClerkRole, password),
+          u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"_s.arg(ClerkRole),
+          u"GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1"_s.arg(ClerkRole)}) {
+        QSqlQuery query(db());
+        ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+    }
     ReleaseGlobalConnections();
-    ServerDatabase::Configure(GlobalConnection(), *settings, *protection, serverDatabase(), ClerkRole);
+    ServerDatabase::Configure(GlobalConnection(), *settings, *protection, serverDatabase(), ClerkRole, password);
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
     ASSERT_FALSE(ListSchema::IsDbUpdated(db()));
     open();

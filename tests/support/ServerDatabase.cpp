@@ -138,11 +138,11 @@ void Drop(const QString& name)
 }
 
 void Configure(clsConnection& connection, Settings& settings, DataProtection& protection, const QString& database,
-               const QString& user)
+               const QString& user, const QString& password)
 {
     settings.setText(u"Server"_s, u"ServerName"_s, ClusterAddress());
     settings.setText(u"Server"_s, u"ServerUser"_s, protection.protect(user).value_or(QString()));
-    settings.setText(u"Server"_s, u"ServerPassword"_s, protection.protect(QString()).value_or(QString()));
+    settings.setText(u"Server"_s, u"ServerPassword"_s, protection.protect(password).value_or(QString()));
     connection.setProvider(clsConnection::SqlServer);
     connection.setDatabaseName(database);
 }

@@ -25,7 +25,7 @@ QString Create(QString* error);
 void Drop(const QString& name);
 // Points a connection object at a server database as a clerk's settings do.
 void Configure(clsConnection& connection, Settings& settings, DataProtection& protection, const QString& database,
-               const QString& user = ClusterUser());
+               const QString& user = ClusterUser(), const QString& password = {});
 
 // What the reader makes of a fresh database of the template, on a connection of its own.
 QStringList ReadFresh(const std::function<QStringList(QSqlDatabase)>& read);
