@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,26 +51,31 @@ bool inFolder(const QString& path, const QString& folder)
     return resolved(path).startsWith(inside, Qt::CaseInsensitive) || sameFile(path, folder);
 }
 
-QString systemError()
+// What the system said of the call that failed, taken at once, before another call can change errno.
+struct SystemError
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
+    int number = 0;
+    QString text;
 
-bool syncToDevice(const QString& path, QString* reason)
+    bool take(int error = errno)
+    {
+        number = error;
+        text = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+};
+
+bool syncToDevice(const QString& path, SystemError* error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = systemError();
+    if (fd < 0)
+        return error->take();
+    if (::fsync(fd) != 0) {
+        error->take();
+        ::close(fd);
         return false;
     }
-    const bool synced = ::fsync(fd) == 0;
-    if (!synced)
-        *reason = systemError();
-    if (::close(fd) != 0 && synced) {
-        *reason = systemError();
-        return false;
-    }
-    return synced;
+    return ::close(fd) == 0 || error->take();
 }
 
 // A file beside the target that becomes the target by a rename; removed unless it did.
@@ -80,56 +87,67 @@ public:
     {}
     ~Temporary()
     {
+        if (m_fd >= 0)
+            ::close(m_fd);
         if (!m_path.isEmpty())
             QFile::remove(m_path);
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
-    bool create(QString* reason)
+    bool create(SystemError* error)
     {
         const QFileInfo target(m_target);
-        if (target.isDir() || !target.absoluteDir().exists()) {
-            *reason = target.isDir() ? u"a folder stands at the path"_s : u"the folder does not exist"_s;
-            return false;
+        if (target.isDir())
+            return error->take(EISDIR);
+        // The new file gets what the earlier one had, once it is written (a read-only one is written all the same);
+        // a new one the usual rights.
+        struct stat earlier
+        {};
+        m_mode = ::stat(QFile::encodeName(m_target).constData(), &earlier) == 0 ? earlier.st_mode & 07777 : 0644;
+        static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString path = target.absoluteFilePath() + u'.';
+            for (int i = 0; i < 6; ++i)
+                path += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+            m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (m_fd >= 0) {
+                m_path = path;
+                return true;
+            }
+            if (errno != EEXIST)
+                return error->take();
         }
-        QTemporaryFile file(target.absoluteFilePath() + u".XXXXXX"_s);
-        file.setAutoRemove(false);
-        if (!file.open()) {
-            *reason = file.errorString();
-            return false;
-        }
-        m_path = file.fileName();
-        // The new file gets what the earlier one had; a new one the usual rights.
-        file.setPermissions(target.exists()
-                                ? target.permissions()
-                                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        return true;
+        return error->take(EEXIST);
     }
     QString path() const { return m_path; }
 
-    bool write(const QByteArray& bytes, QString* reason) const
+    // The bytes, then the file closed for what finishes it.
+    bool write(const QByteArray& bytes, SystemError* error)
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-            !file.flush()) {
-            *reason = file.errorString();
-            return false;
+        const char* at = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, at, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return error->take();
+            at += written;
+            left -= written;
         }
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            *reason = file.errorString();
-            return false;
-        }
-        return true;
+        return ::close(std::exchange(m_fd, -1)) == 0 || error->take();
     }
 
-    bool replaceTarget(QString* reason)
+    bool takeRights(SystemError* error) const
     {
-        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
-            *reason = systemError();
-            return false;
-        }
+        return ::chmod(QFile::encodeName(m_path).constData(), m_mode) == 0 || error->take();
+    }
+
+    bool replaceTarget(SystemError* error)
+    {
+        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
+            return error->take();
         m_path.clear();
         return true;
     }
@@ -137,7 +155,42 @@ public:
 private:
     QString m_target;
     QString m_path;
+    int m_fd = -1;
+    mode_t m_mode = 0644;
 };
+
+const QString MarkName = u"DSKEXPORT.UNFINISHED"_s;
+
+QString markBeside(const QString& target)
+{
+    return QFileInfo(target).absoluteDir().filePath(MarkName);
+}
+
+// Written straight and synced: a mark cut short still names what it got to.
+bool leaveMark(const std::vector<Piece>& pieces, SystemError* error)
+{
+    QByteArray lines;
+    for (const Piece& piece : pieces)
+        lines += QFile::encodeName(QFileInfo(piece.target).absoluteFilePath()) + '\n';
+    const int fd = ::open(QFile::encodeName(markBeside(pieces.front().target)).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return error->take();
+    const ssize_t written = ::write(fd, lines.constData(), size_t(lines.size()));
+    // A write cut short is a full disk.
+    if (written != lines.size() || ::fsync(fd) != 0) {
+        error->take(written >= 0 && written < lines.size() ? ENOSPC : errno);
+        ::close(fd);
+        return false;
+    }
+    return ::close(fd) == 0 || error->take();
+}
+
+const QString MsgNoFolder = u".اين پوشه وجود ندارد"_s;
+const QString MsgFolderClosed = u".در اين پوشه نمي توان فايل نوشت"_s;
+const QString MsgDiskFull = u".جاي خالي در ديسک نمانده است"_s;
+const QString MsgReadOnlyDisk = u".اين ديسک فقط خواندني است"_s;
+const QString MsgNotWritten = u".اين فايل نوشته نشد"_s;
 
 } // namespace
 
@@ -171,48 +224,123 @@ Result write(const std::vector<Piece>& pieces, const Guard& guard, const Hook& h
     if (Result refused = check(targets, guard); !refused.written())
         return refused;
 
-    QString reason;
+    SystemError error;
+    const auto failed = [&](Outcome outcome, const QString& target, int replaced = 0) {
+        return Result{outcome, target, error.text, replaced, error.number};
+    };
     std::vector<std::unique_ptr<Temporary>> temporaries;
     for (const Piece& piece : pieces) {
         temporaries.push_back(std::make_unique<Temporary>(piece.target));
-        if (!temporaries.back()->create(&reason))
-            return {Outcome::CannotCreate, piece.target, reason, 0};
+        if (!temporaries.back()->create(&error))
+            return failed(Outcome::CannotCreate, piece.target);
     }
 
     for (int i = 0; i < int(pieces.size()); ++i) {
-        const Temporary& file = *temporaries[i];
-        if (!file.write(pieces[i].bytes, &reason))
-            return {Outcome::WriteFailed, pieces[i].target, reason, 0};
-        if (pieces[i].finish && !pieces[i].finish(file.path()))
-            return {Outcome::WriteFailed, pieces[i].target, u"the file could not be completed"_s, 0};
+        Temporary& file = *temporaries[i];
+        if (!file.write(pieces[i].bytes, &error))
+            return failed(Outcome::WriteFailed, pieces[i].target);
+        if (pieces[i].finish) {
+            errno = 0;
+            if (!pieces[i].finish(file.path())) {
+                const int number = errno;
+                error.take(number);
+                if (number == 0)
+                    error.text = u"the file could not be completed"_s;
+                return failed(Outcome::WriteFailed, pieces[i].target);
+            }
+        }
         if (!at(Step::Written, i))
             return {Outcome::WriteFailed, pieces[i].target, u"stopped"_s, 0};
     }
     // A clerk who pulls the stick at the notice must have every file whole.
     for (int i = 0; i < int(pieces.size()); ++i)
-        if (!syncToDevice(temporaries[i]->path(), &reason))
-            return {Outcome::WriteFailed, pieces[i].target, reason, 0};
+        if (!temporaries[i]->takeRights(&error) || !syncToDevice(temporaries[i]->path(), &error))
+            return failed(Outcome::WriteFailed, pieces[i].target);
     if (!at(Step::BeforeRenames, -1))
         return {Outcome::WriteFailed, {}, u"stopped"_s, 0};
 
     for (int i = 0; i < int(pieces.size()); ++i) {
-        const bool stopped = i > 0 && !at(Step::Replaced, i - 1);
-        if (stopped || !temporaries[i]->replaceTarget(&reason))
-            return {i == 0 ? Outcome::WriteFailed : Outcome::PartlyReplaced, pieces[i].target,
-                    stopped ? u"stopped"_s : reason, i};
+        const Outcome outcome = i == 0 ? Outcome::WriteFailed : Outcome::PartlyReplaced;
+        if (i > 0 && !at(Step::Replaced, i - 1))
+            return {outcome, pieces[i].target, u"stopped"_s, i};
+        if (!temporaries[i]->replaceTarget(&error))
+            return failed(outcome, pieces[i].target, i);
     }
     // The renames themselves reach the device with their folders.
     QSet<QString> folders;
     for (const Piece& piece : pieces)
         folders.insert(QFileInfo(piece.target).absolutePath());
     for (const QString& folder : folders)
-        syncToDevice(folder, &reason);
+        syncToDevice(folder, &error);
     return {};
 }
 
 Result write(const Piece& piece, const Guard& guard)
 {
     return write(std::vector<Piece>{piece}, guard);
+}
+
+Result writeMarked(const std::vector<Piece>& pieces, const Guard& guard, const Hook& hook)
+{
+    QStringList targets;
+    for (const Piece& piece : pieces)
+        targets << piece.target;
+    if (Result refused = check(targets, guard); !refused.written() || pieces.empty())
+        return refused;
+    SystemError error;
+    if (!leaveMark(pieces, &error)) {
+        QFile::remove(markBeside(pieces.front().target));
+        return {Outcome::CannotCreate, pieces.front().target, error.text, 0, error.number};
+    }
+    const Result result = write(pieces, guard, hook);
+    QFile::remove(markBeside(pieces.front().target));
+    return result;
+}
+
+QStringList interrupted(const QString& folder)
+{
+    QFile mark(QDir(folder).filePath(MarkName));
+    if (!mark.open(QIODevice::ReadOnly))
+        return {};
+    QStringList targets;
+    for (const QByteArray& line : mark.readAll().split('\n'))
+        if (!line.isEmpty())
+            targets << QFile::decodeName(line);
+    mark.close();
+    // The temporaries are named after their target and six characters more.
+    for (const QString& target : targets) {
+        const QFileInfo info(target);
+        const QRegularExpression temporary(u"^"_s + QRegularExpression::escape(info.fileName()) +
+                                           u"\\.[A-Za-z0-9]{6}$"_s);
+        QDir dir = info.absoluteDir();
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+            if (temporary.match(name).hasMatch())
+                dir.remove(name);
+    }
+    mark.remove();
+    return targets;
+}
+
+QString whyNotWritten(const QString& target, int error)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return MsgDiskFull + u"\r\n"_s + target;
+    case EROFS: return MsgReadOnlyDisk + u"\r\n"_s + folder;
+    case EACCES:
+    case EPERM: return MsgFolderClosed + u"\r\n"_s + folder;
+    case ENOENT:
+    case ENOTDIR:
+        if (!QFileInfo(folder).isDir())
+            return MsgNoFolder + u"\r\n"_s + folder;
+        break;
+    // A folder standing at the path: the path names no file to write.
+    case 0:
+    case EISDIR: return MsgNotWritten + u"\r\n"_s + target;
+    default: break;
+    }
+    return MsgNotWritten + u"\r\n"_s + target + u"\r\n"_s + QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace WholeFile

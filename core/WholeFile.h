@@ -21,7 +21,8 @@ struct Piece
 {
     QString target;
     QByteArray bytes;
-    // Runs on the temporary file once bytes are in it (a dBASE table appends its records); false fails the write.
+    // Runs on the temporary file once bytes are in it (a dBASE table appends its records); false fails the write,
+    // with errno as the system's call that failed left it (0 when none did).
     std::function<bool(const QString& temporary)> finish = {};
 };
 
@@ -49,6 +50,7 @@ struct Result
     QString target;
     QString reason; // what the system said, for a log; empty for the refusals
     int replaced = 0;
+    int error = 0; // the system's error number of the call that failed; 0 for the refusals and when none did
 
     bool written() const { return outcome == Outcome::Written; }
 };
@@ -63,5 +65,17 @@ Result check(const QStringList& targets, const Guard& guard);
 
 Result write(const std::vector<Piece>& pieces, const Guard& guard, const Hook& hook = {});
 Result write(const Piece& piece, const Guard& guard = Guard::installed());
+
+// A write that a kill may cut off where the clerk must hear of it: once the refusals are past, a mark beside the
+// first target names every target; it goes when the write comes back, whatever it says, so only a kill leaves it.
+Result writeMarked(const std::vector<Piece>& pieces, const Guard& guard, const Hook& hook = {});
+// The targets named by the mark of a write cut off in folder; empty when there was none. The mark and the
+// temporary files beside those targets are removed.
+QStringList interrupted(const QString& folder);
+
+// Why the write of target failed, for the clerk, from the error it got (Result::error): a full disk, a folder
+// without the right to write, a read-only disk, a missing folder; then the path to mend (the folder where the
+// folder is at fault, else the file).
+QString whyNotWritten(const QString& target, int error);
 
 } // namespace WholeFile

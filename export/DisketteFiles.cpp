@@ -5,12 +5,8 @@
 #include "export/ListFileSource.h"
 #include "export/clsDbfRecordset.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <numeric>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
@@ -75,23 +71,6 @@ bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& re
     return table.close();
 }
 
-const QString MarkName = u"DSKEXPORT.UNFINISHED"_s;
-
-QString markOf(const DisketteTargets& targets)
-{
-    return QFileInfo(targets.header).absoluteDir().filePath(MarkName);
-}
-
-// Written straight and synced: a mark cut short still names what it got to.
-bool leaveMark(const DisketteTargets& targets)
-{
-    QFile mark(markOf(targets));
-    const QByteArray lines = QFile::encodeName(QFileInfo(targets.header).absoluteFilePath()) + '\n' +
-                             QFile::encodeName(QFileInfo(targets.rows).absoluteFilePath()) + '\n';
-    return mark.open(QIODevice::WriteOnly | QIODevice::Truncate) && mark.write(lines) == lines.size() && mark.flush() &&
-           ::fsync(mark.handle()) == 0;
-}
-
 } // namespace
 
 DisketteResult DisketteOutcome(const WholeFile::Result& result, const DisketteTargets& targets)
@@ -101,11 +80,11 @@ DisketteResult DisketteOutcome(const WholeFile::Result& result, const DisketteTa
     case Whole::Written: return {};
     case Whole::SameFile: return {Outcome::SameFile, result.target, {}};
     case Whole::ProtectedTarget: return {Outcome::ProtectedTarget, result.target, {}};
-    case Whole::CannotCreate: return {Outcome::CannotCreate, result.target, {}};
+    case Whole::CannotCreate: return {Outcome::CannotCreate, result.target, {}, result.error};
     case Whole::WriteFailed: break;
-    case Whole::PartlyReplaced: return {Outcome::RowsNotReplaced, targets.header, {}};
+    case Whole::PartlyReplaced: return {Outcome::RowsNotReplaced, targets.header, {}, result.error};
     }
-    return {Outcome::WriteFailed, result.target, {}};
+    return {Outcome::WriteFailed, result.target, {}, result.error};
 }
 
 DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, const WholeFile::Guard& guard,
@@ -122,14 +101,7 @@ DisketteResult WriteDisketteWhole(const std::vector<WholeFile::Piece>& pieces, c
         }
         return true;
     };
-    if (!leaveMark(targets)) {
-        QFile::remove(markOf(targets));
-        return {Outcome::CannotCreate, targets.header, {}};
-    }
-    const DisketteResult result = DisketteOutcome(WholeFile::write(pieces, guard, at), targets);
-    // Whatever came back is said to the clerk now; only a kill leaves the mark.
-    QFile::remove(markOf(targets));
-    return result;
+    return DisketteOutcome(WholeFile::writeMarked(pieces, guard, at), targets);
 }
 
 DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, const DisketteTargets& targets,
@@ -184,28 +156,4 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
         };
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);
-}
-
-QStringList InterruptedExport(const QString& folder)
-{
-    QFile mark(QDir(folder).filePath(MarkName));
-    if (!mark.open(QIODevice::ReadOnly))
-        return {};
-    QStringList targets;
-    for (const QByteArray& line : mark.readAll().split('\n'))
-        if (!line.isEmpty())
-            targets << QFile::decodeName(line);
-    mark.close();
-    // The whole-file writer names its temporaries after the target and six characters more.
-    for (const QString& target : targets) {
-        const QFileInfo info(target);
-        const QRegularExpression temporary(u"^"_s + QRegularExpression::escape(info.fileName()) +
-                                           u"\\.[A-Za-z0-9]{6}$"_s);
-        QDir dir = info.absoluteDir();
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-            if (temporary.match(name).hasMatch())
-                dir.remove(name);
-    }
-    mark.remove();
-    return targets;
 }

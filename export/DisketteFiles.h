@@ -19,11 +19,9 @@ class ClsRunSql;
 // rename the earlier files stay byte for byte; a process killed at any moment leaves each target either the
 // earlier file or the new one, never a part of one.
 //
-// An export cut off by a kill is made visible: before its first temporary file it leaves a mark beside the
-// header's target naming both targets, and takes it away only when the pair is replaced or the write has failed
-// and said so. InterruptedExport finds such a mark, removes it with the temporaries the kill left, and names the
-// files to check. A caller that keeps a counter raises it at BeforeRenames, so new files never stand beside a
-// counter that was not raised.
+// An export cut off by a kill is made visible: the pair is written under the whole-file writer's mark, which
+// WholeFile::interrupted finds later. A caller that keeps a counter raises it at BeforeRenames, so new files never
+// stand beside a counter that was not raised.
 struct DisketteTargets
 {
     QString header; // DSKKAR00, trimmed
@@ -47,11 +45,8 @@ struct DisketteResult
     Outcome outcome = Outcome::Written;
     QString target;
     std::optional<ListFileFailure> failure;
+    int error = 0; // the system's error number of a failed write (WholeFile::Result::error)
 };
-
-// The targets named by the mark of an interrupted export in folder; empty when there was none. The mark and the
-// temporary files beside those targets are removed.
-QStringList InterruptedExport(const QString& folder);
 
 // Points of a write where tests stop it: a hook that answers false makes the write fail there.
 enum class DisketteStep { HeaderWritten, RowsWritten, BeforeRenames, HeaderReplaced };

@@ -11,6 +11,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -190,7 +191,7 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
         const Outcome outcome = result.outcome == Whole::ProtectedTarget ? Outcome::ProtectedTarget
                                 : result.outcome == Whole::CannotCreate  ? Outcome::CannotCreate
                                                                          : Outcome::WriteFailed;
-        return SupportXmlResult{outcome, result.reason, 0, 0};
+        return SupportXmlResult{outcome, result.reason, 0, 0, result.error};
     };
     if (const WholeFile::Result checked = WholeFile::check({target}, guard); !checked.written())
         return refused(checked);
@@ -200,24 +201,24 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
     int rows = 0;
     int blanked = 0;
     Streamed streamed = Streamed::WriterFailed;
-    QString failure;
+    // A failed write leaves errno as the system said it, for the writer to tell why.
     const auto stream = [&](const QString& temporary) {
         QFile file(temporary);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            streamed = writeFile(run, rs, file, rows, blanked);
-        const bool written = streamed == Streamed::Done && file.flush();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        streamed = writeFile(run, rs, file, rows, blanked);
+        if (streamed == Streamed::SourceFailed)
+            errno = 0;
+        if (streamed != Streamed::Done || !file.flush())
+            return false;
         file.close();
-        if (written && file.error() == QFileDevice::NoError)
-            return true;
-        failure = file.errorString();
-        return false;
+        return file.error() == QFileDevice::NoError;
     };
-    if (WholeFile::Result written = WholeFile::write({{target, {}, stream}}, guard, hook); !written.written()) {
+    if (const WholeFile::Result written = WholeFile::writeMarked({{target, {}, stream}}, guard, hook);
+        !written.written()) {
         // A photo query that failed part way: the runner has said why, and the temporary file is gone.
         if (streamed == Streamed::SourceFailed)
             return {Outcome::SourceFailed, {}, 0, 0};
-        if (!failure.isEmpty())
-            written.reason = failure;
         return refused(written);
     }
     return {Outcome::Written, {}, rows, blanked};

@@ -39,9 +39,11 @@ struct SupportXmlResult
     QString reason; // what the system said, for a log
     int rows = 0;
     int blanked = 0;
+    int error = 0; // the system's error number of a failed write (WholeFile::Result::error)
 };
 
 // Writes the identity file of a list whole over target: a refused target before anything is read, then the file
-// under a temporary name beside it, synced and renamed, so a failure at any moment leaves the earlier file.
+// under a temporary name beside it, synced and renamed, so a failure at any moment leaves the earlier file. It is
+// written under the whole-file writer's mark, so a kill is found by WholeFile::interrupted.
 SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& target, const WholeFile::Guard& guard,
                                  const WholeFile::Hook& hook = {});

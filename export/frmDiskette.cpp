@@ -28,19 +28,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStorageInfo>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
 
 namespace {
-
-// Too little room left for a list file; the write's own error is not kept.
-bool diskFull(const QString& folder)
-{
-    const QStorageInfo storage(folder);
-    return storage.isValid() && storage.bytesAvailable() < 64 * 1024;
-}
 
 bool desktopNamesDocuments()
 {
@@ -85,11 +78,6 @@ const QString EarlierDone = u".عمليات انتقال اطلاعات به د�
 const QString EarlierFailed = u".عمليات انتقال اطلاعات به ديسکت با موفقيت انجام نشد"_s;
 const QString MsgCannotCreate1 = u"امکان ساخت فايل از روي فايل مبدا ميسر نشد"_s;
 const QString MsgCannotCreate2 = u"لطفا مسير جديد را انتخاب کنيد"_s;
-const QString MsgNoFolder = u".اين پوشه وجود ندارد"_s;
-const QString MsgFolderClosed = u".در اين پوشه نمي توان فايل نوشت"_s;
-const QString MsgDiskFull = u".جاي خالي در ديسک نمانده است"_s;
-const QString MsgReadOnly = u".فايل قبلي فقط خواندني است و نمي توان آن را جايگزين کرد"_s;
-const QString MsgNotWritten = u".اين فايل نوشته نشد"_s;
 const QString MsgBadTemplate = u".فايل الگوي ديسکت در پوشه اطلاعات برنامه آسيب ديده است يا وجود ندارد"_s;
 const QString MsgInterrupted = u".آخرين انتقال اطلاعات به ديسکت نيمه تمام ماند، اين فايل ها را بررسي کنيد"_s;
 // Refusals that come before anything is written, and the outcomes the clerk must hear of.
@@ -109,22 +97,6 @@ const QString FolderKey = u"Folder"_s;
 
 constexpr int CodeNotice = PubMessageClass::BtnNotice;
 constexpr int CodeWarning = 32;
-
-// Why target was not written, then the folder or file the clerk must fix or leave.
-QString whyNotWritten(const QString& target, bool cannotCreate)
-{
-    // A folder standing at the path is not its parent's fault.
-    if (cannotCreate && !QFileInfo(target).isDir()) {
-        const QString folder = QFileInfo(target).absolutePath();
-        const QString why = !QFileInfo(folder).isDir() ? MsgNoFolder : diskFull(folder) ? MsgDiskFull : MsgFolderClosed;
-        return why + u"\r\n"_s + folder;
-    }
-    const QFileInfo file(target);
-    const QString why = diskFull(file.absolutePath())         ? MsgDiskFull
-                        : file.exists() && !file.isWritable() ? MsgReadOnly
-                                                              : MsgNotWritten;
-    return why + u"\r\n"_s + target;
-}
 
 } // namespace
 
@@ -264,7 +236,10 @@ frmDiskette::~frmDiskette() = default;
 void frmDiskette::applyOpener()
 {
     ShowListHeader();
-    tellInterrupted({txtDiskette[0]->text(), txtDiskette[1]->text()});
+    QStringList paths{txtDiskette[0]->text(), txtDiskette[1]->text()};
+    if (Features().identityExport)
+        paths << txtXml->text();
+    tellInterrupted(paths);
 }
 
 void frmDiskette::ShowListHeader()
@@ -432,6 +407,8 @@ void frmDiskette::chooseXmlPath()
 void frmDiskette::cmdOKxml_Click()
 {
     const QString target = txtXml->text().trimmed();
+    if (!target.isEmpty())
+        tellInterrupted({target});
     cmdOKxml->setEnabled(false);
     cmdCnclXml->setEnabled(false);
     const SupportXmlResult result = WriteSupportXml(*m_run, listId(), target, WholeFile::Guard::installed());
@@ -451,9 +428,15 @@ void frmDiskette::cmdOKxml_Click()
     case XmlOutcome::ProtectedTarget: GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + target, CodeWarning); break;
     case XmlOutcome::CannotCreate:
     case XmlOutcome::WriteFailed: {
-        const bool cannotCreate = result.outcome == XmlOutcome::CannotCreate;
-        const QString why = target.isEmpty() ? QString() : u"\r\n"_s + whyNotWritten(target, cannotCreate);
-        Messages().plain(MsgXmlBadPath + why, MessageService::Buttons::Ok);
+        if (target.isEmpty()) {
+            Messages().plain(MsgXmlBadPath, MessageService::Buttons::Ok);
+            break;
+        }
+        // A full disk is no fault of the path the clerk chose.
+        const bool diskFull = result.error == ENOSPC || result.error == EDQUOT;
+        Messages().plain((diskFull ? QString() : MsgXmlBadPath + u"\r\n"_s) +
+                             WholeFile::whyNotWritten(target, result.error),
+                         MessageService::Buttons::Ok);
         break;
     }
     }
@@ -515,8 +498,8 @@ void frmDiskette::reportFailure(const DisketteResult& result)
 {
     switch (result.outcome) {
     case Outcome::CannotCreate:
-        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + whyNotWritten(result.target, true) + u"\r\n"_s +
-                             MsgCannotCreate2,
+        Messages().plain(MsgCannotCreate1 + u"\r\n"_s + WholeFile::whyNotWritten(result.target, result.error) +
+                             u"\r\n"_s + MsgCannotCreate2,
                          MessageService::Buttons::Ok, MessageService::Icon::Question);
         break;
     case Outcome::SameFile: GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning); break;
@@ -529,7 +512,9 @@ void frmDiskette::reportFailure(const DisketteResult& result)
                 (result.failure->person.isEmpty() ? QString() : u"\r\n"_s + result.failure->person),
             CodeWarning);
         break;
-    case Outcome::WriteFailed: GlobalMessage().FarMsgBox(whyNotWritten(result.target, false), CodeWarning); break;
+    case Outcome::WriteFailed:
+        GlobalMessage().FarMsgBox(WholeFile::whyNotWritten(result.target, result.error), CodeWarning);
+        break;
     case Outcome::RowsNotReplaced: GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning); break;
     case Outcome::BadTemplate:
         GlobalMessage().FarMsgBox(MsgBadTemplate + u"\r\n"_s + result.target +
@@ -551,7 +536,7 @@ void frmDiskette::tellInterrupted(const QStringList& paths)
             folders << QFileInfo(path.trimmed()).absolutePath();
     QStringList files;
     for (const QString& folder : folders)
-        files += InterruptedExport(folder);
+        files += WholeFile::interrupted(folder);
     if (!files.isEmpty())
         GlobalMessage().FarMsgBox(MsgInterrupted + u"\r\n"_s + files.join(u"\r\n"_s), CodeWarning);
 }

@@ -206,9 +206,9 @@ TEST_F(DisketteFiles, KilledExportLeavesEachTargetWholeOldOrNew)
     // The kill is found afterwards: the files to check are named, and nothing of it stays in the folder.
     const QString stick = tempPath(u"stick"_s);
     EXPECT_GT(QDir(stick).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    EXPECT_EQ(InterruptedExport(stick), (QStringList{targets.header, targets.rows}));
+    EXPECT_EQ(WholeFile::interrupted(stick), (QStringList{targets.header, targets.rows}));
     EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), (QStringList{u"DSKKAR00.dbf"_s, u"DSKWOR00.dbf"_s}));
-    EXPECT_EQ(InterruptedExport(stick), QStringList());
+    EXPECT_EQ(WholeFile::interrupted(stick), QStringList());
 
     // Killed at random moments of exports in a loop: each target is the earlier file or the new one.
     for (int i = 0; i < 12; ++i) {
@@ -223,7 +223,7 @@ TEST_F(DisketteFiles, KilledExportLeavesEachTargetWholeOldOrNew)
             EXPECT_TRUE(found == "earlier " + path.toUtf8() || found == fresh)
                 << "kill " << i << " left " << found.size() << " bytes at " << path.toStdString();
         }
-        InterruptedExport(stick);
+        WholeFile::interrupted(stick);
         EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden).size(), 2) << "kill " << i << " left files";
     }
 }

@@ -2,11 +2,13 @@
 
 #include "tests/export/ListFileGolden.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <memory>
 
 // The golden list with identity rows: its three persons have one each, a fourth person of the list has none.
 // Row order is not name order, one photo's count is too small and another's is missing, an address holds a
@@ -110,6 +112,26 @@ inline ReadBack readBack(const QByteArray& bytes)
     if (xml.hasError())
         file.error = xml.errorString();
     return file;
+}
+
+// The identity export in a process of its own, this test executable on SupportXmlChild, for the kill tests:
+// "before-rename" kills itself once the file is written beside the target; "loop" says "writing" and exports until
+// it is killed.
+inline const char* const ChildEnv = "VELMORA_SUPPORT_CHILD";
+inline std::unique_ptr<QProcess> startExportChild(const QString& mode, const QString& db, const QString& data,
+                                                  const QString& target, ListKey list)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildEnv), mode);
+    env.insert(u"VELMORA_SUPPORT_DB"_s, db);
+    env.insert(u"VELMORA_SUPPORT_DATA"_s, data);
+    env.insert(u"VELMORA_SUPPORT_TARGET"_s, target);
+    env.insert(u"VELMORA_SUPPORT_LIST"_s, list.text());
+    child->setProcessEnvironment(env);
+    child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SupportXmlChild.*"_s});
+    EXPECT_TRUE(child->waitForStarted());
+    return child;
 }
 
 // xmllint takes the file without a word.

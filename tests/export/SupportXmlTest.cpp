@@ -2,6 +2,7 @@
 #include "tests/export/SupportXmlFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QThread>
 #include <csignal>
@@ -100,15 +101,12 @@ TEST_F(SupportXml, StoredPhotoThatHoldsNoBytesIsNoPhoto)
     EXPECT_EQ(file.rows[2].value(u"photo"_s), u"no photo"_s);
 }
 
-namespace {
-// The kill test runs the export in a process of its own: this test executable, started on the child test.
-const char* const ChildEnv = "VELMORA_SUPPORT_CHILD";
-} // namespace
-
-TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOne)
+TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOneAndItsLeftoversAreFound)
 {
     SKIP_ON_SERVER();
-    const QString target = tempPath(u"Support.Xml"_s);
+    const QString folder = tempPath(u"stick"_s);
+    QDir().mkpath(folder);
+    const QString target = folder + u"/Support.Xml"_s;
     const QByteArray fresh = MakeSupportXml(runner, listId).bytes;
     const auto earlier = [&] {
         QFile file(target);
@@ -116,27 +114,23 @@ TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOne)
         file.write("earlier file");
     };
     const auto start = [&](const QString& mode) {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildEnv), mode);
-        env.insert(u"VELMORA_SUPPORT_DB"_s, workingDb());
-        env.insert(u"VELMORA_SUPPORT_DATA"_s, dataFolder());
-        env.insert(u"VELMORA_SUPPORT_TARGET"_s, target);
-        env.insert(u"VELMORA_SUPPORT_LIST"_s, listId.text());
-        child->setProcessEnvironment(env);
-        child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SupportXmlChild.*"_s});
-        EXPECT_TRUE(child->waitForStarted());
-        return child;
+        return startExportChild(mode, workingDb(), dataFolder(), target, listId);
     };
+    const auto filesThere = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
 
-    // Killed once the file is written beside the target, before its rename: the earlier file byte for byte.
+    // Killed once the file is written beside the target, before its rename: the earlier file byte for byte, and
+    // the next look into the folder names it and takes what the kill left.
     earlier();
     auto child = start(u"before-rename"_s);
     ASSERT_TRUE(child->waitForFinished(60000));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAllStandardOutput().toStdString();
     EXPECT_EQ(ListFileGolden::readAll(target), "earlier file");
+    EXPECT_EQ(filesThere().size(), 3) << "the mark and the temporary";
+    EXPECT_EQ(WholeFile::interrupted(folder), QStringList{target});
+    EXPECT_EQ(filesThere(), QStringList{u"Support.Xml"_s});
 
-    // Killed at random moments of exports in a loop: the earlier file or the new one, never a part.
+    // Killed at random moments of exports in a loop: the earlier file or the new one, never a part, and nothing
+    // left once the folder is looked into.
     for (int i = 0; i < 8; ++i) {
         earlier();
         child = start(u"loop"_s);
@@ -146,6 +140,8 @@ TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOne)
         ASSERT_TRUE(child->waitForFinished(60000));
         const QByteArray found = ListFileGolden::readAll(target);
         EXPECT_TRUE(found == "earlier file" || found == fresh) << "kill " << i << " left " << found.size() << " bytes";
+        WholeFile::interrupted(folder);
+        EXPECT_EQ(filesThere(), QStringList{u"Support.Xml"_s}) << "kill " << i;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "export/clsDbfRecordset.h"
 #include "tests/export/ListFileGolden.h"
 #include "tests/export/SupportXmlFixture.h"
+#include "tests/support/StorageFaults.h"
 #include "tests/support/WindowTest.h"
 
 #include "core/Edition.h"
@@ -528,6 +529,62 @@ TEST_F(IdentityExport, FailuresLeaveTheEarlierFileAndSayWhy)
     EXPECT_NE(texts[0], XmlDone);
     EXPECT_EQ(ListFileGolden::readAll(target), "earlier file");
     EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{u"Support.Xml"_s});
+}
+
+// A kill during the identity export leaves a temporary beside the target; the window's opening, or the next export
+// into that folder, takes it away and names the file to check.
+TEST_F(IdentityExport, AKilledExportIsFoundAndItsTemporaryGoes)
+{
+    SKIP_ON_SERVER();
+    const QString target = stick + u"/Support.Xml"_s;
+    const auto killed = [&] {
+        auto child = SupportXmlFixture::startExportChild(u"before-rename"_s, workingDb(), dataFolder(), target, listId);
+        ASSERT_TRUE(child->waitForFinished(60000));
+        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the mark and the temporary";
+    };
+    const QString told = u".آخرين انتقال اطلاعات به ديسکت نيمه تمام ماند، اين فايل ها را بررسي کنيد\r\n"_s + target;
+
+    killed();
+    open();
+    EXPECT_EQ(messages.takeTexts(), QStringList{told});
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    killed();
+    pressButton(window->cmdXml);
+    pressButton(window->cmdOKxml);
+    const QStringList texts = messages.takeTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], told);
+    EXPECT_TRUE(texts[1].startsWith(XmlDone));
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{u"Support.Xml"_s});
+}
+
+// A full disk is said as such for both kinds of file, from the error the write got: the identity file meets it
+// with 300 KB still free once its temporary is gone, and no longer blames the path.
+TEST_F(IdentityExport, AFullDiskIsNamedAndThePathIsNotBlamed)
+{
+    SKIP_ON_SERVER();
+    if (!MountSmallDisk(stick, 2 << 20))
+        GTEST_SKIP() << "no small disk can be mounted here";
+    exec(u"UPDATE Support SET Photo = ? WHERE risuID = '0012345678'"_s, {SupportXmlFixture::photoBytes(3 << 18)});
+    ASSERT_FALSE(FillDisk(stick, 300 * 1024).isEmpty());
+    open();
+    pressButton(window->cmdXml);
+    pressButton(window->cmdOKxml);
+    EXPECT_EQ(messages.takeTexts(), QStringList{u".جاي خالي در ديسک نمانده است\r\n"_s + stick + u"/Support.Xml"_s});
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s});
+
+    // The list files are small: a page is left, which their mark takes. The golden list's three persons alone.
+    ASSERT_FALSE(FillDisk(stick, 4096).isEmpty());
+    exec(u"DELETE FROM Kar_Work WHERE Per_ID = (SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = '0099998888')"_s);
+    pressButton(window->cmdCnclXml);
+    click(window->cmdOK);
+    EXPECT_EQ(messages.takeTexts(),
+              (QStringList{u".جاي خالي در ديسک نمانده است\r\n"_s + stick + u"/DSKKAR00.dbf"_s, Failed}));
+    EXPECT_EQ(counter(), u"0"_s);
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s});
+    UnmountSmallDisk(stick);
 }
 
 TEST_F(IdentityExport, EarlierEditionHasNoIdentityExport)

@@ -81,6 +81,11 @@ void UnmountSmallDisk(const QString& folder)
     umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
 }
 
+bool RemountReadOnly(const QString& folder)
+{
+    return mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 QString FillDisk(const QString& folder, qint64 leaveFree)
 {
     QFile filler(folder + u"/filler"_s);

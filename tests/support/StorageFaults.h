@@ -27,6 +27,8 @@ private:
 // allows no such disk (the caller skips).
 bool MountSmallDisk(const QString& folder, qint64 bytes);
 void UnmountSmallDisk(const QString& folder);
+// The small disk at the folder becomes read-only, as a write-protected stick is.
+bool RemountReadOnly(const QString& folder);
 // Fills the disk under the folder with a file of its own, leaving about this many bytes free; its path, or nothing
 // when it could not be made.
 QString FillDisk(const QString& folder, qint64 leaveFree = 0);
