@@ -90,6 +90,7 @@ const QString MsgNoRows = u".ليست ريزکارکرد ندارد"_s;
 const QString MsgCounterNotRaised = u".فايل ها نوشته شد ولي شماره ديسکت ليست افزايش نيافت"_s;
 const QString MsgXmlDone = u"انقال اطلاعات هويتي با موفقيت انجام شد"_s;
 const QString MsgXmlBadPath = u"مسير انتخابي صحيح نميباشد"_s;
+const QString MsgXmlProtected = u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل اطلاعات هويتي انتخاب کرد"_s;
 const QString MsgXmlBlanked = u"تعداد نويسه هاي غير مجاز كه با فاصله جايگزين شد: "_s;
 
 const QString SettingsSection = u"Diskette"_s;
@@ -379,7 +380,8 @@ void frmDiskette::showIdentityMode(bool identity)
         widget->setEnabled(!identity);
     }
     for (QWidget* widget :
-         {static_cast<QWidget*>(txtDiskette[0]), static_cast<QWidget*>(txtDiskette[1]), static_cast<QWidget*>(Frame3)})
+         {static_cast<QWidget*>(txtDiskette[0]), static_cast<QWidget*>(txtDiskette[1]),
+          static_cast<QWidget*>(cmdPath[0]), static_cast<QWidget*>(cmdPath[1]), static_cast<QWidget*>(Frame3)})
         widget->setEnabled(!identity);
     cmdPath[0]->setDefault(!identity);
     if (identity)
@@ -425,7 +427,9 @@ void frmDiskette::cmdOKxml_Click()
         break;
     }
     case XmlOutcome::SourceFailed: break; // the data layer has said why
-    case XmlOutcome::ProtectedTarget: GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + target, CodeWarning); break;
+    case XmlOutcome::ProtectedTarget:
+        GlobalMessage().FarMsgBox(MsgXmlProtected + u"\r\n"_s + target, CodeWarning);
+        break;
     case XmlOutcome::CannotCreate:
     case XmlOutcome::WriteFailed: {
         if (target.isEmpty()) {

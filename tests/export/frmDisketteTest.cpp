@@ -426,9 +426,11 @@ protected:
         const bool anyIdentity = window->txtXml->isVisible() || window->cmdOKxml->isVisible() ||
                                  window->cmdCnclXml->isVisible() || window->lblXml->isVisible();
         const bool listFiles = on(window->cmdOK) && on(window->cmdCancel) && window->txtDiskette[0]->isEnabled() &&
-                               window->txtDiskette[1]->isEnabled() && window->Frame3->isEnabled();
+                               window->txtDiskette[1]->isEnabled() && on(window->cmdPath[0]) &&
+                               on(window->cmdPath[1]) && window->Frame3->isEnabled();
         const bool anyListFiles = window->cmdOK->isVisible() || window->cmdCancel->isVisible() ||
-                                  window->txtDiskette[0]->isEnabled() || window->Frame3->isEnabled();
+                                  window->txtDiskette[0]->isEnabled() || window->cmdPath[0]->isEnabled() ||
+                                  window->cmdPath[1]->isEnabled() || window->Frame3->isEnabled();
         EXPECT_EQ(identity, anyIdentity) << "identity controls half on";
         EXPECT_EQ(listFiles, anyListFiles) << "list file controls half on";
         return {identity, listFiles};
@@ -509,7 +511,7 @@ TEST_F(IdentityExport, FailuresLeaveTheEarlierFileAndSayWhy)
         {"a folder", stick, XmlBadPath + u"\r\n.اين فايل نوشته نشد\r\n"_s + stick},
         {"an empty path", u"  "_s, XmlBadPath},
         {"the data folder", dataFolder() + u"/Support.Xml"_s,
-         u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل ليست انتخاب کرد\r\n"_s + dataFolder() +
+         u".فايل هاي پوشه اطلاعات برنامه را نمي توان به جاي فايل اطلاعات هويتي انتخاب کرد\r\n"_s + dataFolder() +
              u"/Support.Xml"_s},
     };
     for (const auto& c : cases) {
