@@ -2,7 +2,10 @@
 
 #include "core/AppContext.h"
 #include "core/PubMessageClass.h"
+#include "core/WholeFile.h"
 #include "platform/FileChooser.h"
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +24,16 @@ void SaveReportAsPdf(QWidget* parent, const PrintService::Report& report)
     const QString path = files->saveFile(parent, {report.title, PdfFilter, report.title + u".pdf"_s});
     if (path.isEmpty())
         return;
-    const bool written = printing->pdf(path, report);
-    GlobalMessage().FarMsgBox((written ? MsgWritten : MsgNotWritten) + u"\r\n"_s + path,
-                              written ? PubMessageClass::BtnNotice : PubMessageClass::BtnOk);
+    // The PDF printer keeps no error of its own: the system's is told only where the writer's own call failed.
+    const WholeFile::Result result = WholeFile::write({path, {}, [&](const QString& temporary) {
+                                                           const bool drawn = printing->pdf(temporary, report);
+                                                           errno = 0;
+                                                           return drawn;
+                                                       }});
+    if (result.written()) {
+        GlobalMessage().FarMsgBox(MsgWritten + u"\r\n"_s + path, PubMessageClass::BtnNotice);
+        return;
+    }
+    const QString why = result.error == 0 ? path : WholeFile::whyNotWritten(path, result.error);
+    GlobalMessage().FarMsgBox(MsgNotWritten + u"\r\n"_s + why, PubMessageClass::BtnOk);
 }
