@@ -16,9 +16,10 @@ using Reply = MessageService::Answer;
 namespace {
 constexpr int CaptionWidths[4] = {6, 4, 4, 7};
 
-// OK, Yes, No, Cancel for Persian, English, German and French.
+// OK, Yes, No, Cancel for Persian, English, German and French. The Persian captions mark no letter: no Persian
+// keyboard types one with Alt, and the box's answer keys serve instead.
 const QString Captions[4][4] = {
-    {u"&تاييد"_s, u"&بله"_s, u"&خير"_s, u"&انصراف"_s},
+    {u"تاييد"_s, u"بله"_s, u"خير"_s, u"انصراف"_s},
     {u"&OK"_s, u"&Yes"_s, u"&No"_s, u"&Cancel"_s},
     {u"&OK"_s, u"&Ja"_s, u"&No"_s, u"&Cancel"_s},
     {u"&OK"_s, u"O&ui"_s, u"&Non"_s, u"&Cancel"_s},
