@@ -25,7 +25,6 @@ namespace {
 const QString Checked = u"1"_s;
 const QString Unchecked = u"0"_s;
 const QString NotFound = u" يافت نشد"_s;
-constexpr qint32 NotFoundIcon = 32;
 
 const QString Digits = u"0123456789"_s;
 // What a box of any characters holds at its widest: a letter of the alphabet its values are written in, or a digit.
@@ -233,7 +232,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
         box->setAppearance(1);
         // A number kept though it found nothing is said at once, in the box's caption.
         if (box->ZeroFill > 0 && box->CodeValue.isEmpty() && !box->Text().isEmpty())
-            GlobalMessage().FarMsgBox(u"."_s + caption + NotFound, NotFoundIcon);
+            GlobalMessage().FarMsgBox(u"."_s + caption + NotFound, PubMessageClass::IconExclamation);
         Q_EMIT left(index);
     });
     m_lookups.insert(index, box);
