@@ -218,8 +218,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
         if (description)
             description->setText(box->DescValue);
         Q_EMIT changed(index);
-        // Opening the list empties the box for its search; that is not the clerk's change.
-        if (!m_writing && !box->changedByList())
+        if (!m_writing)
             Q_EMIT edited(index);
     });
     connect(box, &SearchCombo::KeyDown, this,
