@@ -105,6 +105,11 @@ void FrmGridSearch::buildControls()
     Pb1 = new QProgressBar(this);
     Pb1->setTextVisible(true);
     Pb1->setValue(0);
+    // The toolkit's style draws the text of a right-to-left bar in the colour meant for the filled part, white on
+    // white while the bar is empty: one colour that reads on both parts.
+    QPalette readable = Pb1->palette();
+    readable.setColor(QPalette::HighlightedText, readable.color(QPalette::WindowText));
+    Pb1->setPalette(readable);
     CmdSer = new QPushButton(SearchButton, this);
     CmdExit = new QPushButton(ExitButton, this);
     for (QPushButton* button : {CmdSer, CmdExit})
@@ -186,13 +191,16 @@ void FrmGridSearch::search()
     const int last = grid.Rows() - 1;
     Pb1->setMaximum(qMax(1, last));
     Pb1->setValue(0);
-    // The rows are compared in memory; the grid moves once, to the match.
-    for (int row = start + SearchStep; row >= 1 && row <= last; row += SearchStep) {
+    // The rows are compared in memory; the grid moves once, to the match, and the bar shows where the search stood.
+    int row = start + SearchStep;
+    for (; row >= 1 && row <= last; row += SearchStep) {
         if (matches(grid.TextMatrix(row, SearchColumn), text, kind)) {
+            Pb1->setValue(row);
             found(row);
             return;
         }
     }
+    Pb1->setValue(qBound(0, row - SearchStep, last));
     RestartFromTop = true;
     // A search that ends without a match says so, in every direction; after a run of matches it says that no
     // further one follows. The box takes the activation for a while: that is no leaving of the dialog.
@@ -209,8 +217,6 @@ void FrmGridSearch::found(int row)
     const auto* host = dynamic_cast<const GridSearchHost*>(m_frm.data());
     grid.setTopRow(row);
     grid.selectRowCells(row, host ? host->searchSelectionEnd(grid.Cols()) : grid.Cols() - 1);
-    // The bar shows a running search; a finished one leaves it empty rather than full.
-    Pb1->setValue(0);
     RestartFromTop = false;
     if (!hostEditing())
         Q_EMIT AfterFound();

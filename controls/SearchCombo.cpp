@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -366,12 +365,8 @@ void SearchCombo::openPopup()
 {
     if (ActiveSearchCombo && ActiveSearchCombo != this)
         ActiveSearchCombo->unloadPopup();
-    m_textBeforePopup = txtSearch->text();
+    // The box keeps what the clerk typed while the list is open; only a choice changes it.
     ActiveSearchCombo = this;
-    {
-        const QScopedValueRollback byList(m_changedByList, true);
-        txtSearch->clear();
-    }
     PopupOpening = true;
     MyfrmComboSearch->Load();
     PlacePopup();
@@ -389,19 +384,10 @@ void SearchCombo::popupClosed()
     // Closed by the clerk's choice or Esc, the list hands the focus back; closed by going elsewhere, it does not.
     const bool handBack = MyfrmComboSearch->isActiveWindow();
     unloadPopup();
-    // Left without a choice, however it closed, the list leaves the box as it found it.
-    if (txtSearch->text().isEmpty())
-        giveBackText();
     if (handBack) {
         window()->activateWindow();
         txtSearch->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void SearchCombo::giveBackText()
-{
-    const QScopedValueRollback byList(m_changedByList, true);
-    setText(m_textBeforePopup);
 }
 
 void SearchCombo::textBoxLeft()

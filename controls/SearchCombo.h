@@ -74,8 +74,6 @@ public:
     int ZeroFill = 0;
 
     QLineEdit* textBox() const { return txtSearch; }
-    // The text changes because the list opened, or closed without a choice, and not by the clerk's hand.
-    bool changedByList() const { return m_changedByList; }
     QLabel* picture(int index) const { return imgSearch[index]; }
     frmComboSearch* popup() const { return MyfrmComboSearch; }
 
@@ -127,7 +125,6 @@ private:
     void openPopup();
     void unloadPopup();
     void popupClosed();
-    void giveBackText();
     void textBoxLeft();
     void showEnabled();
 
@@ -141,6 +138,4 @@ private:
     int m_mousePointer = 0;
     int m_maxLength = 0;
     int m_sortValue = 0;
-    QString m_textBeforePopup;
-    bool m_changedByList = false;
 };

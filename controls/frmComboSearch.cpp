@@ -231,8 +231,6 @@ void frmComboSearch::choose()
 
 void frmComboSearch::cancel()
 {
-    // Esc gives the box back the text it had before the list opened.
-    if (SearchCombo* box = ActiveSearchCombo)
-        box->giveBackText();
+    // Esc leaves the box as the list found it.
     Q_EMIT DoClose();
 }

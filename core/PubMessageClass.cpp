@@ -16,15 +16,14 @@ using Reply = MessageService::Answer;
 namespace {
 constexpr int CaptionWidths[4] = {6, 4, 4, 7};
 
-// OK, Yes, No, Cancel for Persian, English, German and French.
+// OK, Yes, No, Cancel for Persian, English, German and French. The Persian captions mark no letter: no Persian
+// keyboard types one with Alt, and the box's answer keys serve instead.
 const QString Captions[4][4] = {
-    {u"&تاييد"_s, u"&بله"_s, u"&خير"_s, u"&انصراف"_s},
+    {u"تاييد"_s, u"بله"_s, u"خير"_s, u"انصراف"_s},
     {u"&OK"_s, u"&Yes"_s, u"&No"_s, u"&Cancel"_s},
     {u"&OK"_s, u"&Ja"_s, u"&No"_s, u"&Cancel"_s},
     {u"&OK"_s, u"O&ui"_s, u"&Non"_s, u"&Cancel"_s},
 };
-
-constexpr int IconNone = 64;
 
 // The box whose FarMsgBox is waiting: its window shows that box's captions.
 PubMessageClass* g_asking = nullptr;
@@ -42,10 +41,10 @@ ButtonSet buttonsOf(int set)
 Icon iconOf(int code)
 {
     switch (code) {
-    case 4: return Icon::Stop;
-    case 8: return Icon::Information;
-    case 32: return Icon::Exclamation;
-    case IconNone: return Icon::None;
+    case PubMessageClass::IconStop: return Icon::Stop;
+    case PubMessageClass::IconInformation: return Icon::Information;
+    case PubMessageClass::IconExclamation: return Icon::Exclamation;
+    case PubMessageClass::IconNone: return Icon::None;
     default: return Icon::Question; // 16, and the window's own picture for every other code
     }
 }
@@ -82,7 +81,7 @@ quint8 PubMessageClass::FarMsgBox(const QString& Prompt, qint32 Buttons, qint32 
         set = 0;
         iconCode = 0;
     }
-    if (iconCode == IconNone)
+    if (iconCode == PubMessageClass::IconNone)
         set = 0;
 
     MessageService::Message message;

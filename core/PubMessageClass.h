@@ -17,6 +17,14 @@ public:
     enum AnswerCode : quint8 { NoAnswer = 0, AnsOk = 1, AnsYes = 2, AnsNo = 3, AnsCancel = 4 };
     // The button codes the windows pass: a button set, with the information icon for notices.
     enum ButtonCode : qint32 { BtnOk = 0, BtnYesNo = 1, BtnYesNoCancel = 2, BtnNotice = 8 };
+    // The icon codes added to a button set; without an icon code the box shows the question mark.
+    enum IconCode : qint32 {
+        IconStop = 4,
+        IconInformation = 8,
+        IconQuestion = 16,
+        IconExclamation = 32,
+        IconNone = 64
+    };
 
     QString MsgFont;
     qint32 MsgLanguage = 0;
@@ -24,8 +32,8 @@ public:
     quint8 Answer() const { return m_answer; }
     void setAnswer(quint8 answer) { m_answer = answer; }
 
-    // Buttons: a button set (0 OK, 1 Yes and No, 2 Yes, No and Cancel, 3 none) plus an icon code (4 STOP,
-    // 8 information, 16 question mark, 32 exclamation mark, 64 no icon and OK only). Returns the answer, or 0.
+    // Buttons: a button set (0 OK, 1 Yes and No, 2 Yes, No and Cancel, 3 none) plus an icon code (IconNone shows
+    // OK only). Returns the answer, or 0.
     quint8 FarMsgBox(const QString& Prompt, qint32 Buttons = 0, qint32 Language = 0);
 
     // Shows the window for a message of the program's kind, with this object's captions, and waits for it.

@@ -11,6 +11,18 @@
 
 class ClsRunSql;
 
+using ListText = std::optional<QString>;  // nullopt: missing in the database
+using ListAmount = std::optional<double>; // nullopt: missing, written as 0; NaN: not a number
+
+// The list's row of QKar_Mon: its workshop row, period and number, totals and premiums.
+struct ListHeader
+{
+    std::optional<qint64> Kar_ID; // the workshop row, Kar_Mon.Mon_Kar_ID
+    ListText Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym;
+    ListAmount Mon_Disk, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF,
+        Mon_BimB, Mon_BimH, Mon_INC, Mon_DSK_INC, Mon_SPOUSE;
+};
+
 // The header editor's computed boxes (the editor binds its boxes to this): box 9, the subject total, follows
 // boxes 7 and 8; the three shares 11, 12 and 13 follow box 9, each rounded half up as the recomputation of the
 // rows rounds them. A list that has rows shows in box 11 the rows' summed share, which is what the recomputation

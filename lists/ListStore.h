@@ -3,6 +3,7 @@
 #include "core/ClsRunSql.h"
 #include "core/ListKey.h"
 #include "lists/ListHeader.h"
+#include "lists/ListTotals.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,8 +15,6 @@
 inline const QString ListHeaderSql = QStringLiteral("SELECT * FROM QKar_Mon WHERE ID = ?");
 inline const QString ListRowSql =
     QStringLiteral("SELECT * FROM QKar_Work WHERE ID = ? AND Per_ID = ? AND Wor_Radif = ?");
-// The header's lock, which every change of the header or of the list's rows takes first.
-inline const QString ListHeaderLockSql = QStringLiteral("SELECT ID FROM Kar_Mon WHERE ID = ?");
 inline const QString WorkshopLockSql = QStringLiteral("SELECT Kar_ID FROM Kar_Spec WHERE Kar_ID = ?");
 
 // The one home of a monthly list's data: its header row (Kar_Mon), its rows (Kar_Work), the export counter and
@@ -25,18 +24,6 @@ inline const QString WorkshopLockSql = QStringLiteral("SELECT Kar_ID FROM Kar_Sp
 //
 // Every change of a list's header or rows locks the header first: two clerks' saves of one list follow one another,
 // so no two rows take one number, the header's totals stay the rows' sums, and no two saves wait for each other.
-
-using ListText = std::optional<QString>;  // nullopt: missing in the database
-using ListAmount = std::optional<double>; // nullopt: missing, written as 0; NaN: not a number
-
-// The list's row of QKar_Mon: its workshop row, period and number, totals and premiums.
-struct ListHeader
-{
-    std::optional<qint64> Kar_ID; // the workshop row, Kar_Mon.Mon_Kar_ID
-    ListText Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs, Mon_YY, Mon_MM, Mon_Seq, MonPym;
-    ListAmount Mon_Disk, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF,
-        Mon_BimB, Mon_BimH, Mon_INC, Mon_DSK_INC, Mon_SPOUSE;
-};
 
 // One row of QKar_Work as the list files take it; Wor_RMaz is the row's benefits with Wor_TotE added.
 struct ListRow

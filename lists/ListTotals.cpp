@@ -3,7 +3,6 @@
 #include "core/AppContext.h"
 #include "core/ClsRunSql.h"
 #include "core/NumberText.h"
-#include "lists/ListStore.h"
 
 #include <cmath>
 

@@ -8,6 +8,9 @@
 
 class ClsRunSql;
 
+// The header's lock, which every change of the header or of the list's rows takes first.
+inline const QString ListHeaderLockSql = QStringLiteral("SELECT ID FROM Kar_Mon WHERE ID = ?");
+
 // Half up to a whole number: Int(x) + 1 when x is at least Int(x) + 0.5, else Int(x), Int being the largest
 // whole number not above x (so -2.5 gives -2). Not floor(x + 0.5), which turns 0.49999999999999994 into 1.
 double RoundHalfUp(double x);

@@ -171,6 +171,7 @@ struct FormDeclaration
     int narrowWidthTwips = 0;
     int narrowFromRows = 0;
     int sortColumn = 0;
+    bool gridInSight = false;    // the window widens until its grid shows every column whole
     int searchSelectionEnd = -1; // the last column a search's match selects; -1: the grid's last
     // The grid column that keys a row: every reload (activation, sort, save) keeps the current row by it, and a
     // save reads its row again alone by it.

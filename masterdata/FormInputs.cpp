@@ -25,7 +25,6 @@ namespace {
 const QString Checked = u"1"_s;
 const QString Unchecked = u"0"_s;
 const QString NotFound = u" يافت نشد"_s;
-constexpr qint32 NotFoundIcon = 32;
 
 const QString Digits = u"0123456789"_s;
 // What a box of any characters holds at its widest: a letter of the alphabet its values are written in, or a digit.
@@ -219,8 +218,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
         if (description)
             description->setText(box->DescValue);
         Q_EMIT changed(index);
-        // Opening the list empties the box for its search; that is not the clerk's change.
-        if (!m_writing && !box->changedByList())
+        if (!m_writing)
             Q_EMIT edited(index);
     });
     connect(box, &SearchCombo::KeyDown, this,
@@ -233,7 +231,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
         box->setAppearance(1);
         // A number kept though it found nothing is said at once, in the box's caption.
         if (box->ZeroFill > 0 && box->CodeValue.isEmpty() && !box->Text().isEmpty())
-            GlobalMessage().FarMsgBox(u"."_s + caption + NotFound, NotFoundIcon);
+            GlobalMessage().FarMsgBox(u"."_s + caption + NotFound, PubMessageClass::IconExclamation);
         Q_EMIT left(index);
     });
     m_lookups.insert(index, box);

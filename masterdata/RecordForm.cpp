@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolBar>
@@ -209,6 +210,9 @@ QWidget* RecordForm::buildDetail()
             grid->addWidget(new QLabel(entry.caption, frame), entry.row, column++);
         grid->addWidget(value, entry.row, column, 1, entry.span);
         m_details.insert(entry.name, value);
+        // A caption stands against its value: the room left over goes to the values, never between the two.
+        if (declared.stretch.isEmpty() && !entry.caption.isEmpty() && entry.span == 1)
+            grid->setColumnStretch(column, 1);
     }
     for (const auto& [column, factor] : declared.stretch)
         grid->setColumnStretch(column, factor);
@@ -368,6 +372,8 @@ void RecordForm::LoadGrid()
     }
     m_grid->setHeaders(headers);
     m_grid->widenToValues();
+    if (m_declaration.gridInSight)
+        showWholeGrid();
     m_grid->showSortIcon(m_declaration.sortColumn, 1);
     if (recordCount() > 0 && currentRow() == 0)
         m_grid->setRow(1);
@@ -798,6 +804,23 @@ bool RecordForm::readColumnAgain(int column)
                                  u") AS Shown"_s,
                              queryParams()) &&
            records->replaceColumn(column, m_declaration.keyColumn, fresh);
+}
+
+// The columns are as wide as the window's face draws their headers and values; the window follows them, with room
+// for the scroll bar that a longer history brings.
+void RecordForm::showWholeGrid()
+{
+    int columns = 0;
+    for (int column = 0; column < m_grid->Cols(); ++column)
+        columns += m_grid->columnWidth(column);
+    const int needed =
+        columns + 2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    if (needed <= m_grid->minimumWidth())
+        return;
+    m_grid->setMinimumWidth(needed);
+    FitFixedSize(*this, size());
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->adjustSize();
 }
 
 void RecordForm::fitNarrowColumn()

@@ -175,6 +175,7 @@ private:
     QString shownRowSql(const QString& keyName) const;
     bool removeShownRow(int row);
     void fitNarrowColumn();
+    void showWholeGrid();
     void readLoadedRow();
     void setSave(bool on);
     void focusFirst(QWidget* widget);

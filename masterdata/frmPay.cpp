@@ -86,6 +86,7 @@ FormDeclaration payDeclaration()
     d.narrowWidthTwips = 1500;
     d.narrowFromRows = 13;
     d.sortColumn = 1;
+    d.gridInSight = true;
     // Year and month share the first line; each amount has its unit beside it.
     d.inputs = {
         TextBox(Year, LblYear, ColYear, PeriodWidth).wide(480).keys(KeyFilter::DigitsStrict, PeriodWidth).at(0, 0, 0),

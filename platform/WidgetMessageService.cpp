@@ -6,6 +6,8 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QString WidgetMessageService::asLeftToRight(const QString& text)
@@ -16,8 +18,152 @@ QString WidgetMessageService::asLeftToRight(const QString& text)
     return lines.join(u'\n');
 }
 
-MessageService::Answer WidgetMessageService::show(const Message& message)
+namespace {
+constexpr QChar LeftToRightIsolate(0x2066);
+constexpr QChar PopDirectionalIsolate(0x2069);
+
+bool rightToLeft(QChar c)
 {
+    return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+}
+
+bool isolateMark(QChar c)
+{
+    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;
+}
+
+bool lineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+bool blank(QChar c)
+{
+    return c.isSpace() && !lineEnd(c);
+}
+
+bool separator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+bool opening(QChar c)
+{
+    return c == u'(' || c == u'[' || c == u'«' || c == u'"' || c == u'\'';
+}
+
+// Where a word may begin: the text's or a line's start, after a blank or an opening quote or bracket.
+bool wordStart(const QString& text, qsizetype at)
+{
+    return at == 0 || text.at(at - 1).isSpace() || opening(text.at(at - 1));
+}
+
+// "/home", "\\server", "~/", "C:\" or "C:/" at the start of a word.
+bool pathStart(const QString& text, qsizetype at)
+{
+    const auto charAt = [&text](qsizetype i) { return i < text.size() ? text.at(i) : QChar(); };
+    if (!wordStart(text, at))
+        return false;
+    const QChar c = text.at(at);
+    if (separator(c))
+        return !charAt(at + 1).isNull() && !charAt(at + 1).isSpace();
+    if (c == u'~')
+        return separator(charAt(at + 1));
+    return c.isLetter() && c.unicode() < 0x80 && charAt(at + 1) == u':' && separator(charAt(at + 2));
+}
+
+bool lineStartsAt(const QString& text, qsizetype at)
+{
+    for (qsizetype i = at - 1; i >= 0 && !lineEnd(text.at(i)); --i) {
+        if (!blank(text.at(i)) && !opening(text.at(i)))
+            return false;
+    }
+    return true;
+}
+
+qsizetype wordEnd(const QString& text, qsizetype at)
+{
+    while (at < text.size() && !text.at(at).isSpace())
+        ++at;
+    return at;
+}
+
+// A path runs to the end of its line where it begins the line (its folders and name may be Persian and hold
+// blanks); inside a sentence it runs over its word and the words after it that hold no Persian letter.
+qsizetype pathEnd(const QString& text, qsizetype at)
+{
+    qsizetype end = wordEnd(text, at);
+    if (lineStartsAt(text, at)) {
+        while (end < text.size() && !lineEnd(text.at(end)))
+            ++end;
+    } else {
+        for (;;) {
+            qsizetype next = end;
+            while (next < text.size() && blank(text.at(next)))
+                ++next;
+            const qsizetype after = wordEnd(text, next);
+            if (next == after || std::any_of(text.begin() + next, text.begin() + after, rightToLeft))
+                break;
+            end = after;
+        }
+    }
+    return end;
+}
+
+// A Latin run goes on over blanks, digits and signs until a Persian letter or the line's end.
+qsizetype latinEnd(const QString& text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && !rightToLeft(text.at(end)) && !lineEnd(text.at(end)))
+        ++end;
+    return end;
+}
+
+// Blanks, the sentence's stops and a closing bracket or quote that the run did not open stay outside it.
+qsizetype trimmedEnd(const QString& text, qsizetype at, qsizetype end)
+{
+    const auto opened = [&](QChar open, QChar close, qsizetype upTo) {
+        return text.mid(at, upTo - at).count(open) > text.mid(at, upTo - at).count(close);
+    };
+    while (end > at + 1) {
+        const QChar last = text.at(end - 1);
+        const QChar::Direction d = last.direction();
+        if (d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN || d == QChar::DirR || d == QChar::DirAL ||
+            separator(last))
+            break;
+        if ((last == u')' && opened(u'(', u')', end - 1)) || (last == u']' && opened(u'[', u']', end - 1)))
+            break;
+        --end;
+    }
+    return end;
+}
+} // namespace
+
+QString WidgetMessageService::isolatingLeftToRight(const QString& text)
+{
+    // A text without Persian letters reads left to right as it is; one its writer isolated is left as written.
+    if (std::none_of(text.begin(), text.end(), rightToLeft) || std::any_of(text.begin(), text.end(), isolateMark))
+        return text;
+    QString isolated;
+    isolated.reserve(text.size() + 16);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const bool path = pathStart(text, at);
+        if (!path && text.at(at).direction() != QChar::DirL) {
+            isolated += text.at(at++);
+            continue;
+        }
+        const qsizetype end = trimmedEnd(text, at, path ? pathEnd(text, at) : latinEnd(text, at));
+        isolated += LeftToRightIsolate + text.mid(at, end - at) + PopDirectionalIsolate;
+        at = end;
+    }
+    return isolated;
+}
+
+MessageService::Answer WidgetMessageService::show(const Message& asked)
+{
+    Message message = asked;
+    message.text = isolatingLeftToRight(asked.text);
     // A box asked for under the hourglass (a statement that waited, then failed) is answered with the pointer.
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)
@@ -30,6 +176,8 @@ MessageService::Answer WidgetMessageService::show(const Message& message)
         return m_programBox(message);
 
     QMessageBox box;
+    // A title and a close box only: a box is answered, not minimised or maximised.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setLayoutDirection(Qt::LeftToRight);
     box.setWindowTitle(message.title.isEmpty() ? QApplication::applicationDisplayName() : message.title);
     box.setText(asLeftToRight(message.text));

@@ -90,21 +90,25 @@ TEST_F(PopupList, ButtonOpensTheListAndADoubleClickChoosesTheRow)
     EXPECT_EQ(box->Text(), u"02"_s);
 }
 
-TEST_F(PopupList, EscRestoresTheTextTheBoxHadBeforeTheListOpened)
+// The typed code stays in sight while the list is open; only a choice changes the box.
+TEST_F(PopupList, TheBoxKeepsItsTextWhileTheListIsOpenAndEscLeavesIt)
 {
     TypeText(box->textBox(), u"3"_s);
     ASSERT_EQ(box->CodeValue, u"03"_s);
     QSignalSpy changes(box, &SearchCombo::Change);
-    frmComboSearch* popup = open(true);
-    EXPECT_EQ(box->Text(), QString());
-    EXPECT_EQ(box->CodeValue, QString());
-    EXPECT_EQ(changes.count(), 1);
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F4" : "button");
+        frmComboSearch* popup = open(byKey);
+        EXPECT_EQ(box->Text(), u"3"_s);
+        EXPECT_EQ(box->CodeValue, u"03"_s);
+        EXPECT_EQ(popup->txtSearch->text(), QString());
 
-    QTest::keyClick(popup->flexSearch, Qt::Key_Escape);
-    EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(box->Text(), u"3"_s);
-    EXPECT_EQ(box->CodeValue, u"03"_s);
-    EXPECT_EQ(box->DescValue, u"بازرگاني"_s);
+        QTest::keyClick(popup->flexSearch, Qt::Key_Escape);
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(box->Text(), u"3"_s);
+        EXPECT_EQ(box->DescValue, u"بازرگاني"_s);
+    }
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(PopupList, OnlyOneListIsOpenAndGoingElsewhereClosesIt)

@@ -123,13 +123,34 @@ TEST_F(GridSearch, OpensReadyForTheTextAndSaysWhenNothingMatches)
     EXPECT_EQ(dialog->Text1->text(), u"ژژژ"_s);
     click(dialog->CmdSer);
     EXPECT_EQ(messages.takeTexts(), QStringList{NothingFound});
-    EXPECT_EQ(dialog->Pb1->value(), 0);
+    EXPECT_EQ(dialog->Pb1->value(), 4);
 
-    // A match on the last row leaves the bar empty, not full.
-    typeSearchText(dialog, u"Karaj"_s);
+    // The bar shows where the search stood: the match on the second of four rows.
+    typeSearchText(dialog, u"تهران"_s);
     click(dialog->CmdSer);
-    EXPECT_EQ(window->grid->Row(), 4);
-    EXPECT_EQ(dialog->Pb1->value(), 0);
+    EXPECT_EQ(window->grid->Row(), 2);
+    EXPECT_EQ(dialog->Pb1->text(), u"50%"_s);
+}
+
+// The bar's text reads on the empty part of a right-to-left bar as on the filled part.
+TEST_F(GridSearch, TheProgressBarShowsItsTextEmptyAndFull)
+{
+    FrmGridSearch* dialog = openSearch(*window);
+    const auto darkPixels = [dialog] {
+        const QImage image = dialog->Pb1->grab().toImage();
+        int dark = 0;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                dark += image.pixelColor(x, y).lightness() < 100;
+        return dark;
+    };
+    for (int value : {0, 2, 4}) {
+        SCOPED_TRACE(value);
+        dialog->Pb1->setMaximum(4);
+        dialog->Pb1->setValue(value);
+        EXPECT_FALSE(dialog->Pb1->text().isEmpty());
+        EXPECT_GT(darkPixels(), 20);
+    }
 }
 
 TEST_F(GridSearch, TheDialogStaysOpenUnderItsOwnBoxAndSearchesOn)

@@ -258,10 +258,13 @@ TEST_F(MessageWindow, PersianBoxIsRightToLeftWithMirroredButtons)
 {
     ask(u"آيا اطلاعات حذف شود؟"_s, 2, 0, [](frmMsgWin& window) {
         EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
-        EXPECT_EQ(window.MsgButton(OkButton)->text(), u"&تاييد"_s);
-        EXPECT_EQ(window.MsgButton(YesButton)->text(), u"&بله"_s);
-        EXPECT_EQ(window.MsgButton(NoButton)->text(), u"&خير"_s);
-        EXPECT_EQ(window.MsgButton(CancelButton)->text(), u"&انصراف"_s);
+        // No letter is marked (no Persian keyboard types it with Alt), and the frame offers no minimise or maximise.
+        EXPECT_EQ(window.MsgButton(OkButton)->text(), u"تاييد "_s);
+        EXPECT_EQ(window.MsgButton(YesButton)->text(), u"بله "_s);
+        EXPECT_EQ(window.MsgButton(NoButton)->text(), u"خير "_s);
+        EXPECT_EQ(window.MsgButton(CancelButton)->text(), u"انصراف "_s);
+        EXPECT_TRUE(window.windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_LT(window.MsgButton(CancelButton)->x(), window.MsgButton(NoButton)->x());
         EXPECT_LT(window.MsgButton(NoButton)->x(), window.MsgButton(YesButton)->x());
         EXPECT_TRUE(window.MsgLabel()->alignment() & Qt::AlignRight);
@@ -342,4 +345,62 @@ TEST_F(MessageWindow, DraggingTheTextMovesTheWindow)
         QTest::mouseClick(window.MsgButton(OkButton), Qt::LeftButton);
     });
     EXPECT_EQ(after - before, QPoint(30, 20));
+}
+
+// A path or a Latin name keeps its own order inside a Persian line; texts without Persian letters are left alone.
+TEST(MessageText, PathsAndLatinNamesAreIsolatedInPersianTexts)
+{
+    const QString lri(QChar(0x2066));
+    const QString pdi(QChar(0x2069));
+    struct Case
+    {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {u".گزارش در اين فايل نوشته شد\r\n/home/clerk/ليست ماهانه.pdf"_s,
+         u".گزارش در اين فايل نوشته شد\r\n"_s + lri + u"/home/clerk/ليست ماهانه.pdf"_s + pdi},
+        {u"فايل «/home/clerk/a.dbf» خوانده نشد"_s,
+         u"فايل «"_s + lri + u"/home/clerk/a.dbf"_s + pdi + u"» خوانده نشد"_s},
+        {u"فايل /home/clerk/my lists/DSKKAR00.DBF ساخته شد."_s,
+         u"فايل "_s + lri + u"/home/clerk/my lists/DSKKAR00.DBF"_s + pdi + u" ساخته شد."_s},
+        {u"فايلهاي DSKKAR00 و DSKWOR00 (dBASE)."_s,
+         u"فايلهاي "_s + lri + u"DSKKAR00"_s + pdi + u" و "_s + lri + u"DSKWOR00 (dBASE)"_s + pdi + u"."_s},
+        {u"مسير ~/lists/ و C:\\DATA\\"_s,
+         u"مسير "_s + lri + u"~/lists/"_s + pdi + u" و "_s + lri + u"C:\\DATA\\"_s + pdi},
+        {u"ليست 12 سال 1403/07"_s, u"ليست 12 سال 1403/07"_s},
+        {u"File /home/clerk/a.pdf written."_s, u"File /home/clerk/a.pdf written."_s},
+        {u"فايل "_s + lri + u"a.pdf"_s + pdi, u"فايل "_s + lri + u"a.pdf"_s + pdi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(WidgetMessageService::isolatingLeftToRight(c.text), c.shown);
+    }
+}
+
+// The saved report's notice, as the clerk sees it: the path stands left to right, its leading slash first.
+TEST_F(MessageWindow, APathInAPersianBoxReadsLeftToRight)
+{
+    const QString path = u"/home/clerk/report.pdf"_s;
+    ask(u".گزارش در اين فايل نوشته شد\r\n"_s + path, 8, 0, [&path](frmMsgWin& window) {
+        const QString shown = window.MsgLabel()->text();
+        EXPECT_TRUE(shown.contains(QChar(0x2066) + path + QChar(0x2069))) << shown.toStdString();
+        QTest::mouseClick(window.MsgButton(OkButton), Qt::LeftButton);
+    });
+    EXPECT_FALSE(leftOpen);
+}
+
+// The plain box is answered too, never minimised or maximised.
+TEST_F(MessageWindow, ThePlainBoxHasNoMinimiseOrMaximise)
+{
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, [&flags] {
+        if (QWidget* plain = QApplication::activeModalWidget()) {
+            flags = plain->windowFlags();
+            QTest::keyClick(plain, Qt::Key_Return);
+        }
+    });
+    widgets.plain(u"پيام"_s);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }

@@ -38,6 +38,25 @@ void ExpectAllInSight(QWidget* window)
     }
 }
 
+// Each caption of the browser's detail area stands against its value, however wide the area.
+void ExpectCaptionsAgainstTheirValues(const frmList_Mon* browser)
+{
+    for (const QString& name : {u"lblYY"_s, u"lblMM"_s, u"lblSeq"_s, u"lblPym"_s}) {
+        const QLabel* value = browser->detailValue(name);
+        if (!value)
+            continue;
+        // The caption is the nearest label on the value's right, on its line.
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : value->parentWidget()->findChildren<QLabel*>()) {
+            const bool onTheLine = qAbs(label->geometry().center().y() - value->geometry().center().y()) < 4;
+            if (onTheLine && label->x() > value->geometry().right() && (!caption || label->x() < caption->x()))
+                caption = label;
+        }
+        ASSERT_NE(caption, nullptr) << name.toStdString();
+        EXPECT_LE(caption->x() - value->geometry().right() - 1, 12) << caption->text().toStdString();
+    }
+}
+
 QString shotsFolder()
 {
     const QString folder = QStringLiteral(VELMORA_SHOTS_DIR);
@@ -71,6 +90,7 @@ protected:
         auto* browser = qobject_cast<frmList_Mon*>(main.showMenuWindow(u"mnuKar_Work"_s));
         ASSERT_NE(browser, nullptr);
         shoot(browser, u"frmList_Mon"_s);
+        ExpectCaptionsAgainstTheirValues(browser);
 
         browser->setFocus();
         press(Qt::Key_F3);

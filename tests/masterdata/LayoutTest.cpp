@@ -345,6 +345,14 @@ TEST_F(Layout, EveryWindowShowsItsWidestValuesAndWholeLabels)
         EXPECT_EQ(layoutFaults(window), QStringList{});
         EXPECT_EQ(NumbersStandingLeft(window), QStringList{});
     }
+    // The wage history shows every column whole, its last one included.
+    VGrid* grid = wage->grid();
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    int last = grid->Cols() - 1;
+    while (last > 0 && grid->isColumnHidden(last))
+        --last;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    EXPECT_GE(grid->columnViewportPosition(last), 0);
     workshop->MyGridSearch->Show();
     QCoreApplication::processEvents();
     EXPECT_EQ(layoutFaults(workshop->MyGridSearch), QStringList{});
