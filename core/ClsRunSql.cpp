@@ -52,6 +52,7 @@ bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
     if (m_affected == 1)
         return true;
     m_cnn->RollBackBeforeAsking();
+    m_stale = Stale::Gone;
     ReportRowGone();
     return false;
 }
@@ -84,6 +85,7 @@ bool ClsRunSql::RowStandsAsLoaded(const LoadedRow& loaded, const QString& SqlStr
     if (!gone && LoadedRow::Of(fresh) == loaded)
         return true;
     m_cnn->RollBackBeforeAsking();
+    m_stale = gone ? Stale::Gone : Stale::Changed;
     if (gone)
         ReportRowGone();
     else
