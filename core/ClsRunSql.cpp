@@ -122,6 +122,9 @@ bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const Q
         return false;
     }
     WaitCursor wait;
+    // A server gone since the last statement is connected again first, without a word when it is back.
+    if (!second && !connection->ensureConnected())
+        return false;
     const auto isOpen = [&] { return (second ? connection->State2() : connection->State()) == 1; };
     if (!isOpen()) {
         Messages().plain(MsgNotConnected, Buttons::Ok, Icon::Exclamation);
@@ -168,6 +171,8 @@ bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const Q
         }
     }
     Messages().plain(MsgServerLost, Buttons::Ok, Icon::Exclamation);
-    connection->ConnectMeToDB();
+    // A server that has gone is connected again by the next action: it may be back by then.
+    if (!connection->lost())
+        connection->ConnectMeToDB();
     return false;
 }
