@@ -52,6 +52,7 @@ bool ClsRunSql::IDUOneRow(const QString& SqlString, const QVariantList& params)
     if (m_affected == 1)
         return true;
     m_cnn->RollBackBeforeAsking();
+    m_stale = Stale::Gone;
     ReportRowGone();
     return false;
 }
@@ -84,6 +85,7 @@ bool ClsRunSql::RowStandsAsLoaded(const LoadedRow& loaded, const QString& SqlStr
     if (!gone && LoadedRow::Of(fresh) == loaded)
         return true;
     m_cnn->RollBackBeforeAsking();
+    m_stale = gone ? Stale::Gone : Stale::Changed;
     if (gone)
         ReportRowGone();
     else
@@ -120,6 +122,9 @@ bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const Q
         return false;
     }
     WaitCursor wait;
+    // A server gone since the last statement is connected again first, without a word when it is back.
+    if (!second && !connection->ensureConnected())
+        return false;
     const auto isOpen = [&] { return (second ? connection->State2() : connection->State()) == 1; };
     if (!isOpen()) {
         Messages().plain(MsgNotConnected, Buttons::Ok, Icon::Exclamation);
@@ -166,6 +171,8 @@ bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const Q
         }
     }
     Messages().plain(MsgServerLost, Buttons::Ok, Icon::Exclamation);
-    connection->ConnectMeToDB();
+    // A server that has gone is connected again by the next action: it may be back by then.
+    if (!connection->lost())
+        connection->ConnectMeToDB();
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 #include "core/clsConnection.h"
 
@@ -56,6 +57,10 @@ public:
     // with the row as loaded. A row gone or changed meanwhile ends the open transaction, is told with the data
     // layer's message and gives false; so does a failed read, told by RunMySql.
     bool RowStandsAsLoaded(const LoadedRow& loaded, const QString& SqlString, const QVariantList& params);
+    // What the checks above last found of a row another clerk changed or deleted since it was loaded, cleared by
+    // the reading: the window shows that row again as it now stands.
+    enum class Stale { No, Changed, Gone };
+    Stale takeStale() { return std::exchange(m_stale, Stale::No); }
 
 Q_SIGNALS:
     void ErrorSql(int ErrorNumber, const QString& errorstring);
@@ -67,4 +72,5 @@ private:
     QPointer<clsConnection> m_cnn;
     QPointer<clsConnection> m_cnn2;
     int m_affected = 0;
+    Stale m_stale = Stale::No;
 };

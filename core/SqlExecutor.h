@@ -9,8 +9,13 @@
 #include <optional>
 
 // Runs statements and reports what happened; it never shows anything. Values from outside are bound, never spliced.
+// Each engine has a file of its own behind these functions (SqliteEngine, ServerEngine); this one picks it by the
+// connection.
 struct SqlOutcome
 {
+    // A failed outcome of this statement, knowing whether it was a delete.
+    static SqlOutcome For(const QString& sql);
+
     bool ok = false;
     int rowsAffected = 0;
     QSqlError error;

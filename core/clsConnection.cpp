@@ -3,8 +3,8 @@
 #include "core/AppContext.h"
 #include "core/ErrorRows.h"
 #include "core/WaitCursor.h"
+#include "core/ServerSettings.h"
 #include "core/frmServer.h"
-#include "platform/DataProtection.h"
 #include "platform/MessageService.h"
 #include "platform/Settings.h"
 
@@ -21,15 +21,6 @@ using Icon = MessageService::Icon;
 namespace {
 const QString JetProviderText = u"Microsoft.Jet.OLEDB.4.0"_s;
 const QString OldDatabaseFile = u"Dozovuvidor.db"_s;
-const QString ServerSection = u"Server"_s;
-const QString ServerNameKey = u"ServerName"_s;
-const QString ServerUserKey = u"ServerUser"_s;
-const QString ServerPasswordKey = u"ServerPassword"_s;
-const QString SslModeKey = u"SslMode"_s;
-const QString ProviderKey = u"Provider"_s;
-const QString DatabaseNameKey = u"DatabaseName"_s;
-const QString DefaultSslMode = u"prefer"_s;
-const QStringList SslModes = {u"disable"_s, u"allow"_s, u"prefer"_s, u"require"_s, u"verify-ca"_s, u"verify-full"_s};
 // A connection that failed because its file or server is not there (the provider's E_FAIL family).
 const QString NotFoundCode = u"0x80004005"_s;
 
@@ -38,7 +29,6 @@ const QString MsgNotFound = u"يافت نشد."_s;
 const QString MsgNotFoundTail = u" بانک اطلاعاتي"_s;
 const QString MsgServerDown1 = u". راه اندازي نشده است ( "_s;
 const QString MsgServerDown2 = u" ) سرويس دهنده بانك اطلاعاتي "_s;
-const QString MsgServerDown3 = u"آيا نام سرويس دهنده تغيير كرده است؟ "_s;
 const QString MsgOtherFailure1 = u".يافت نشد "_s;
 const QString MsgOtherFailure2 = u" ،بانك اطلاعاتي "_s;
 const QString MsgOtherFailure3 = u" در سرويس دهنده "_s;
@@ -83,6 +73,14 @@ const QString MsgFileNotWritable = u".در اين فايل نمي توان نو�
 const QString MsgFileDiskFull = u".فضاي ديسک پر است"_s;
 const QString MsgFileNotOpened = u".اين فايل باز نشد"_s;
 const QString MsgTryAgain = u"دوباره سعي شود؟"_s;
+
+// A server that refused the login says why, in its own words on a line of their own; the clerk tries again, names
+// another server, or (only at start-up, before any window holds input) ends the program.
+const QString MsgLoginRefused = u".سرويس دهنده نام كاربر يا كلمه عبور را نپذيرفت"_s;
+const QString MsgCertificateMismatch = u".گواهي سرويس دهنده با نام آن يكي نيست"_s;
+const QString MsgChoiceServer = u"خير: تغيير سرويس دهنده"_s;
+const QString MsgChoiceEnd = u"انصراف: خروج از برنامه"_s;
+const QString MsgChoiceGiveUp = u"انصراف: اين كار انجام نشود"_s;
 
 // SQLite's primary result codes that name a fault of the file or of the disk rather than of the statement.
 enum SqliteCode {
@@ -131,11 +129,23 @@ QString failureText(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-// The scramble that earlier versions stored user and password in; kept only to read what they wrote.
-constexpr int LegacyShift = 3;
-bool legacyShiftsUp(ushort firstCode)
+// Why the server refused a connection, as the driver words it.
+enum class Refusal { Login, Certificate, NoDatabase, Unreachable, Other };
+
+Refusal refusalOf(const QString& text)
 {
-    return firstCode >= 0x40 && firstCode <= 0x7A;
+    const auto has = [&](const char* phrase) { return text.contains(QLatin1StringView(phrase), Qt::CaseInsensitive); };
+    if (has("does not match host name") || has("certificate"))
+        return Refusal::Certificate;
+    if (has("authentication failed") || has("no password supplied") || has("role \"") || has("not permitted to log"))
+        return Refusal::Login;
+    if (has("database \"") && has("does not exist"))
+        return Refusal::NoDatabase;
+    if (has("could not connect") || has("connection refused") || has("no such file or directory") ||
+        has("timeout expired") || has("could not translate host name") || has("shutting down") || has("starting up") ||
+        has("server closed the connection") || has("connection to server"))
+        return Refusal::Unreachable;
+    return Refusal::Other;
 }
 } // namespace
 
@@ -177,27 +187,6 @@ int clsConnection::State2() const
     return ConnectionAlive(cnn2()) ? 1 : 0;
 }
 
-clsConnection::ServerAddress clsConnection::ServerAddressOf(const QString& servername)
-{
-    // "host", "host:port", "/socket/folder" or "/socket/folder:port".
-    ServerAddress address{servername.trimmed(), 0};
-    const qsizetype colon = address.host.lastIndexOf(u':');
-    bool numeric = false;
-    const int port = colon > 0 ? address.host.mid(colon + 1).toInt(&numeric) : 0;
-    if (numeric && port > 0 && port < 65536) {
-        address.port = port;
-        address.host.truncate(colon);
-    }
-    return address;
-}
-
-QString clsConnection::SslMode() const
-{
-    Settings* settings = AppContext::current().settings;
-    const QString mode = settings ? settings->text(ServerSection, SslModeKey, DefaultSslMode).trimmed() : QString();
-    return SslModes.contains(mode) ? mode : DefaultSslMode;
-}
-
 void clsConnection::CloseMe()
 {
     closeConnection(false);
@@ -218,15 +207,7 @@ void clsConnection::closeConnection(bool second)
 void clsConnection::PointAtServer(QSqlDatabase& db, const QString& servername, const QString& database,
                                   const QString& user, const QString& password, const QString& sslMode)
 {
-    const ServerAddress address = ServerAddressOf(servername);
-    db.setHostName(address.host);
-    if (address.port > 0)
-        db.setPort(address.port);
-    db.setDatabaseName(database);
-    db.setUserName(user);
-    // Handed to the driver alone: the password is in no text that anyone else reads.
-    db.setPassword(password);
-    db.setConnectOptions(u"connect_timeout=10;sslmode="_s + sslMode);
+    ServerSettings::PointAt(db, servername, database, user, password, sslMode);
 }
 
 QString clsConnection::buildConnectionString() const
@@ -276,14 +257,10 @@ bool clsConnection::openConnection(bool second)
         db.setDatabaseName(path);
         db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(LockWaitMs));
     } else {
-        PointAtServer(db, m_servername, m_databaseName, m_userId, m_password, SslMode());
+        ServerSettings::PointAt(db, m_servername, m_databaseName, m_userId, m_password, ServerSettings::SslMode());
     }
     if (!db.open()) {
         error = db.lastError();
-        // A server that answers but lacks the database is told apart from one that cannot be reached.
-        if (!sqlite)
-            error = QSqlError(error.driverText(), error.databaseText(), error.type(),
-                              error.databaseText().contains(u"does not exist"_s) ? QString() : NotFoundCode);
         db.close();
         return false;
     }
@@ -349,15 +326,29 @@ bool clsConnection::ConnectMeToDB()
             break;
         while (!openConnection(second)) {
             wait.restore();
-            if (!handleConnectFailure())
+            if (!handleConnectFailure()) {
+                m_lost = true;
                 return false;
+            }
         }
     }
     saveServerSettings();
     m_openTransactions = 0;
     m_oldDepth = 0;
     m_endedByDatabase = 0;
+    m_lost = false;
+    m_connectedOnce = true;
     return true;
+}
+
+bool clsConnection::ensureConnected()
+{
+    if (m_openTransactions > 0 || m_endedByDatabase > 0)
+        return true;
+    const QSqlDatabase db = cnn();
+    if (!m_lost && (!db.isOpen() || ConnectionAlive(db)))
+        return true;
+    return ConnectMeToDB();
 }
 
 // Shows the failing connection's message; true when the user's answer asks for another try.
@@ -368,126 +359,75 @@ bool clsConnection::handleConnectFailure()
         const QSqlError& error = second ? m_lastError2 : m_lastError;
         if (!error.isValid())
             continue;
+        if (!second && m_provider != Jet)
+            return askAfterRefusedLogin(error);
         // A database file says what is wrong with it, and which file it is.
-        if (error.nativeErrorCode() != NotFoundCode && (second || m_provider == Jet)) {
-            const QString path = second ? m_oldDatabasePath : m_servername;
-            if (ErrorRowFor({false, 0, error}) == LockedRow) {
-                if (Messages().plain(MsgFileLocked + u"\r\n"_s + path + u"\r\n"_s + MsgTryAgain, Buttons::YesNo,
-                                     Icon::Question) == MessageService::Answer::Yes)
-                    return true;
-                continue;
-            }
-            Messages().plain(fileFaultMessage(error, path), Buttons::Ok, Icon::Exclamation);
+        const QString path = second ? m_oldDatabasePath : m_servername;
+        if (error.nativeErrorCode() == NotFoundCode) {
+            Messages().plain(MsgNotFound + path + MsgNotFoundTail);
             continue;
         }
-        if (error.nativeErrorCode() != NotFoundCode) {
-            Messages().plain(MsgOtherFailure1 + m_databaseName.trimmed() + MsgOtherFailure2 + m_servername.trimmed() +
-                                 MsgOtherFailure3,
-                             Buttons::Ok, Icon::Exclamation);
+        if (ErrorRowFor({false, 0, error}) == LockedRow) {
+            if (Messages().plain(MsgFileLocked + u"\r\n"_s + path + u"\r\n"_s + MsgTryAgain, Buttons::YesNo,
+                                 Icon::Question) == MessageService::Answer::Yes)
+                return true;
             continue;
         }
-        if (m_provider != SqlServer || second) {
-            Messages().plain(MsgNotFound + (second ? m_oldDatabasePath : m_servername) + MsgNotFoundTail);
-            continue;
-        }
-        const auto answer = Messages().plain(
-            MsgServerDown1 + m_servername + MsgServerDown2 + u"\r\n"_s + MsgServerDown3, Buttons::OkCancel);
-        if (answer == MessageService::Answer::Cancel) {
-            (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
-            MyConnectionString = buildConnectionString();
-        } else {
-            m_servername = u"X"_s;
-        }
-        if (m_servername.trimmed() == u"X"_s)
-            EndProgramAtOnce();
-        return true;
+        Messages().plain(fileFaultMessage(error, path), Buttons::Ok, Icon::Exclamation);
     }
     return false;
 }
 
+// The server's own sentence is shown beside ours: the clerk or the office's administrator reads there what to mend.
+// The driver's text never holds the password.
+bool clsConnection::askAfterRefusedLogin(const QSqlError& error)
+{
+    const QString told = failureText(error).trimmed();
+    QString why;
+    switch (refusalOf(told)) {
+    case Refusal::Login: why = MsgLoginRefused + u"\r\n"_s + m_userId + u" @ "_s + m_servername; break;
+    case Refusal::Certificate: why = MsgCertificateMismatch + u"\r\n"_s + m_servername; break;
+    case Refusal::NoDatabase:
+        why =
+            MsgOtherFailure1 + m_databaseName.trimmed() + MsgOtherFailure2 + m_servername.trimmed() + MsgOtherFailure3;
+        break;
+    case Refusal::Unreachable: why = MsgServerDown1 + m_servername + MsgServerDown2; break;
+    case Refusal::Other: why = MsgServerUnreachable + u"\r\n"_s + m_servername; break;
+    }
+    const QString choices =
+        MsgTryAgain + u"\r\n"_s + MsgChoiceServer + u"\r\n"_s + (m_connectedOnce ? MsgChoiceGiveUp : MsgChoiceEnd);
+    switch (
+        Messages().plain(why + u"\r\n"_s + told + u"\r\n\r\n"_s + choices, Buttons::YesNoCancel, Icon::Exclamation)) {
+    case MessageService::Answer::Yes: return true;
+    case MessageService::Answer::No:
+        (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
+        MyConnectionString = buildConnectionString();
+        return true;
+    default: return false;
+    }
+}
+
 void clsConnection::loadServerSettings()
 {
-    Settings* settings = AppContext::current().settings;
-    if (!settings)
+    const ServerSettings::Login login = ServerSettings::ReadLogin();
+    if (!AppContext::current().settings)
         return;
-    m_servername = settings->text(ServerSection, ServerNameKey, u"X"_s);
-    m_userId = decodeSetting(settings->text(ServerSection, ServerUserKey, u"X"_s));
-    m_password = decodeSetting(settings->text(ServerSection, ServerPasswordKey, u"X"_s));
-}
-
-int clsConnection::ConfiguredProvider()
-{
-    Settings* settings = AppContext::current().settings;
-    bool numeric = false;
-    const int provider = settings ? settings->text(ServerSection, ProviderKey).trimmed().toInt(&numeric) : Jet;
-    return numeric && (provider == SqlServer || provider == Oracle) ? provider : Jet;
-}
-
-QString clsConnection::ConfiguredDatabaseName()
-{
-    Settings* settings = AppContext::current().settings;
-    return settings ? settings->text(ServerSection, DatabaseNameKey).trimmed() : QString();
+    m_servername = login.servername;
+    m_userId = login.user;
+    m_password = login.password;
 }
 
 void clsConnection::SaveServerChoice(const QString& sslMode)
 {
-    Settings* settings = AppContext::current().settings;
-    if (!settings)
-        return;
-    settings->setText(ServerSection, ProviderKey, QString::number(m_provider));
-    settings->setText(ServerSection, DatabaseNameKey, m_databaseName);
-    settings->setText(ServerSection, SslModeKey, SslModes.contains(sslMode) ? sslMode : DefaultSslMode);
+    ServerSettings::SaveChoice(m_provider, m_databaseName, sslMode);
     saveServerSettings();
-    settings->sync();
+    if (Settings* settings = AppContext::current().settings)
+        settings->sync();
 }
 
 void clsConnection::saveServerSettings()
 {
-    Settings* settings = AppContext::current().settings;
-    if (!settings)
-        return;
-    // The old-structure file connects as a file too; it must not write over a clerk's server settings.
-    if (m_provider == Jet && ConfiguredProvider() != Jet)
-        return;
-    settings->setText(ServerSection, ServerNameKey, m_servername);
-    // A file database has no user: nothing but its path is stored.
-    if (m_provider == Jet) {
-        settings->remove(ServerSection, ServerUserKey);
-        settings->remove(ServerSection, ServerPasswordKey);
-        return;
-    }
-    settings->setText(ServerSection, ServerUserKey, encodeSetting(m_userId));
-    settings->setText(ServerSection, ServerPasswordKey, encodeSetting(m_password));
-}
-
-QString clsConnection::encodeSetting(const QString& value) const
-{
-    DataProtection* protection = AppContext::current().protection;
-    if (!protection)
-        return {};
-    return protection->protect(value).value_or(QString());
-}
-
-QString clsConnection::decodeSetting(const QString& stored) const
-{
-    if (DataProtection::isProtected(stored)) {
-        DataProtection* protection = AppContext::current().protection;
-        return protection ? protection->unprotect(stored).value_or(QString()) : QString();
-    }
-    if (stored.isEmpty())
-        return {};
-    // Undo the shift, then the front-and-back order: the text was stored as first, last, second, ...
-    const int shift = legacyShiftsUp(stored[0].unicode()) ? -LegacyShift : LegacyShift;
-    QString shifted;
-    for (QChar c : stored)
-        shifted += QChar(ushort((c.unicode() + shift) & 0xFF));
-    const qsizetype n = shifted.size();
-    QString plain(n, u' ');
-    qsizetype front = 0;
-    qsizetype back = n - 1;
-    for (qsizetype i = 0; i < n; ++i)
-        plain[i % 2 == 0 ? front++ : back--] = shifted[i];
-    return plain;
+    ServerSettings::SaveLogin({m_servername, m_userId, m_password}, m_provider == Jet);
 }
 
 bool clsConnection::ChangServer()
@@ -504,15 +444,14 @@ bool clsConnection::ChangServer()
         m_openTransactions = 0;
         m_oldDepth = 0;
         m_endedByDatabase = 0;
+        m_lost = false;
         return true;
     }
     wait.restore();
     Messages().plain(MsgServerUnreachable, Buttons::Ok, Icon::Question);
     loadServerSettings();
     MyConnectionString = buildConnectionString();
-    openConnection(false);
-    if (m_withOld)
-        openConnection(true);
+    m_lost = !openConnection(false) || (m_withOld && !openConnection(true));
     return false;
 }
 
@@ -620,8 +559,13 @@ void clsConnection::translateFailure(const SqlOutcome& outcome)
     showFailure(outcome);
     switch (ErrorRowFor(outcome)) {
     case OtherRow:
-    case 11: ConnectMeToDB(); break;
-    case 12: EndProgramAtOnce();
+    case ErrorRow::ServerStopped:
+    case ErrorRow::NetworkLost:
+        // A server that has gone is connected again by the next action, not under this message: it may be back
+        // by then, and the clerk's windows keep their input meanwhile.
+        if (!m_lost)
+            ConnectMeToDB();
+        break;
     default: break;
     }
 }
@@ -631,6 +575,9 @@ void clsConnection::translateFailure(const SqlOutcome& outcome)
 // as done.
 void clsConnection::followDatabaseState()
 {
+    // The driver closes a connection whose server has gone; either way the next action connects again.
+    if (!ConnectionAlive(cnn()))
+        m_lost = true;
     if (m_openTransactions == 0)
         return;
     const std::optional<bool> first = InTransaction(cnn());
@@ -669,6 +616,10 @@ bool clsConnection::runStatement(bool second, const QString& sql, const QVariant
     if (m_endedByDatabase > 0) {
         (second ? m_lastError2 : m_lastError) =
             QSqlError(u"The transaction has already ended"_s, {}, QSqlError::TransactionError);
+        return false;
+    }
+    if (!second && !ensureConnected()) {
+        m_lastError = QSqlError(u"Not connected"_s, {}, QSqlError::ConnectionError);
         return false;
     }
     for (;;) {
@@ -805,6 +756,8 @@ bool clsConnection::BeginTrans()
 {
     if (m_openTransactions == 0)
         m_endedByDatabase = 0;
+    if (!ensureConnected())
+        return false;
     if (transactionStep(u"BeginTrans"_s, &clsConnection::beginOn) != StepResult::Done)
         return false;
     ++m_openTransactions;

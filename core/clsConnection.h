@@ -48,25 +48,16 @@ public:
     QSqlError Errors() const { return m_lastError; }
     QSqlError Errors2() const { return m_lastError2; }
     bool hasOldDatabase() const { return m_withOld; }
-    // Where the server is: a host name or a socket folder, with ":port" when it is not the usual one.
-    struct ServerAddress
-    {
-        QString host;
-        int port = 0;
-    };
-    static ServerAddress ServerAddressOf(const QString& servername);
-    // Points a server connection at the address and database as a clerk's connect does (10 s time-out, the SSL mode);
-    // the password goes to the driver alone.
+    // Points a server connection as a clerk's connect does (ServerSettings::PointAt).
     static void PointAtServer(QSqlDatabase& db, const QString& servername, const QString& database, const QString& user,
                               const QString& password, const QString& sslMode);
-    // What a clerk's settings choose for the working database: the provider (the file when absent) and the
-    // server's database name. Written by the administrator's settings command or by the server dialog.
-    static int ConfiguredProvider();
-    static QString ConfiguredDatabaseName();
     // Writes the whole server choice as a clerk's settings keep it, user and password protected.
     void SaveServerChoice(const QString& sslMode);
-    // The TLS mode of the server connection: the "Server" setting "SslMode", "prefer" when absent or unknown.
-    QString SslMode() const;
+    // The server went away under a statement, or could not be reached again: the next action connects first.
+    bool lost() const { return m_lost; }
+    // Connects again before an action's first statement where the server has gone since the last one; false when
+    // the clerk gave up after being told why it could not. Never inside an open group, whose work it would drop.
+    bool ensureConnected();
     // Follows the database when it has ended (or, on the server, aborted) the open transaction after a failure.
     void followDatabaseState();
     // Ends every open level before the clerk is asked or told anything, so that no lock waits on a message box;
@@ -122,11 +113,10 @@ private:
     bool openConnection(bool second);
     void closeConnection(bool second);
     bool handleConnectFailure();
+    bool askAfterRefusedLogin(const QSqlError& error);
     QString buildConnectionString() const;
     void loadServerSettings();
     void saveServerSettings();
-    QString decodeSetting(const QString& stored) const;
-    QString encodeSetting(const QString& value) const;
     StepResult transactionStep(const QString& what, Step step);
     SqlOutcome beginOn(const QSqlDatabase& db, int depth);
     SqlOutcome commitOn(const QSqlDatabase& db, int depth);
@@ -152,6 +142,9 @@ private:
     // Levels SQLite has already rolled back on its own; the owner's rollbacks of them are done without a word.
     int m_endedByDatabase = 0;
     QStringList m_requiredTables;
+    // The first connect is the start-up's: only there may a refused login end the program.
+    bool m_connectedOnce = false;
+    bool m_lost = false;
     ServerDialog m_serverDialog;
     StatementCache m_statements;
     StatementCache m_statements2;

@@ -1,6 +1,7 @@
 #include "core/frmServer.h"
 
 #include "core/FormHelpers.h"
+#include "core/ServerSettings.h"
 #include "core/clsConnection.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ frmServer::frmServer(clsConnection& connection, QWidget* parent)
     cmbSsl = new QComboBox(this);
     cmbSsl->setObjectName(u"cmbSsl"_s);
     cmbSsl->addItems(SslChoices);
-    cmbSsl->setCurrentText(connection.SslMode());
+    cmbSsl->setCurrentText(ServerSettings::SslMode());
     form->addRow(SslLabel, cmbSsl);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(OkCaption);

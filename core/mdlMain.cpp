@@ -8,6 +8,7 @@
 #include "core/clsTime.h"
 #include "core/frmMain.h"
 #include "core/RegKeys.h"
+#include "core/ServerSettings.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MachineRegistry.h"
 #include "platform/MessageService.h"
@@ -148,9 +149,9 @@ bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const
     global->setRequiredTables(requiredTables);
     // The working database may be on the office's server, as the clerk's settings say; the old-structure
     // database is always the file.
-    if (withOldDatabase && !requiredTables.isEmpty() && clsConnection::ConfiguredProvider() != clsConnection::Jet) {
-        global->setProvider(clsConnection::ConfiguredProvider());
-        global->setDatabaseName(clsConnection::ConfiguredDatabaseName());
+    if (withOldDatabase && !requiredTables.isEmpty() && ServerSettings::ConfiguredProvider() != clsConnection::Jet) {
+        global->setProvider(ServerSettings::ConfiguredProvider());
+        global->setDatabaseName(ServerSettings::ConfiguredDatabaseName());
     }
     return global->ConnectMeToDB();
 }

@@ -651,6 +651,7 @@ void RecordForm::startIn(const QString& mode)
 
 bool RecordForm::SaveRecord()
 {
+    m_runner.takeStale();
     if (!saveChecks())
         return false;
     if (SaveType == ModeNew || SaveType == ModeCopy) {
@@ -673,11 +674,17 @@ bool RecordForm::SaveRecord()
     std::optional<Transaction> group;
     if (!m_declaration.lockQuery.isEmpty()) {
         group.emplace(m_runner.cnn());
-        if (!group->began() || !loadedRowStands(key))
+        if (!group->began() || !loadedRowStands(key)) {
+            group.reset();
+            showStoredRow(key, row);
             return false;
+        }
     }
-    if (!updateRecord() || (group && !group->commit()))
+    if (!updateRecord() || (group && !group->commit())) {
+        group.reset();
+        showStoredRow(key, row);
         return false;
+    }
     m_entry = false;
     if (!placeSavedRow(key, row))
         reloadKeepingRow();
@@ -710,8 +717,11 @@ void RecordForm::DeleteRecord()
         return;
     const QString notice = deleteNotice();
     const int row = currentRow();
-    if (!deleteCurrent())
+    m_runner.takeStale();
+    if (!deleteCurrent()) {
+        showStoredRow(cell(m_declaration.keyColumn), row);
         return;
+    }
     GlobalMessage().FarMsgBox(notice, PubMessageClass::BtnNotice);
     if (!removeShownRow(row) || !readColumnAgain(m_declaration.renumberedColumn))
         LoadGrid();
@@ -721,6 +731,28 @@ void RecordForm::DeleteRecord()
     EnableInputs(false);
     SetBrowseButtons();
     finished(Finished::Deleted);
+}
+
+// A save refused over a row another clerk changed or deleted since it was loaded: the clerk sees the row as it now
+// stands and types his change again over it, so that the next save compares with what is stored. A row that is gone
+// leaves the window.
+void RecordForm::showStoredRow(const QString& key, int row)
+{
+    const ClsRunSql::Stale stale = m_runner.takeStale();
+    if (stale == ClsRunSql::Stale::No)
+        return;
+    const bool editing = m_entry;
+    m_entry = false;
+    if (!hasGrid() || !placeSavedRow(key, row))
+        reloadAt(key);
+    if (editing && stale == ClsRunSql::Stale::Changed && recordCount() > 0) {
+        EditRecord();
+        return;
+    }
+    ShowCurrentRow();
+    EnableInputs(false);
+    SetBrowseButtons();
+    focusBrowse();
 }
 
 QVariant RecordForm::insertedKey()

@@ -172,6 +172,7 @@ private:
     void ensureLoaded();
     bool placeSavedRow(const QVariant& key, int row);
     bool loadedRowStands(const QString& key);
+    void showStoredRow(const QString& key, int row);
     QString shownRowSql(const QString& keyName) const;
     bool removeShownRow(int row);
     void fitNarrowColumn();

@@ -6,6 +6,7 @@
 // where other users of the machine could read it.
 #include "core/AppContext.h"
 #include "core/ServerSchema.h"
+#include "core/ServerSettings.h"
 #include "core/clsConnection.h"
 #include "platform/DataProtection.h"
 #include "platform/Settings.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
         std::printf("settings written to %s\n", qPrintable(settings.fileName()));
         // The clerk learns now, not at the program's first start, whether what was written reaches the server.
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"server"_s);
-        clsConnection::PointAtServer(db, server, database, user, connection.Password(), connection.SslMode());
+        clsConnection::PointAtServer(db, server, database, user, connection.Password(), ServerSettings::SslMode());
         AppContext::install(nullptr);
         if (!open(db, "the settings do not reach the server"))
             return 1;

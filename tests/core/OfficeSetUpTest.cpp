@@ -1,4 +1,5 @@
 #include "core/ServerSchema.h"
+#include "core/ServerSettings.h"
 #include "core/SqlExecutor.h"
 #include "core/clsConnection.h"
 #include "tests/core/OnCluster.h"
@@ -122,8 +123,8 @@ TEST_F(OfficeSetUp, TheReadmesStepsEndWithTwoClerksWorkingOverTlsWithRowRightsOn
         m_context.protection = &key;
         // As the start-up connects the working database on a clerk's settings.
         clerks.push_back(std::make_unique<clsConnection>());
-        clerks.back()->setProvider(clsConnection::ConfiguredProvider());
-        clerks.back()->setDatabaseName(clsConnection::ConfiguredDatabaseName());
+        clerks.back()->setProvider(ServerSettings::ConfiguredProvider());
+        clerks.back()->setDatabaseName(ServerSettings::ConfiguredDatabaseName());
         EXPECT_TRUE(clerks.back()->ConnectMeToDB());
         m_context.settings = settings.get();
         m_context.protection = protection.get();

@@ -1,6 +1,7 @@
 #include "core/ClsRunSql.h"
 #include "core/ErrorRows.h"
 #include "core/ServerSchema.h"
+#include "core/ServerSettings.h"
 #include "core/SqlExecutor.h"
 #include "core/clsConnection.h"
 #include "core/frmServer.h"
@@ -191,8 +192,8 @@ TEST_F(Server, ChangingTheServerThroughTheDialogConnectsAndKeepsThePasswordProte
     EXPECT_EQ(messages.takeTexts(), QStringList{u". تغيير نام سرور در برنامه اعمال شد"_s});
     EXPECT_EQ(connection.State(), 1);
     EXPECT_EQ(connection.Provider(), int(clsConnection::SqlServer));
-    EXPECT_EQ(connection.SslMode(), u"require"_s);
-    EXPECT_EQ(clsConnection::ConfiguredDatabaseName(), m_database);
+    EXPECT_EQ(ServerSettings::SslMode(), u"require"_s);
+    EXPECT_EQ(ServerSettings::ConfiguredDatabaseName(), m_database);
     EXPECT_FALSE(connection.MyConnectionString.contains(u"not-needed"_s));
     settings->sync();
     QFile stored(settings->fileName());

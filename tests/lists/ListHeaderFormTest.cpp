@@ -1,3 +1,5 @@
+#include "core/clsConnection.h"
+#include "core/ErrorRows.h"
 #include "controls/SearchCombo.h"
 #include "core/ShowHanded.h"
 #include "lists/frmKar_Mon.h"
@@ -234,8 +236,24 @@ TEST_F(ListHeaderForm, SavingAListDeletedMeanwhileFailsAndSaysSo)
     exec(u"DELETE FROM Kar_Mon WHERE ID = 10"_s);
     press(Qt::Key_F5);
     EXPECT_EQ(shown(), QStringList{RowGone});
-    EXPECT_TRUE(form->isEntryState());
+    EXPECT_FALSE(form->isEntryState()) << "the list is gone: nothing is left to save";
     EXPECT_EQ(rows(u"SELECT count(*) FROM Kar_Mon"_s), QStringList{u"0"_s});
+}
+
+TEST_F(ListHeaderForm, AListChangedMeanwhileIsShownAsItStandsAndTheChangeTypedAgainIsSaved)
+{
+    list(10, 1, u"03"_s, u"07"_s, u"01"_s);
+    open(u"10"_s, u"E"_s);
+    retype(Persons, u"4"_s);
+    exec(u"UPDATE Kar_Mon SET Mon_Bimeh = 7 WHERE ID = 10"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{clsConnection::ErrorRowMessage(ErrorRow::NotStored)});
+    EXPECT_TRUE(form->isEntryState());
+    EXPECT_EQ(box(Persons), u"7"_s) << "the other clerk's number";
+    retype(Persons, u"4"_s);
+    press(Qt::Key_F5);
+    EXPECT_EQ(shown(), QStringList{EditNotice});
+    EXPECT_EQ(rows(u"SELECT Mon_Bimeh FROM Kar_Mon WHERE ID = 10"_s), QStringList{u"4"_s});
 }
 
 TEST_F(ListHeaderForm, MissingBoxesAreGatheredAndEmptyAmountsBecomeZero)

@@ -566,7 +566,8 @@ TEST_F(EmployeeForm, PhotoThatIsNotStoredUndoesTheWholeSave)
 }
 
 // Another clerk's program on the same database saves while this window holds the employee: this clerk's save over
-// it is told why and changes nothing, his input stays, and the other is never kept waiting by the message.
+// it is told why and changes nothing, the employee shows as he now stands, and the other is never kept waiting by
+// the message.
 TEST_F(EmployeeForm, SaveOverAnotherClerksChangeOrDeletionIsRefusedAndChangesNothing)
 {
     auto otherClerk = connectWorking();
@@ -611,12 +612,17 @@ TEST_F(EmployeeForm, SaveOverAnotherClerksChangeOrDeletionIsRefusedAndChangesNot
         press(Qt::Key_F5);
         EXPECT_EQ(shown(), QStringList{c.told});
         EXPECT_TRUE(otherSavedMeanwhile) << "a message waited with the employee's row locked";
-        EXPECT_TRUE(form->isEntryState());
-        EXPECT_EQ(text(LName), u"نوري"_s);
+        // A changed employee is shown as it now stands, for the change to be typed again; a deleted one is left.
+        const bool changed = c.told == notStored;
+        EXPECT_EQ(form->isEntryState(), changed);
+        if (changed) {
+            EXPECT_EQ(text(LName), u"احمدي"_s);
+        }
         EXPECT_EQ(rows(u"SELECT Per_LName, Per_FName, risuADRS FROM Bim_Spec JOIN Support ON risuID = Per_Bim "
                        u"WHERE Per_ID = 1"_s),
                   c.after);
-        cancelEntry();
+        if (changed)
+            cancelEntry();
         delete form.data();
     }
     messages.whileShown = nullptr;

@@ -21,13 +21,15 @@ struct Case
     QStringList otherSaves;
     QString typed;
     QString told;
+    QString shown; // the box after the refusal: the row as it now stands
     QStringList after;
 };
 } // namespace
 
 // Two programs on one database: this clerk edits a row in a record window while another clerk's program saves or
-// deletes it. The save over that work is told why and changes nothing, the typing stays, and the other clerk is not
-// kept waiting while the message is read.
+// deletes it. The save over that work is told why and changes nothing, the window shows the row as it now stands
+// (a deleted one leaves it), the clerk's change typed again over it is saved, and the other clerk is not kept
+// waiting while a message is read.
 class OtherClerk : public WindowTest
 {
 protected:
@@ -66,10 +68,19 @@ protected:
             otherWrote = otherWrote && otherClerk->Execute(otherWrite, true);
         };
         press(Qt::Key_F5);
-        messages.whileShown = nullptr;
         EXPECT_EQ(messages.takeTexts(), QStringList{c.told});
-        EXPECT_EQ(form->isEntryState(), c.told != EditNotice) << "a refused save keeps the clerk's input";
-        EXPECT_EQ(form->txt(box)->text(), c.typed);
+        EXPECT_EQ(form->txt(box)->text(), c.shown);
+        const bool refusedChange = c.told == clsConnection::ErrorRowMessage(ErrorRow::NotStored);
+        EXPECT_EQ(form->isEntryState(), refusedChange) << "a changed row is edited again, a deleted one left";
+        if (refusedChange) {
+            form->txt(box)->setFocus();
+            form->txt(box)->selectAll();
+            type(c.typed);
+            press(Qt::Key_F5);
+            EXPECT_EQ(messages.takeTexts(), QStringList{EditNotice}) << "the change typed again is saved";
+            EXPECT_FALSE(form->isEntryState());
+        }
+        messages.whileShown = nullptr;
         delete form.data();
         return otherWrote;
     }
@@ -83,21 +94,24 @@ TEST_F(OtherClerk, WorkshopSavedOverAnotherClerksChangeOrDeletionIsRefused)
     const QString notStored = clsConnection::ErrorRowMessage(ErrorRow::NotStored);
     // Each case starts from what the ones before left.
     const Case cases[] = {
-        {"unchanged", {}, u"صنايع نو"_s, EditNotice, {u"صنايع نو|23"_s}},
+        {"unchanged", {}, u"صنايع نو"_s, EditNotice, u"صنايع نو"_s, {u"صنايع نو|23"_s}},
         {"changed",
-         {u"UPDATE Kar_Spec SET Kar_Rate = '20' WHERE Kar_ID = 1"_s},
+         {u"UPDATE Kar_Spec SET Kar_Rate = '20', Kar_Name = 'صنايع' WHERE Kar_ID = 1"_s},
          u"صنايع پارس"_s,
          notStored,
-         {u"صنايع نو|20"_s}},
+         u"صنايع"_s,
+         {u"صنايع پارس|20"_s}},
         {"a list added for it",
          {u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym) VALUES (1, '000')"_s},
-         u"صنايع پارس"_s,
+         u"صنايع ملي"_s,
          EditNotice,
-         {u"صنايع پارس|20"_s}},
+         u"صنايع ملي"_s,
+         {u"صنايع ملي|20"_s}},
         {"deleted",
          {u"DELETE FROM Kar_Mon WHERE Mon_Kar_ID = 1"_s, u"DELETE FROM Kar_Spec WHERE Kar_ID = 1"_s},
          u"آهن"_s,
          RowGone,
+         QString(),
          {}},
     };
     for (const Case& c : cases) {
@@ -112,13 +126,14 @@ TEST_F(OtherClerk, WageRowSavedOverAnotherClerksChangeOrDeletionIsRefused)
 {
     const QString notStored = clsConnection::ErrorRowMessage(ErrorRow::NotStored);
     const Case cases[] = {
-        {"unchanged", {}, u"120000"_s, EditNotice, {u"01|120000|5000"_s}},
+        {"unchanged", {}, u"120000"_s, EditNotice, u"120000"_s, {u"01|120000|5000"_s}},
         {"changed",
          {u"UPDATE Bim_Wage SET Per_RMaz = 7000 WHERE Per_ID = 1"_s},
          u"130000"_s,
          notStored,
-         {u"01|120000|7000"_s}},
-        {"deleted", {u"DELETE FROM Bim_Wage WHERE Per_ID = 1"_s}, u"140000"_s, RowGone, {}},
+         u"120000"_s,
+         {u"01|130000|7000"_s}},
+        {"deleted", {u"DELETE FROM Bim_Wage WHERE Per_ID = 1"_s}, u"140000"_s, RowGone, QString(), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

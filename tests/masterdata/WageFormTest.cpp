@@ -288,7 +288,8 @@ TEST_F(WageForm, EditOfARowRemovedMeanwhileIsAFailure)
     type(u"05"_s);
     press(Qt::Key_F5);
     ASSERT_EQ(shown().size(), 1); // the frame's notice that the row is gone, not the saved notice
-    EXPECT_TRUE(form->isEntryState());
+    EXPECT_FALSE(form->isEntryState()) << "the row is gone: nothing is left to save";
+    EXPECT_EQ(form->recordCount(), 1);
     EXPECT_EQ(wages(1), QStringList{u"03|02|110000|5000"_s});
 }
 
