@@ -7,6 +7,7 @@
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "import/EmptyingControls.h"
+#include "import/InputFile.h"
 #include "import/PathBoxes.h"
 #include "import/TableTransfer.h"
 #include "platform/FileChooser.h"
@@ -201,8 +202,8 @@ void frmConvert::cmdOK_Click()
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
-    QString failed = MsgFailed;
-    if (m_outcome.kind == ImportOutcome::Kind::NotValid && m_outcome.invalidFile >= 0)
+    QString failed = WithRefusal(MsgFailed, m_outcome.refusal);
+    if (m_outcome.invalidFile >= 0)
         GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], CodeStop);
     else if (m_outcome.kind == ImportOutcome::Kind::MissingWorkshop)
         failed += u"\r\n"_s + MsgMissingWorkshop.arg(m_outcome.detail);

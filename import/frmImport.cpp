@@ -6,6 +6,7 @@
 #include "core/LongOperation.h"
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
+#include "import/InputFile.h"
 #include "import/JobTableImport.h"
 #include "import/PathBoxes.h"
 #include "platform/FileChooser.h"
@@ -123,9 +124,9 @@ void frmImport::cmdOK_Click()
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
-    if (m_outcome.kind == ImportOutcome::Kind::NotValid)
+    if (m_outcome.invalidFile >= 0)
         GlobalMessage().FarMsgBox(MsgNotValid, CodeStop);
-    GlobalMessage().FarMsgBox(MsgFailed, CodeWarning);
+    GlobalMessage().FarMsgBox(WithRefusal(MsgFailed, m_outcome.refusal), CodeWarning);
 }
 
 bool frmImport::ImportJobTable()

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <csignal>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
@@ -283,7 +284,62 @@ TEST_F(ConvertWindow, ListOfAWorkshopThatIsNowhereFailsAndChangesNothing)
     }
 }
 
-TEST_F(ConvertWindow, CorruptRecordFailsAndChangesNothing)
+TEST_F(ConvertWindow, DamagedFileIsRefusedByNameAndReasonAndNothingIsEmptied)
+{
+    // What the clerk has: with the tables to be emptied first, any write would show.
+    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName) VALUES (50, '0055555555', 'x')"_s);
+    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (7, '3333333333', '000', 'here')"_s);
+    exec(
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (70, 7, '000', '02', '01', '01')"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (70, 50, 1)"_s);
+    struct Case
+    {
+        const char* name;
+        QString file;
+        std::function<void(const QString&)> damage;
+        QString reason;
+        QString notValid = {};
+    };
+    const std::vector<Case> cases = {
+        {"list rows cut short", u"Kar_Work.dbf"_s, [](const QString& p) { Damage::cutShort(p, 50); },
+         u"سرآيند 7 رکورد مي شمارد ولي فايل تنها 6 رکورد دارد؛ فايل ناقص است"_s},
+        {"list headers over-counted", u"Kar_Mon.DBF"_s, [](const QString& p) { Damage::setCount(p, 1003); },
+         u"سرآيند 1003 رکورد مي شمارد ولي فايل تنها 3 رکورد دارد؛ فايل ناقص است"_s},
+        {"list headers counted to 2^31", u"Kar_Mon.DBF"_s, [](const QString& p) { Damage::setCount(p, 1u << 31); },
+         u"سرآيند 2147483648 رکورد مي شمارد ولي فايل تنها 3 رکورد دارد؛ فايل ناقص است"_s},
+        {"employees' record length wrong", u"bim_spec.dbf"_s,
+         [](const QString& p) { Damage::setRecordLength(p, 0xFFFF); },
+         u"طول رکورد در سرآيند 65535 است ولي فيلدها 196 بايت دارند"_s},
+        {"list rows without the insurance number", u"Kar_Work.dbf"_s,
+         [](const QString& p) { Damage::renameField(p, "WOR_BIM", "WOR_BIX"); }, u"فيلد WOR_BIM را ندارد"_s,
+         u".فايل ريز کارکرد معتبر نمي باشد"_s},
+        {"workshops garbage", u"KAR_SPEC.DBF"_s, Damage::garbage, u"جدول dBASE نيست"_s},
+        {"wages unreadable", u"Bim_Wage.dbf"_s, Damage::unreadable, u"خوانده نمي شود"_s},
+        {"list headers empty", u"Kar_Mon.DBF"_s, Damage::empty, u"خالي است"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(previousFolder()).removeRecursively();
+        QDir().mkpath(previousFolder());
+        writeStandardFiles();
+        c.damage(previous(c.file));
+        const QStringList before = dump();
+        open();
+        choose();
+        transfer(true);
+        QStringList expected;
+        if (!c.notValid.isEmpty())
+            expected << c.notValid;
+        expected << Failed + u"\r\nفايل "_s + Ltr(previous(c.file)) + u": "_s + c.reason;
+        EXPECT_EQ(shown(), expected);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->cmdOK->isEnabled());
+        EXPECT_EQ(dump(), before);
+        delete window.data();
+    }
+}
+
+TEST_F(ConvertWindow, CorruptRecordIsNamedAndChangesNothing)
 {
     writeStandardFiles();
     // A list row whose days field holds no number: the table layer cannot read it.
@@ -301,7 +357,8 @@ TEST_F(ConvertWindow, CorruptRecordFailsAndChangesNothing)
         open();
         choose();
         transfer(emptyFirst);
-        EXPECT_EQ(shown(), QStringList{Failed});
+        EXPECT_EQ(shown(), QStringList{Failed + u"\r\nفايل "_s + Ltr(previous(u"Kar_Work.dbf"_s)) +
+                                       u": مقدار فيلد WOR_DAYS در رکورد 1 خوانده نمي شود"_s});
         EXPECT_EQ(dump(), before);
         delete window.data();
     }
