@@ -161,7 +161,7 @@ private:
     void finish();
     qlonglong workshopFor(const QString& code, const QString& pym);
     ListRowsState& listRows(qlonglong list);
-    // Numbers read for numeric columns; false (counted) when one is text.
+    // Numbers read for numeric columns; false (counted) when one is text or one no list file could carry.
     bool numbers(const ImportRecord& record, const QStringList& fields, QVariantList& into, const QString& table);
     void beginStep(const clsDbfRecordset& rs);
     void tick(qint32 i);
@@ -264,6 +264,11 @@ bool Transfer::numbers(const ImportRecord& record, const QStringList& fields, QV
         const std::optional<QVariant> number = NumberOf(record.text(field, u"N"_s));
         if (!number) {
             m_report.skip(table, SkipReason::NotANumber);
+            return false;
+        }
+        // The previous program's fields are named as the columns they fill.
+        if (const auto refused = ListFileRefusal(field, *number)) {
+            m_report.skip(table, *refused);
             return false;
         }
         into << *number;

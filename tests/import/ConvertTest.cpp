@@ -247,6 +247,56 @@ TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
         << report.toStdString();
 }
 
+TEST_F(ConvertWindow, AmountsNoListFileCarriesAreRefusedAndCounted)
+{
+    writeStandardFiles();
+    // The wage as text, as another program may have left it: it holds what no numeric field of 12 does.
+    for (DbfFieldDef& field : listRows.fields) {
+        if (field.name == "WOR_WAGE") {
+            field.type = 'C';
+            field.length = 25;
+        }
+    }
+    const auto bad = [](const char* field, const QVariant& value) {
+        QMap<QString, QVariant> row = {{u"WOR_KAR"_s, QByteArray("1234567890")},
+                                       {u"WOR_PYM"_s, QByteArray("000")},
+                                       {u"WOR_YY"_s, QByteArray("02")},
+                                       {u"WOR_MM"_s, QByteArray("01")},
+                                       {u"WOR_SEQ"_s, QByteArray("01")},
+                                       {u"WOR_BIM"_s, QByteArray("34567890")},
+                                       {u"WOR_DAYS"_s, 10},
+                                       {u"WOR_WAGE"_s, 1000}};
+        row.insert(QString::fromLatin1(field), value);
+        return row;
+    };
+    listRows.records.push_back(bad("WOR_WAGE", 1e20));
+    listRows.records.push_back(bad("WOR_WAGE", qlonglong(1000000000000)));
+    listRows.records.push_back(bad("WOR_TOTM", qlonglong(-99999999999)));
+    listRows.records.push_back(bad("WOR_DAYS", -5));
+    headers.records.push_back({{u"MON_KAR"_s, QByteArray("1234567890")},
+                               {u"MON_YY"_s, QByteArray("02")},
+                               {u"MON_MM"_s, QByteArray("03")},
+                               {u"MON_SEQ"_s, QByteArray("01")},
+                               {u"MON_BIMK"_s, -1}});
+    writeFiles();
+    open();
+    choose();
+    transfer(true);
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(Done)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(u"ليست هاي ماهانه: 2 رکورد منتقل شد، 2 رکورد منتقل نشد (از قبل موجود 1، "
+                                  "عدد منفي 1)"_s))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(u"ريز کارکرد: 3 رکورد منتقل شد، 8 رکورد منتقل نشد (کد خالي 1، يافت نشد 2، "
+                                  "از قبل موجود 1، عدد منفي 2، بزرگتر از فيلد فايل ليست 2)"_s))
+        << texts[0].toStdString();
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Kar_Mon WHERE Mon_MM = '03'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Kar_Work w JOIN Bim_Spec b ON b.Per_ID = w.Per_ID JOIN Kar_Mon m ON "
+                   "m.ID = w.ID WHERE b.Per_Bim = '0034567890' AND m.Mon_MM = '01'"_s),
+              QStringList{u"0"_s});
+}
+
 TEST_F(ConvertWindow, ImportedListPassesTheTotalsCheckOfTheExport)
 {
     writeStandardFiles();
