@@ -38,6 +38,7 @@ const QString ChooserTitles[6] = {
     u"مسير و نام فايل هويتي کارگاه را مشخص نماييد"_s, u"مسير و نام فايل هويتي افراد را مشخص نماييد"_s,
     u"مسير و نام فايل دستمزدها را مشخص نماييد"_s,     QString(),
     u"مسير و نام فايل ليست ماهانه را مشخص نماييد"_s,  u"مسير و نام فايل ريز کارکرد را مشخص نماييد"_s};
+const QString ChooserSuffix = u"dbf"_s;
 const QString FrameCaption = u" خالي کردن  محتواي جدول ها فعلي"_s;
 const QString CheckCaption = u"تاييد ميکنم"_s;
 const QString OkCaption = u"تبديل"_s;
@@ -165,8 +166,9 @@ void frmConvert::cmdPath_Click(int Index)
     const QString current = txtDiskette[Index]->text().trimmed();
     const QString folder = current.isEmpty() ? PathBoxes::lastFolder() : QFileInfo(current).absolutePath();
     const QString filter = u"DataBase (%1.dbf)"_s.arg(ChooserNames[Index]);
-    const QString chosen =
-        files->openFile(this, {ChooserTitles[Index], filter, QDir(folder).filePath(ChooserNames[Index])});
+    FileChooser::Request request{ChooserTitles[Index], filter, QDir(folder).filePath(ChooserNames[Index])};
+    request.defaultSuffix = ChooserSuffix;
+    const QString chosen = files->openFile(this, request);
     if (!chosen.trimmed().isEmpty())
         SetDbfPaths(Index, chosen);
 }

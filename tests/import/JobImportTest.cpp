@@ -155,6 +155,7 @@ TEST_F(JobImportWindow, DamagedFileIsRefusedByNameAndReasonAndTheJobTableStays)
     }
 }
 
+// The chooser opens on dBASE tables, and a name typed without an extension is taken as a .dbf.
 TEST_F(JobImportWindow, F4ChoosesTheFileAndACancelledChoiceChangesNothing)
 {
     open();
@@ -166,6 +167,11 @@ TEST_F(JobImportWindow, F4ChoosesTheFileAndACancelledChoiceChangesNothing)
     press(Qt::Key_F4);
     EXPECT_EQ(window->txtDiskette[0]->text(), previous(u"JOBS.DBF"_s));
     EXPECT_EQ(files.takeTitles().size(), 2);
+    const auto requests = files.takeRequests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].filter, u"Text (*.txt);;DataBase (*.dbf)"_s);
+    EXPECT_EQ(requests[1].selectedFilter, u"DataBase (*.dbf)"_s);
+    EXPECT_EQ(requests[1].defaultSuffix, u"dbf"_s);
 }
 
 TEST_F(JobImportWindow, EveryInputIsWholeOnSmallScreens)
