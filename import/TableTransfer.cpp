@@ -603,8 +603,9 @@ void Transfer::run(const TransferFiles& files)
         for (const QString& sql : EmptySql)
             exec(sql);
     }
+    // The wage file is checked, never walked: counting its records would leave the bar short of its end.
     m_operation.setRange(m_allBar, qint64(workshops.getRecordCount()) + employees.getRecordCount() +
-                                       wages.getRecordCount() + headers.getRecordCount() + rows.getRecordCount());
+                                       headers.getRecordCount() + rows.getRecordCount());
     loadState();
     employeesStep(employees);
     workshopsStep(workshops);

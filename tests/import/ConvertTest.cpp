@@ -199,6 +199,24 @@ TEST_F(ConvertWindow, EmptiedTablesGetThePreviousProgramsDataAndTheFilesStayAsTh
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Bim_Wage"_s), QStringList{u"0"_s});
 }
 
+TEST_F(ConvertWindow, BothProgressBarsEndFull)
+{
+    writeStandardFiles();
+    open();
+    choose();
+    QList<std::pair<int, int>> ends(2);
+    for (int i = 0; i < 2; ++i) {
+        QProgressBar* bar = i == 0 ? window->FWProgressBar1 : window->FWProgressBar2;
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&ends, i, bar](int value) {
+            ends[i] = {value, bar->maximum()};
+        });
+    }
+    transfer(true);
+    shown();
+    EXPECT_EQ(ends[0], std::pair(7, 7));
+    EXPECT_EQ(ends[1], std::pair(18, 18));
+}
+
 TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
 {
     writeStandardFiles();
