@@ -114,9 +114,10 @@ struct ListRowsState
     qlonglong base = 0;
 };
 
+// A contract row fills its column; an empty or shorter code is the workshop's first row.
 QString contractRow(const QString& value)
 {
-    return value.size() == 3 ? value : NoContract;
+    return value.size() == ContractWidth ? value : NoContract;
 }
 
 // Ends the transfer; the caller's long operation then rolls everything back.
