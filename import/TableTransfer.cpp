@@ -51,8 +51,6 @@ const QString SupportSql = u"INSERT INTO Support (risuID, risuFname, risuLname, 
 const QString WorkshopSql = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
                             "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
 const QString WorkshopIdSql = u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s;
-const QString HeaderIdSql =
-    u"SELECT ID FROM Kar_Mon WHERE Mon_Kar_ID = ? AND Mon_YY = ? AND Mon_MM = ? AND Mon_Seq = ? AND MonPym = ?"_s;
 const QString TotalsSql = u"SELECT Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, "
                           "Mon_BimF, Mon_BimB, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon WHERE ID = ?"_s;
 
@@ -477,12 +475,10 @@ void Transfer::headersStep(clsDbfRecordset& rs)
         values << r.conv(u"MON_OPNO"_s, 4) << r.conv(u"MON_UPDATE"_s, 10);
         if (!numbers(r, {u"MON_Bimh"_s}, values, Headers))
             continue;
-        if (!ListStore(m_run).addImportedHeader(values))
+        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(values);
+        if (!list)
             throw Stop{Kind::Failed, {}};
-        Recordset idRs = query(HeaderIdSql, {workshop, key.yy, key.mm, key.seq, pym});
-        if (idRs.Eof())
-            throw Stop{Kind::Failed, {}};
-        m_lists.insert(key, idRs.Fields(0).toLongLong());
+        m_lists.insert(key, list->id());
         m_report.imported(Headers);
     }
 }
