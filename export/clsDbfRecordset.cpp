@@ -20,6 +20,15 @@ bool clsDbfRecordset::OpenDbf(const QString& sDBFFileName, bool readOnly)
     return true;
 }
 
+bool clsDbfRecordset::OpenDbfWhole(const QString& sDBFFileName)
+{
+    dbfClose();
+    if (!m_table.openWhole(sDBFFileName))
+        return false;
+    m_fileName = sDBFFileName;
+    return true;
+}
+
 qint32 clsDbfRecordset::getRecordCount() const
 {
     return isOpen() ? qint32(m_table.recordCount()) : -1;

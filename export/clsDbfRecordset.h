@@ -21,6 +21,8 @@ public:
     // Opened for writing where the file allows it, else for reading; only for reading when asked, so a file
     // that is only read is never changed.
     bool OpenDbf(const QString& sDBFFileName, bool readOnly = false);
+    // Only read, and only a table every record of which can be read (DbfTable::openWhole).
+    bool OpenDbfWhole(const QString& sDBFFileName);
 
     qint32 getRecordCount() const;
     qint16 getFieldCount() const;
@@ -53,6 +55,9 @@ public:
 
     // Why the last open, write or close failed.
     QString errorString() const { return m_table.errorString(); }
+    const DbfProblem& problem() const { return m_table.problem(); }
+    // The current record's number, counting from 1.
+    qint64 recordNumber() const { return m_table.position() + 1; }
     // The date stamped into the table when it is changed; today unless set.
     void setToday(QDate today) { m_table.setToday(today); }
 

@@ -20,8 +20,14 @@ QByteArray ImportRecord::bytes(const QString& field, const QString& type) const
         found != m_indexes.constEnd() ? *found : m_indexes.insert(field, Ret_FldIdx(m_table, field)).value();
     const std::optional<QByteArray> value = FieldValueAt(m_table, index, type);
     if (!value)
-        throw UnreadableRecord();
+        unreadable(field);
     return TrimBlanks(*value);
+}
+
+void ImportRecord::unreadable(const QString& field) const
+{
+    throw UnreadableRecord(
+        {InputRefusal::Reason::Value, m_table.DbfFilename(), {}, field, qint64(m_table.recordNumber())});
 }
 
 QString ImportRecord::clean(QString text) const
@@ -49,7 +55,7 @@ QString ImportRecord::conv(const QString& field, int width) const
 {
     const std::optional<QString> converted = IranSystemToWindows(bytes(field, u"C"_s), true);
     if (!converted)
-        throw UnreadableRecord();
+        unreadable(field);
     const QString text = clean(*converted);
     return width > 0 ? text.left(width) : text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/InputFile.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -12,9 +14,11 @@ class ImportReport;
 // A value the table layer cannot read (a corrupt record): the import stops and nothing of it stays.
 struct UnreadableRecord : std::runtime_error
 {
-    UnreadableRecord()
+    explicit UnreadableRecord(InputRefusal why)
         : std::runtime_error("unreadable record")
+        , refusal(std::move(why))
     {}
+    InputRefusal refusal;
 };
 
 // The current record of an input table, each field read by name and trimmed of blanks. Codes, dates and numbers
@@ -36,6 +40,7 @@ public:
 private:
     QByteArray bytes(const QString& field, const QString& type) const;
     QString clean(QString text) const;
+    [[noreturn]] void unreadable(const QString& field) const;
 
     const clsDbfRecordset& m_table;
     ImportReport& m_report;

@@ -2,9 +2,9 @@
 
 #include "core/ClsRunSql.h"
 #include "core/LongOperation.h"
-#include "export/DbfFieldLookup.h"
 #include "export/clsDbfRecordset.h"
 #include "import/ImportRecord.h"
+#include "import/InputFile.h"
 
 #include <QSet>
 
@@ -14,20 +14,24 @@ namespace {
 const QString DeleteSql = u"DELETE FROM Tab_Job"_s;
 const QString InsertSql = u"INSERT INTO Tab_Job (Job_Code, Job_Desc) VALUES (?, ?)"_s;
 const QString Table = u"جدول مشاغل"_s;
+const InputFields Fields = {{u"JOB_CODE"_s, u"JOB_DESC"_s}, {}};
 constexpr int CodeWidth = 6;
 } // namespace
 
 ImportOutcome ImportJobTableFrom(ClsRunSql& run, LongOperation& operation, QProgressBar* bar, const QString& path)
 {
     ImportOutcome outcome;
+    const auto refuse = [&outcome](const InputRefusal& refusal) {
+        outcome.kind = ImportOutcome::Kind::Refused;
+        outcome.refusal = refusal;
+        return outcome;
+    };
     clsDbfRecordset rs;
-    if (!rs.OpenDbf(path, true)) {
-        outcome.kind = ImportOutcome::Kind::NotOpened;
-        return outcome;
-    }
-    if (Ret_FldIdx(rs, u"JOB_CODE"_s) < 0 || Ret_FldIdx(rs, u"JOB_DESC"_s) < 0) {
-        outcome.kind = ImportOutcome::Kind::NotValid;
-        return outcome;
+    if (const auto refusal = OpenInput(rs, path))
+        return refuse(*refusal);
+    if (const auto refusal = CheckFields(rs, Fields)) {
+        outcome.invalidFile = 0;
+        return refuse(*refusal);
     }
     if (!run.IDU(DeleteSql))
         return outcome;
@@ -66,8 +70,8 @@ ImportOutcome ImportJobTableFrom(ClsRunSql& run, LongOperation& operation, QProg
             codes.insert(code);
             report.imported(Table);
         }
-    } catch (const UnreadableRecord&) {
-        return outcome;
+    } catch (const UnreadableRecord& unreadable) {
+        return refuse(unreadable.refusal);
     }
     outcome.kind = ImportOutcome::Kind::Done;
     return outcome;

@@ -617,16 +617,13 @@ bool Transfer::headers(const Source& source)
         if (!(*params)[1].isNull())
             (*params)[1] = year;
         params->prepend(workshop);
-        if (!ListStore(m_run).addImportedHeader(*params))
+        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(*params);
+        if (!list)
             return false;
-        const std::optional<qlonglong> newId =
-            keyOf(u"SELECT max(ID) FROM Kar_Mon WHERE Mon_Kar_ID = ? AND Mon_YY = ? AND Mon_MM = ? AND Mon_Seq = ?"_s,
-                  {workshop, (*params)[2], (*params)[3], (*params)[4]});
-        if (!newId)
-            return false;
-        m_listByKey.insert(key, *newId);
-        m_listByOld.insert(oldId, *newId);
-        m_listRow.insert(*newId, pym);
+        const qlonglong newId = list->id();
+        m_listByKey.insert(key, newId);
+        m_listByOld.insert(oldId, newId);
+        m_listRow.insert(newId, pym);
         m_report.imported(Lists);
     }
     return true;

@@ -2,9 +2,10 @@
 
 #include "core/ClsRunSql.h"
 #include "core/LongOperation.h"
-#include "export/DbfFieldLookup.h"
 #include "export/clsDbfRecordset.h"
 #include "import/ImportRecord.h"
+#include "import/InputFile.h"
+#include "import/ListFileAmounts.h"
 #include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 
@@ -50,8 +51,6 @@ const QString SupportSql = u"INSERT INTO Support (risuID, risuFname, risuLname, 
 const QString WorkshopSql = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
                             "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
 const QString WorkshopIdSql = u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s;
-const QString HeaderIdSql =
-    u"SELECT ID FROM Kar_Mon WHERE Mon_Kar_ID = ? AND Mon_YY = ? AND Mon_MM = ? AND Mon_Seq = ? AND MonPym = ?"_s;
 const QString TotalsSql = u"SELECT Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, "
                           "Mon_BimF, Mon_BimB, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon WHERE ID = ?"_s;
 
@@ -59,6 +58,24 @@ const QStringList HeaderNumbers = {u"MON_BIMEH"_s, u"MON_TDD"_s,   u"MON_TROOZ"_
                                    u"MON_TMASH"_s, u"MON_TTOTL"_s, u"MON_BIMK"_s,  u"MON_BIMF"_s, u"MON_BIMB"_s};
 const QStringList RowNumbers = {u"WOR_DAYS"_s, u"WOR_WAGE"_s, u"WOR_TOTW"_s, u"WOR_RMAZ"_s,
                                 u"WOR_TOTE"_s, u"WOR_TOTM"_s, u"WOR_TOTH"_s, u"WOR_BIMK"_s};
+
+// What each step reads of its file; the keys, and the fields the previous program always wrote, must be there.
+const InputFields WorkshopFields = {{u"KAR_CODE"_s, u"KAR_MANG"_s},
+                                    {u"KAR_NAME1"_s, u"KAR_ADRS"_s, u"KAR_RATE"_s, u"KAR_UPDATE"_s, u"KAR_OPNO"_s}};
+const InputFields EmployeeFields = {{u"per_Bim"_s, u"per_LNAME"_s, u"per_FNAME"_s},
+                                    {u"per_Pers"_s,   u"per_Dname"_s,  u"per_IDNO"_s, u"per_IDPL1"_s,  u"per_IDPL2"_s,
+                                     u"per_BDATE"_s,  u"per_BPL"_s,    u"per_SEX"_s,  u"per_STAT"_s,   u"per_ST_DAT"_s,
+                                     u"per_NAT"_s,    u"per_NDATE"_s,  u"per_BODY"_s, u"per_ODATE"_s,  u"per_KNW"_s,
+                                     u"per_TYPE"_s,   u"per_JOB"_s,    u"per_OPNO"_s, u"per_UPDATE"_s, u"FLAGKIND"_s,
+                                     u"per_NATCOD"_s, u"per_JOBCODE"_s}};
+const InputFields WageFields = {{u"per_WAGE"_s, u"per_RMAZ"_s}, {}};
+const InputFields HeaderFields = {{u"MON_KAR"_s, u"MON_PYM"_s, u"MON_YY"_s, u"MON_MM"_s, u"MON_SEQ"_s},
+                                  HeaderNumbers + QStringList{u"MON_TYPE"_s, u"MON_STEP"_s, u"MON_LTYPE"_s,
+                                                              u"MON_DISK"_s, u"MON_OPNO"_s, u"MON_UPDATE"_s,
+                                                              u"MON_Bimh"_s}};
+const InputFields RowFields = {{u"WOR_KAR"_s, u"WOR_PYM"_s, u"WOR_YY"_s, u"WOR_MM"_s, u"WOR_SEQ"_s, u"WOR_BIM"_s},
+                               RowNumbers + QStringList{u"WOR_SDATE"_s, u"WOR_EDATE"_s, u"WOR_FLAG"_s, u"WOR_OPNO"_s,
+                                                        u"WOR_UDATE"_s, u"WOR_JOBCOD"_s, u"WOR_JOBNAME"_s}};
 
 // Widths the working database holds these columns to; a longer value is refused, never cut.
 constexpr int CodeWidth = 10, ContractWidth = 3, RateWidth = 2, IdNoWidth = 15, DateWidth = 10, JobWidth = 6,
@@ -95,16 +112,25 @@ struct ListRowsState
     qlonglong base = 0;
 };
 
+// A contract row fills its column; an empty or shorter code is the workshop's first row.
 QString contractRow(const QString& value)
 {
-    return value.size() == 3 ? value : NoContract;
+    return value.size() == ContractWidth ? value : NoContract;
 }
 
 // Ends the transfer; the caller's long operation then rolls everything back.
 struct Stop
 {
-    Kind kind = Kind::Failed;
+    explicit Stop(Kind why = Kind::Failed, QString about = {}, std::optional<InputRefusal> file = {}, int inBox = -1)
+        : kind(why)
+        , detail(std::move(about))
+        , refusal(std::move(file))
+        , box(inBox)
+    {}
+    Kind kind;
     QString detail;
+    std::optional<InputRefusal> refusal;
+    int box;
 };
 
 class Transfer
@@ -123,7 +149,7 @@ public:
 
 private:
     void open(clsDbfRecordset& rs, const QString& path);
-    void requireFields(const clsDbfRecordset& rs, const QString& first, const QString& second, int box);
+    void requireFields(const clsDbfRecordset& rs, const InputFields& fields, int box);
     void exec(const QString& sql, const QVariantList& params = {});
     Recordset query(const QString& sql, const QVariantList& params = {});
     void loadState();
@@ -134,7 +160,7 @@ private:
     void finish();
     qlonglong workshopFor(const QString& code, const QString& pym);
     ListRowsState& listRows(qlonglong list);
-    // Numbers read for numeric columns; false (counted) when one is text.
+    // Numbers read for numeric columns; false (counted) when one is text or one no list file could carry.
     bool numbers(const ImportRecord& record, const QStringList& fields, QVariantList& into, const QString& table);
     void beginStep(const clsDbfRecordset& rs);
     void tick(qint32 i);
@@ -158,14 +184,14 @@ private:
 
 void Transfer::open(clsDbfRecordset& rs, const QString& path)
 {
-    if (!rs.OpenDbf(path, true))
-        throw Stop{Kind::NotOpened, {}};
+    if (const auto refusal = OpenInput(rs, path))
+        throw Stop{Kind::Refused, {}, refusal};
 }
 
-void Transfer::requireFields(const clsDbfRecordset& rs, const QString& first, const QString& second, int box)
+void Transfer::requireFields(const clsDbfRecordset& rs, const InputFields& fields, int box)
 {
-    if (Ret_FldIdx(rs, first) < 0 || Ret_FldIdx(rs, second) < 0)
-        throw Stop{Kind::NotValid, QString::number(box)};
+    if (const auto refusal = CheckFields(rs, fields))
+        throw Stop{Kind::Refused, {}, refusal, box};
 }
 
 void Transfer::exec(const QString& sql, const QVariantList& params)
@@ -237,6 +263,11 @@ bool Transfer::numbers(const ImportRecord& record, const QStringList& fields, QV
         const std::optional<QVariant> number = NumberOf(record.text(field, u"N"_s));
         if (!number) {
             m_report.skip(table, SkipReason::NotANumber);
+            return false;
+        }
+        // The previous program's fields are named as the columns they fill.
+        if (const auto refused = ListFileRefusal(field, *number)) {
+            m_report.skip(table, *refused);
             return false;
         }
         into << *number;
@@ -444,12 +475,10 @@ void Transfer::headersStep(clsDbfRecordset& rs)
         values << r.conv(u"MON_OPNO"_s, 4) << r.conv(u"MON_UPDATE"_s, 10);
         if (!numbers(r, {u"MON_Bimh"_s}, values, Headers))
             continue;
-        if (!ListStore(m_run).addImportedHeader(values))
+        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(values);
+        if (!list)
             throw Stop{Kind::Failed, {}};
-        Recordset idRs = query(HeaderIdSql, {workshop, key.yy, key.mm, key.seq, pym});
-        if (idRs.Eof())
-            throw Stop{Kind::Failed, {}};
-        m_lists.insert(key, idRs.Fields(0).toLongLong());
+        m_lists.insert(key, list->id());
         m_report.imported(Headers);
     }
 }
@@ -555,11 +584,11 @@ void Transfer::run(const TransferFiles& files)
     open(wages, files.wages);
     open(headers, files.headers);
     open(rows, files.rows);
-    requireFields(wages, u"per_WAGE"_s, u"per_RMAZ"_s, TransferFiles::Wages);
-    requireFields(workshops, u"KAR_CODE"_s, u"KAR_MANG"_s, TransferFiles::Workshops);
-    requireFields(rows, u"WOR_KAR"_s, u"WOR_PYM"_s, TransferFiles::Rows);
-    requireFields(headers, u"MON_KAR"_s, u"MON_PYM"_s, TransferFiles::Headers);
-    requireFields(employees, u"per_LNAME"_s, u"per_FNAME"_s, TransferFiles::Employees);
+    requireFields(wages, WageFields, TransferFiles::Wages);
+    requireFields(workshops, WorkshopFields, TransferFiles::Workshops);
+    requireFields(rows, RowFields, TransferFiles::Rows);
+    requireFields(headers, HeaderFields, TransferFiles::Headers);
+    requireFields(employees, EmployeeFields, TransferFiles::Employees);
     for (clsDbfRecordset* rs : {&employees, &wages, &rows, &workshops, &headers}) {
         if (!rs->Bof() && !rs->Eof())
             rs->moveFirst();
@@ -571,8 +600,9 @@ void Transfer::run(const TransferFiles& files)
         for (const QString& sql : EmptySql)
             exec(sql);
     }
+    // The wage file is checked, never walked: counting its records would leave the bar short of its end.
     m_operation.setRange(m_allBar, qint64(workshops.getRecordCount()) + employees.getRecordCount() +
-                                       wages.getRecordCount() + headers.getRecordCount() + rows.getRecordCount());
+                                       headers.getRecordCount() + rows.getRecordCount());
     loadState();
     employeesStep(employees);
     workshopsStep(workshops);
@@ -593,12 +623,12 @@ ImportOutcome TransferTablesFrom(ClsRunSql& run, LongOperation& operation, QProg
         outcome.kind = Kind::Done;
     } catch (const Stop& stop) {
         outcome.kind = stop.kind;
-        if (stop.kind == Kind::NotValid)
-            outcome.invalidFile = stop.detail.toInt();
-        else
-            outcome.detail = stop.detail;
-    } catch (const UnreadableRecord&) {
-        outcome.kind = Kind::Failed;
+        outcome.detail = stop.detail;
+        outcome.refusal = stop.refusal;
+        outcome.invalidFile = stop.box;
+    } catch (const UnreadableRecord& unreadable) {
+        outcome.kind = Kind::Refused;
+        outcome.refusal = unreadable.refusal;
     }
     return outcome;
 }

@@ -7,6 +7,7 @@
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "import/EmptyingControls.h"
+#include "import/InputFile.h"
 #include "import/PathBoxes.h"
 #include "import/TableTransfer.h"
 #include "platform/FileChooser.h"
@@ -37,6 +38,7 @@ const QString ChooserTitles[6] = {
     u"مسير و نام فايل هويتي کارگاه را مشخص نماييد"_s, u"مسير و نام فايل هويتي افراد را مشخص نماييد"_s,
     u"مسير و نام فايل دستمزدها را مشخص نماييد"_s,     QString(),
     u"مسير و نام فايل ليست ماهانه را مشخص نماييد"_s,  u"مسير و نام فايل ريز کارکرد را مشخص نماييد"_s};
+const QString ChooserSuffix = u"dbf"_s;
 const QString FrameCaption = u" خالي کردن  محتواي جدول ها فعلي"_s;
 const QString CheckCaption = u"تاييد ميکنم"_s;
 const QString OkCaption = u"تبديل"_s;
@@ -164,8 +166,9 @@ void frmConvert::cmdPath_Click(int Index)
     const QString current = txtDiskette[Index]->text().trimmed();
     const QString folder = current.isEmpty() ? PathBoxes::lastFolder() : QFileInfo(current).absolutePath();
     const QString filter = u"DataBase (%1.dbf)"_s.arg(ChooserNames[Index]);
-    const QString chosen =
-        files->openFile(this, {ChooserTitles[Index], filter, QDir(folder).filePath(ChooserNames[Index])});
+    FileChooser::Request request{ChooserTitles[Index], filter, QDir(folder).filePath(ChooserNames[Index])};
+    request.defaultSuffix = ChooserSuffix;
+    const QString chosen = files->openFile(this, request);
     if (!chosen.trimmed().isEmpty())
         SetDbfPaths(Index, chosen);
 }
@@ -201,8 +204,8 @@ void frmConvert::cmdOK_Click()
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
-    QString failed = MsgFailed;
-    if (m_outcome.kind == ImportOutcome::Kind::NotValid && m_outcome.invalidFile >= 0)
+    QString failed = WithRefusal(MsgFailed, m_outcome.refusal);
+    if (m_outcome.invalidFile >= 0)
         GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], CodeStop);
     else if (m_outcome.kind == ImportOutcome::Kind::MissingWorkshop)
         failed += u"\r\n"_s + MsgMissingWorkshop.arg(m_outcome.detail);

@@ -6,6 +6,7 @@
 #include "core/LongOperation.h"
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
+#include "import/InputFile.h"
 #include "import/JobTableImport.h"
 #include "import/PathBoxes.h"
 #include "platform/FileChooser.h"
@@ -25,7 +26,9 @@ const QString PathCaption = u"مسير و نام فايل جدول مشاغل"_s
 const QString OkCaption = u"قبول"_s;
 const QString CancelCaption = u"انصراف"_s;
 const QString ChooserTitle = u"مسير و نام فايل مورد نظر را انتخاب نماييد"_s;
-const QString ChooserFilter = u"DataBase (*.dbf);;Text (*.txt)"_s;
+const QString ChooserFilter = u"Text (*.txt);;DataBase (*.dbf)"_s;
+const QString ChooserSelected = u"DataBase (*.dbf)"_s;
+const QString ChooserSuffix = u"dbf"_s;
 
 const QString MsgNoPath = u".مسير و نام فايل جدول مشاغل را انتخاب نماييد"_s;
 const QString MsgSure = u"آيا از انتقال اطلاعات جدول مشاغل اطمينان داريد؟"_s;
@@ -98,7 +101,10 @@ void frmImport::cmdPath_Click(int Index)
     FileChooser* files = AppContext::current().files;
     if (!files)
         return;
-    const QString chosen = files->openFile(this, {ChooserTitle, ChooserFilter, PathBoxes::lastFolder()});
+    FileChooser::Request request{ChooserTitle, ChooserFilter, PathBoxes::lastFolder()};
+    request.selectedFilter = ChooserSelected;
+    request.defaultSuffix = ChooserSuffix;
+    const QString chosen = files->openFile(this, request);
     if (chosen.trimmed().isEmpty())
         return;
     txtDiskette[Index]->setText(chosen);
@@ -123,9 +129,9 @@ void frmImport::cmdOK_Click()
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
-    if (m_outcome.kind == ImportOutcome::Kind::NotValid)
+    if (m_outcome.invalidFile >= 0)
         GlobalMessage().FarMsgBox(MsgNotValid, CodeStop);
-    GlobalMessage().FarMsgBox(MsgFailed, CodeWarning);
+    GlobalMessage().FarMsgBox(WithRefusal(MsgFailed, m_outcome.refusal), CodeWarning);
 }
 
 bool frmImport::ImportJobTable()

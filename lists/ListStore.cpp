@@ -136,6 +136,9 @@ const QString ImportedHeaderSql = ColumnSql::Insert(
 const QString ImportedRowSql =
     ColumnSql::Insert(u"Kar_Work"_s, ImportedRowColumns + QStringList{u"Wor_INC"_s, u"Wor_SPOUSE"_s, u"Wor_INC_DD"_s},
                       QStringList(ImportedRowColumns.size(), u"?"_s) + StartAtZero);
+// The list just added: an import may add one list of a period twice, and the later one is the higher key.
+const QString ImportedKeySql = u"SELECT max(ID) FROM Kar_Mon WHERE Mon_Kar_ID = ? AND MonPym = ? AND Mon_YY = ? "
+                               "AND Mon_MM = ? AND Mon_Seq = ?"_s;
 // The row's own values, repeated after it for each further row of one statement.
 const QString ImportedRowValues = ImportedRowSql.mid(ImportedRowSql.lastIndexOf(u" ("_s));
 const QStringList NoContractRowSql = {u"UPDATE Kar_Mon SET MonPym = '000' WHERE MonPym = ''"_s,
@@ -345,9 +348,13 @@ bool ListStore::lockHeader(ListKey list)
     return m_run.LockRows(ListHeaderLockSql, {list.bound()});
 }
 
-bool ListStore::addImportedHeader(const QVariantList& values)
+std::optional<ListKey> ListStore::addImportedHeader(const QVariantList& values)
 {
-    return m_run.IDU(ImportedHeaderSql, values);
+    Recordset rs;
+    if (!m_run.IDU(ImportedHeaderSql, values) || !m_run.RunMySql(rs, ImportedKeySql, values.mid(0, 5)) ||
+        rs.RecordCount() == 0 || rs.Fields(0).isNull())
+        return std::nullopt;
+    return ListKey(rs.Fields(0).toLongLong());
 }
 
 bool ListStore::addImportedRows(const QVariantList& values, int rows)

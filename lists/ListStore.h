@@ -98,7 +98,8 @@ public:
     // A header as an import takes it from another program's files, its values in this order: workshop row,
     // contract row, year, month, number, Mon_Bimeh to Mon_BimB as the files order them, Mon_Type, Mon_Step,
     // Mon_LType, Mon_Disk, Mon_OpNo, Mon_UpDate, Mon_BimH. The seniority and marriage totals start at 0.
-    bool addImportedHeader(const QVariantList& values);
+    // The new list's key; nothing when a statement failed.
+    std::optional<ListKey> addImportedHeader(const QVariantList& values);
     // Rows likewise, one after another in one statement: list, person, contract row, Wor_Days to Wor_BimK, start
     // and leaving dates, WOR_FLAG, WOR_OPNO, WOR_UPDATE, row number, job code and name. The seniority and marriage
     // amounts start at 0.

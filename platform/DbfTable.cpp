@@ -110,15 +110,32 @@ bool DbfTable::fail(const QString& message)
     return false;
 }
 
+bool DbfTable::failWith(DbfFault fault, const QString& message, const QByteArray& field, qint64 stated, qint64 found)
+{
+    m_problem = {fault, field, stated, found};
+    return fail(message);
+}
+
 bool DbfTable::open(const QString& path, Access access)
+{
+    return openFile(path, access, false);
+}
+
+bool DbfTable::openWhole(const QString& path)
+{
+    return openFile(path, Access::ReadOnly, true);
+}
+
+bool DbfTable::openFile(const QString& path, Access access, bool whole)
 {
     close();
     m_error.clear();
+    m_problem = {};
     m_file.setFileName(path);
     m_writable = access == Access::ReadWrite;
     if (!m_file.open(m_writable ? QIODevice::ReadWrite : QIODevice::ReadOnly))
-        return fail(m_file.errorString());
-    if (!readHeader()) {
+        return failWith(QFileInfo::exists(path) ? DbfFault::Unreadable : DbfFault::Missing, m_file.errorString());
+    if (!readHeader(whole)) {
         m_file.close();
         m_fields.clear();
         m_count = 0;
@@ -128,23 +145,32 @@ bool DbfTable::open(const QString& path, Access access)
     return true;
 }
 
-bool DbfTable::readHeader()
+bool DbfTable::readHeader(bool whole)
 {
+    if (m_file.size() == 0)
+        return failWith(DbfFault::Empty, u"the file is empty"_s);
     const QByteArray fixed = m_file.read(FileHeaderSize);
-    if (fixed.size() < FileHeaderSize)
-        return fail(u"not a dBASE table: the file is too short"_s);
+    if (fixed.size() < FileHeaderSize) {
+        if (m_file.error() != QFileDevice::NoError)
+            return failWith(DbfFault::Unreadable, m_file.errorString());
+        return failWith(DbfFault::HeaderCutShort, u"not a dBASE table: the file is too short"_s);
+    }
     m_version = quint8(fixed[0]);
     if (std::find(ReadableVersions.begin(), ReadableVersions.end(), m_version) == ReadableVersions.end())
-        return fail(u"not a dBASE table: version byte %1"_s.arg(m_version, 2, 16, QLatin1Char('0')));
+        return failWith(DbfFault::NotATable,
+                        u"not a dBASE table: version byte %1"_s.arg(m_version, 2, 16, QLatin1Char('0')));
     m_lastUpdate = QDate(1900 + uchar(fixed[1]), uchar(fixed[2]), uchar(fixed[3]));
     m_headerLength = le16(fixed.data() + 8);
     m_recordLength = le16(fixed.data() + 10);
-    if (m_headerLength < FileHeaderSize + 1 || m_headerLength > m_file.size() || m_recordLength < 1)
-        return fail(u"not a dBASE table: header length %1, record length %2"_s.arg(m_headerLength).arg(m_recordLength));
+    const QString lengths = u"header length %1, record length %2"_s.arg(m_headerLength).arg(m_recordLength);
+    if (m_headerLength < FileHeaderSize + 1 || m_recordLength < 1)
+        return failWith(DbfFault::BadLengths, u"not a dBASE table: "_s + lengths);
+    if (m_headerLength > m_file.size())
+        return failWith(DbfFault::HeaderCutShort, u"the file ends inside its header: "_s + lengths);
 
     const QByteArray header = fixed + m_file.read(m_headerLength - FileHeaderSize);
     if (header.size() != m_headerLength)
-        return fail(m_file.errorString());
+        return failWith(DbfFault::Unreadable, m_file.errorString());
     int offset = 1;
     for (int at = FileHeaderSize; at + DescriptorSize <= m_headerLength && header[at] != Terminator;
          at += DescriptorSize) {
@@ -159,13 +185,41 @@ bool DbfTable::readHeader()
         field.offset = offset;
         offset += field.length;
         if (offset > m_recordLength)
-            return fail(u"field %1 lies beyond the record length %2"_s.arg(QString::fromLatin1(field.name))
-                            .arg(m_recordLength));
+            return failWith(
+                DbfFault::FieldPastRecord,
+                u"field %1 lies beyond the record length %2"_s.arg(QString::fromLatin1(field.name)).arg(m_recordLength),
+                field.name, m_recordLength, offset);
         m_fields.push_back(field);
     }
     if (m_fields.empty())
-        return fail(u"not a dBASE table: no fields"_s);
-    countRecords(le32(fixed.data() + 4));
+        return failWith(DbfFault::NoFields, u"not a dBASE table: no fields"_s);
+    const qint64 headerCount = le32(fixed.data() + 4);
+    if (!whole) {
+        countRecords(headerCount);
+        return true;
+    }
+    if (offset != m_recordLength)
+        return failWith(DbfFault::RecordLength,
+                        u"the record length %1 is not the fields' %2"_s.arg(m_recordLength).arg(offset), {},
+                        m_recordLength, offset);
+    return checkWhole(headerCount);
+}
+
+// Exactly the header's records, an end mark after them or none: anything else is a file cut short, a count
+// another program got wrong, or records no count covers.
+bool DbfTable::checkWhole(qint64 headerCount)
+{
+    const qint64 body = m_file.size() - m_headerLength;
+    const qint64 counted = headerCount * m_recordLength;
+    const qint64 held = body / m_recordLength;
+    const QString counts = u"the header counts %1 records, the file holds %2"_s.arg(headerCount).arg(held);
+    if (body < counted)
+        return failWith(DbfFault::CountNotHeld, counts, {}, headerCount, held);
+    char last = 0;
+    if (body > counted &&
+        !(body == counted + 1 && m_file.seek(m_headerLength + counted) && m_file.getChar(&last) && last == EndMark))
+        return failWith(DbfFault::Uncounted, counts + u" and more"_s, {}, headerCount, held);
+    m_count = headerCount;
     return true;
 }
 

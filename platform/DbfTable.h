@@ -28,6 +28,31 @@ struct DbfField
     int offset = 0; // within the record; byte 0 of a record is its deletion flag
 };
 
+// Why a table could not be opened, or could not be read whole.
+enum class DbfFault {
+    None,
+    Missing,         // no such file
+    Unreadable,      // the file could not be opened or read (no permission, an input error)
+    Empty,           // the file holds no byte
+    NotATable,       // no dBASE header: a version byte no writer uses
+    HeaderCutShort,  // the file ends inside the header
+    BadLengths,      // a header or record length no table can have
+    FieldPastRecord, // a field runs past the end of the record
+    NoFields,
+    // Only where the table is to be read whole:
+    RecordLength, // the record length is not 1 + the fields' lengths
+    CountNotHeld, // the file holds fewer records than the header counts
+    Uncounted,    // the file holds more after the header's records than an end mark
+};
+
+struct DbfProblem
+{
+    DbfFault fault = DbfFault::None;
+    QByteArray field;  // the field the fault concerns, where one does
+    qint64 stated = 0; // what the header says: its record count or record length
+    qint64 found = 0;  // what the file holds: whole records, or the fields' lengths plus the deletion flag
+};
+
 // Our dBASE III table layer: one open table and its current record, as raw bytes.
 //
 // Reading is lenient with what earlier programs wrote: versions 03, 83, 8B, F5 and 30 (whose header carries a
@@ -35,6 +60,8 @@ struct DbfField
 // no descriptor terminator when the header length says where they end, no end mark, and a record count that
 // disagrees with the file size (the records the file really holds count; beyond the header's count an end mark
 // ends the table).
+// openWhole() is for a file whose every record must arrive: it is only read, and refused unless the record length
+// is the fields' and the file holds exactly the header's count of records (with an end mark after them or none).
 //
 // Writing keeps the file a valid dBASE III table at every close: appended records are written in blocks, and
 // close() (also run by the destructor) puts the count, the date of the change (year - 1900, month, day) and the
@@ -55,10 +82,14 @@ public:
 
     // Closes any table open before. On success the first record (if any) is current.
     bool open(const QString& path, Access access = Access::ReadOnly);
+    // Read-only, and refused with its problem() unless the table can be read whole (see above).
+    bool openWhole(const QString& path);
     // False when pending changes could not be written; the table is closed either way.
     bool close();
     bool isOpen() const { return m_file.isOpen(); }
     QString errorString() const { return m_error; }
+    // Why the last open failed; fault None after a successful one.
+    const DbfProblem& problem() const { return m_problem; }
     QString fileName() const { return m_file.fileName(); }
 
     quint8 version() const { return m_version; }
@@ -102,7 +133,11 @@ public:
 
 private:
     bool fail(const QString& message);
-    bool readHeader();
+    bool failWith(DbfFault fault, const QString& message, const QByteArray& field = {}, qint64 stated = 0,
+                  qint64 found = 0);
+    bool openFile(const QString& path, Access access, bool whole);
+    bool readHeader(bool whole);
+    bool checkWhole(qint64 headerCount);
     void countRecords(qint64 headerCount);
     bool loadRecord(qint64 record);
     void makeEditable();
@@ -111,6 +146,7 @@ private:
 
     QFile m_file;
     QString m_error;
+    DbfProblem m_problem;
     bool m_writable = false;
     bool m_changed = false;
     quint8 m_version = 0;

@@ -92,6 +92,9 @@ QString ask(QWidget* parent, const FileChooser::Request& request, QFileDialog::F
         for (int column = 1; column < 4; ++column)
             view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)

@@ -14,6 +14,8 @@ public:
         QString filter;             // empty: every file
         QString folder;             // where the chooser starts; for a file to save, it may name the proposed file
         bool confirmReplace = true; // a file to save that exists is replaced only when the clerk says so
+        QString selectedFilter{};   // the filter the chooser opens with; empty: the first
+        QString defaultSuffix{};    // put after a name the clerk types without one
     };
 
     virtual ~FileChooser() = default;

@@ -1,22 +1,13 @@
-// The dBASE layer reading any file: header, descriptors, every record and field.
+// The dBASE layer reading any file: header, descriptors, every record and field; a file it reads whole it reads
+// alike leniently, and one it refuses has its fault named.
 #include "platform/DbfTable.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstddef>
-#include <cstdint>
+#include "tests/fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.dbf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(reinterpret_cast<const char*>(data), qint64(size));
-    file.close();
+    const QString path = WrittenFile(QStringLiteral("input.dbf"), data, size);
     DbfTable table;
-    if (!table.open(path))
+    if (path.isEmpty() || !table.open(path))
         return 0;
     for (int i = 0; i < table.fieldCount(); ++i)
         table.fieldIndex(table.field(i).name);
@@ -26,5 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (table.fieldBytes(i).size() != table.field(i).length)
                 __builtin_trap();
     }
+    DbfTable whole;
+    if (whole.openWhole(path) ? whole.recordCount() != table.recordCount() : whole.problem().fault == DbfFault::None)
+        __builtin_trap();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <csignal>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using Answer = MessageService::Answer;
@@ -198,6 +199,24 @@ TEST_F(ConvertWindow, EmptiedTablesGetThePreviousProgramsDataAndTheFilesStayAsTh
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Bim_Wage"_s), QStringList{u"0"_s});
 }
 
+TEST_F(ConvertWindow, BothProgressBarsEndFull)
+{
+    writeStandardFiles();
+    open();
+    choose();
+    QList<std::pair<int, int>> ends(2);
+    for (int i = 0; i < 2; ++i) {
+        QProgressBar* bar = i == 0 ? window->FWProgressBar1 : window->FWProgressBar2;
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&ends, i, bar](int value) {
+            ends[i] = {value, bar->maximum()};
+        });
+    }
+    transfer(true);
+    shown();
+    EXPECT_EQ(ends[0], std::pair(7, 7));
+    EXPECT_EQ(ends[1], std::pair(18, 18));
+}
+
 TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
 {
     writeStandardFiles();
@@ -246,6 +265,56 @@ TEST_F(ConvertWindow, OverExistingDataNothingIsDuplicatedAndTheListKeepsItsRows)
         << report.toStdString();
 }
 
+TEST_F(ConvertWindow, AmountsNoListFileCarriesAreRefusedAndCounted)
+{
+    writeStandardFiles();
+    // The wage as text, as another program may have left it: it holds what no numeric field of 12 does.
+    for (DbfFieldDef& field : listRows.fields) {
+        if (field.name == "WOR_WAGE") {
+            field.type = 'C';
+            field.length = 25;
+        }
+    }
+    const auto bad = [](const char* field, const QVariant& value) {
+        QMap<QString, QVariant> row = {{u"WOR_KAR"_s, QByteArray("1234567890")},
+                                       {u"WOR_PYM"_s, QByteArray("000")},
+                                       {u"WOR_YY"_s, QByteArray("02")},
+                                       {u"WOR_MM"_s, QByteArray("01")},
+                                       {u"WOR_SEQ"_s, QByteArray("01")},
+                                       {u"WOR_BIM"_s, QByteArray("34567890")},
+                                       {u"WOR_DAYS"_s, 10},
+                                       {u"WOR_WAGE"_s, 1000}};
+        row.insert(QString::fromLatin1(field), value);
+        return row;
+    };
+    listRows.records.push_back(bad("WOR_WAGE", 1e20));
+    listRows.records.push_back(bad("WOR_WAGE", qlonglong(1000000000000)));
+    listRows.records.push_back(bad("WOR_TOTM", qlonglong(-99999999999)));
+    listRows.records.push_back(bad("WOR_DAYS", -5));
+    headers.records.push_back({{u"MON_KAR"_s, QByteArray("1234567890")},
+                               {u"MON_YY"_s, QByteArray("02")},
+                               {u"MON_MM"_s, QByteArray("03")},
+                               {u"MON_SEQ"_s, QByteArray("01")},
+                               {u"MON_BIMK"_s, -1}});
+    writeFiles();
+    open();
+    choose();
+    transfer(true);
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(Done)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(u"ليست هاي ماهانه: 2 رکورد منتقل شد، 2 رکورد منتقل نشد (از قبل موجود 1، "
+                                  "عدد منفي 1)"_s))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(u"ريز کارکرد: 3 رکورد منتقل شد، 8 رکورد منتقل نشد (کد خالي 1، يافت نشد 2، "
+                                  "از قبل موجود 1، عدد منفي 2، بزرگتر از فيلد فايل ليست 2)"_s))
+        << texts[0].toStdString();
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Kar_Mon WHERE Mon_MM = '03'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM Kar_Work w JOIN Bim_Spec b ON b.Per_ID = w.Per_ID JOIN Kar_Mon m ON "
+                   "m.ID = w.ID WHERE b.Per_Bim = '0034567890' AND m.Mon_MM = '01'"_s),
+              QStringList{u"0"_s});
+}
+
 TEST_F(ConvertWindow, ImportedListPassesTheTotalsCheckOfTheExport)
 {
     writeStandardFiles();
@@ -283,7 +352,62 @@ TEST_F(ConvertWindow, ListOfAWorkshopThatIsNowhereFailsAndChangesNothing)
     }
 }
 
-TEST_F(ConvertWindow, CorruptRecordFailsAndChangesNothing)
+TEST_F(ConvertWindow, DamagedFileIsRefusedByNameAndReasonAndNothingIsEmptied)
+{
+    // What the clerk has: with the tables to be emptied first, any write would show.
+    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName) VALUES (50, '0055555555', 'x')"_s);
+    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (7, '3333333333', '000', 'here')"_s);
+    exec(
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (70, 7, '000', '02', '01', '01')"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (70, 50, 1)"_s);
+    struct Case
+    {
+        const char* name;
+        QString file;
+        std::function<void(const QString&)> damage;
+        QString reason;
+        QString notValid = {};
+    };
+    const std::vector<Case> cases = {
+        {"list rows cut short", u"Kar_Work.dbf"_s, [](const QString& p) { Damage::cutShort(p, 50); },
+         u"سرآيند 7 رکورد مي شمارد ولي فايل تنها 6 رکورد دارد؛ فايل ناقص است"_s},
+        {"list headers over-counted", u"Kar_Mon.DBF"_s, [](const QString& p) { Damage::setCount(p, 1003); },
+         u"سرآيند 1003 رکورد مي شمارد ولي فايل تنها 3 رکورد دارد؛ فايل ناقص است"_s},
+        {"list headers counted to 2^31", u"Kar_Mon.DBF"_s, [](const QString& p) { Damage::setCount(p, 1u << 31); },
+         u"سرآيند 2147483648 رکورد مي شمارد ولي فايل تنها 3 رکورد دارد؛ فايل ناقص است"_s},
+        {"employees' record length wrong", u"bim_spec.dbf"_s,
+         [](const QString& p) { Damage::setRecordLength(p, 0xFFFF); },
+         u"طول رکورد در سرآيند 65535 است ولي فيلدها 196 بايت دارند"_s},
+        {"list rows without the insurance number", u"Kar_Work.dbf"_s,
+         [](const QString& p) { Damage::renameField(p, "WOR_BIM", "WOR_BIX"); }, u"فيلد WOR_BIM را ندارد"_s,
+         u".فايل ريز کارکرد معتبر نمي باشد"_s},
+        {"workshops garbage", u"KAR_SPEC.DBF"_s, Damage::garbage, u"جدول dBASE نيست"_s},
+        {"wages unreadable", u"Bim_Wage.dbf"_s, Damage::unreadable, u"خوانده نمي شود"_s},
+        {"list headers empty", u"Kar_Mon.DBF"_s, Damage::empty, u"خالي است"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(previousFolder()).removeRecursively();
+        QDir().mkpath(previousFolder());
+        writeStandardFiles();
+        c.damage(previous(c.file));
+        const QStringList before = dump();
+        open();
+        choose();
+        transfer(true);
+        QStringList expected;
+        if (!c.notValid.isEmpty())
+            expected << c.notValid;
+        expected << Failed + u"\r\nفايل "_s + Ltr(previous(c.file)) + u": "_s + c.reason;
+        EXPECT_EQ(shown(), expected);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->cmdOK->isEnabled());
+        EXPECT_EQ(dump(), before);
+        delete window.data();
+    }
+}
+
+TEST_F(ConvertWindow, CorruptRecordIsNamedAndChangesNothing)
 {
     writeStandardFiles();
     // A list row whose days field holds no number: the table layer cannot read it.
@@ -301,7 +425,8 @@ TEST_F(ConvertWindow, CorruptRecordFailsAndChangesNothing)
         open();
         choose();
         transfer(emptyFirst);
-        EXPECT_EQ(shown(), QStringList{Failed});
+        EXPECT_EQ(shown(), QStringList{Failed + u"\r\nفايل "_s + Ltr(previous(u"Kar_Work.dbf"_s)) +
+                                       u": مقدار فيلد WOR_DAYS در رکورد 1 خوانده نمي شود"_s});
         EXPECT_EQ(dump(), before);
         delete window.data();
     }

@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 void ImportFixture::SetUp()
 {
     WindowTest::SetUp();
+    if (IsSkipped())
+        return;
     m_previous = tempPath(u"BIMEH"_s);
     ASSERT_TRUE(QDir().mkpath(m_previous));
     firstJobDesc = rows(u"SELECT Job_Desc FROM Tab_Job ORDER BY Job_Code"_s).value(0);

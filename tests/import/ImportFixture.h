@@ -28,6 +28,12 @@ private:
     QString m_previous;
 };
 
+// A path as a Persian notice holds it: a left-to-right run of its own.
+inline QString Ltr(const QString& path)
+{
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
 // Opens the menu's window in the main window at 1366x768 and 1280x800, saves both pictures as
 // <shots>/<name>-<width>x<height>.png and checks that every visible input lies whole inside the window.
 void ShowOnSmallScreens(const QString& menu, const QString& name);

@@ -4,7 +4,10 @@
 
 #include "core/Edition.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <functional>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -80,35 +83,16 @@ TEST_F(JobImportWindow, FileWithoutRecordsEmptiesTheJobTable)
     EXPECT_EQ(rows(Jobs), QStringList());
 }
 
-TEST_F(JobImportWindow, FailuresAndRefusedQuestionsLeaveTheJobTable)
+TEST_F(JobImportWindow, RefusedQuestionsLeaveTheJobTable)
 {
-    const QString invalid =
-        writeJobs({{"JOB_CODE", 'C', 6, 0}, {"JOB_NAME", 'C', 30, 0}}, {{{u"JOB_CODE"_s, QByteArray("000010")}}});
-    const QString good = previous(u"good.dbf"_s);
-    WritePreviousTable(good, {{{"JOB_CODE", 'C', 6, 0}, {"JOB_DESC", 'C', 30, 0}},
-                              {{{u"JOB_CODE"_s, QByteArray("000010")}, {u"JOB_DESC"_s, Is(u"جوشکار"_s)}}},
-                              {}});
+    const QString good = writeJobs({{"JOB_CODE", 'C', 6, 0}, {"JOB_DESC", 'C', 30, 0}},
+                                   {{{u"JOB_CODE"_s, QByteArray("000010")}, {u"JOB_DESC"_s, Is(u"جوشکار"_s)}}});
     const QStringList before = rows(Jobs);
     ASSERT_FALSE(before.isEmpty());
     open();
-    struct Case
-    {
-        const char* name;
-        QString path;
-        Answer answer;
-        QStringList shown;
-    };
-    const std::vector<Case> cases = {
-        {"missing file", previous(u"none.dbf"_s), Answer::Yes, {Sure, Failed}},
-        {"not a dBASE table", previous(u"../"_s), Answer::Yes, {Sure, Failed}},
-        {"no description field", invalid, Answer::Yes, {Sure, NotValid, Failed}},
-        {"answered No", good, Answer::No, {Sure}},
-        {"closed unanswered", good, Answer::None, {Sure}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        run(c.path, c.answer);
-        EXPECT_EQ(messages.takeTexts(), c.shown);
+    for (Answer answer : {Answer::No, Answer::None}) {
+        run(good, answer);
+        EXPECT_EQ(messages.takeTexts(), QStringList{Sure});
         EXPECT_EQ(rows(Jobs), before);
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->cmdOK->isEnabled());
@@ -118,6 +102,60 @@ TEST_F(JobImportWindow, FailuresAndRefusedQuestionsLeaveTheJobTable)
     EXPECT_EQ(messages.takeTexts(), QStringList{NoPath});
 }
 
+TEST_F(JobImportWindow, DamagedFileIsRefusedByNameAndReasonAndTheJobTableStays)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString&)> damage;
+        QString reason;
+        bool notValid = false;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [](const QString& p) { Damage::cutShort(p, 20); },
+         u"سرآيند 3 رکورد مي شمارد ولي فايل تنها 2 رکورد دارد؛ فايل ناقص است"_s},
+        {"over-counted", [](const QString& p) { Damage::setCount(p, 1003); },
+         u"سرآيند 1003 رکورد مي شمارد ولي فايل تنها 3 رکورد دارد؛ فايل ناقص است"_s},
+        {"uncounted records", [](const QString& p) { Damage::setCount(p, 2); },
+         u"سرآيند 2 رکورد مي شمارد ولي فايل بيش از آن دارد"_s},
+        {"record length wrong", [](const QString& p) { Damage::setRecordLength(p, 0xFFFF); },
+         u"طول رکورد در سرآيند 65535 است ولي فيلدها 37 بايت دارند"_s},
+        {"header cut short", [](const QString& p) { Damage::cutShort(p, 150); }, u"در ميان سرآيند خود قطع شده است"_s},
+        {"key field missing", [](const QString& p) { Damage::renameField(p, "JOB_CODE", "JOB_COD"); },
+         u"فيلد JOB_CODE را ندارد"_s, true},
+        {"description held as a memo", [](const QString& p) { Damage::setFieldType(p, "JOB_DESC", 'M'); },
+         u"نوع فيلد JOB_DESC متن يا عدد نيست"_s, true},
+        {"garbage", Damage::garbage, u"جدول dBASE نيست"_s},
+        {"empty", Damage::empty, u"خالي است"_s},
+        {"unreadable", Damage::unreadable, u"خوانده نمي شود"_s},
+        {"missing", [](const QString& p) { QFile::remove(p); }, u"يافت نشد"_s},
+    };
+    const QStringList before = rows(Jobs);
+    ASSERT_FALSE(before.isEmpty());
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = previous(u"damaged.dbf"_s);
+        QDir(path).removeRecursively();
+        WritePreviousTable(path, {{{"JOB_CODE", 'C', 6, 0}, {"JOB_DESC", 'C', 30, 0}},
+                                  {{{u"JOB_CODE"_s, QByteArray("000010")}, {u"JOB_DESC"_s, Is(u"جوشکار"_s)}},
+                                   {{u"JOB_CODE"_s, QByteArray("000011")}, {u"JOB_DESC"_s, Is(u"نجار"_s)}},
+                                   {{u"JOB_CODE"_s, QByteArray("000012")}, {u"JOB_DESC"_s, Is(u"بنا"_s)}}},
+                                  {}});
+        c.damage(path);
+        run(path);
+        QStringList expected = {Sure};
+        if (c.notValid)
+            expected << NotValid;
+        expected << Failed + u"\r\nفايل "_s + Ltr(path) + u": "_s + c.reason;
+        EXPECT_EQ(messages.takeTexts(), expected);
+        EXPECT_EQ(rows(Jobs), before);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->cmdOK->isEnabled());
+    }
+}
+
+// The chooser opens on dBASE tables, and a name typed without an extension is taken as a .dbf.
 TEST_F(JobImportWindow, F4ChoosesTheFileAndACancelledChoiceChangesNothing)
 {
     open();
@@ -129,6 +167,11 @@ TEST_F(JobImportWindow, F4ChoosesTheFileAndACancelledChoiceChangesNothing)
     press(Qt::Key_F4);
     EXPECT_EQ(window->txtDiskette[0]->text(), previous(u"JOBS.DBF"_s));
     EXPECT_EQ(files.takeTitles().size(), 2);
+    const auto requests = files.takeRequests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].filter, u"Text (*.txt);;DataBase (*.dbf)"_s);
+    EXPECT_EQ(requests[1].selectedFilter, u"DataBase (*.dbf)"_s);
+    EXPECT_EQ(requests[1].defaultSuffix, u"dbf"_s);
 }
 
 TEST_F(JobImportWindow, EveryInputIsWholeOnSmallScreens)

@@ -4,6 +4,7 @@
 #include "export/DbfFieldLookup.h"
 #include "export/clsDbfRecordset.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -91,3 +92,101 @@ std::vector<DbfFieldDef> RowFields()
             {"WOR_TOTW", 'N', 12, 0},  {"WOR_TOTM", 'N', 12, 0},    {"WOR_BIMK", 'N', 12, 0}, {"WOR_SDATE", 'C', 6, 0},
             {"WOR_JOBCOD", 'C', 6, 0}, {"WOR_JOBNAME", 'C', 40, 0}, {"WOR_RADIF", 'N', 3, 0}};
 }
+
+namespace Damage {
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void rewrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Where the descriptor of the field starts; -1 when there is none.
+int descriptorOf(const QByteArray& bytes, const QByteArray& field)
+{
+    for (int at = 32; at + 32 <= bytes.size() && bytes[at] != '\x0D'; at += 32) {
+        if (bytes.mid(at, 11).split('\0').value(0) == field)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+void cutShort(const QString& path, int bytes)
+{
+    rewrite(path, bytesOf(path).chopped(bytes));
+}
+
+void setCount(const QString& path, quint32 count)
+{
+    QByteArray bytes = bytesOf(path);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = char(count >> (8 * i));
+    rewrite(path, bytes);
+}
+
+quint32 count(const QString& path)
+{
+    const QByteArray bytes = bytesOf(path);
+    quint32 n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= quint32(uchar(bytes[4 + i])) << (8 * i);
+    return n;
+}
+
+void setRecordLength(const QString& path, quint16 length)
+{
+    QByteArray bytes = bytesOf(path);
+    bytes[10] = char(length);
+    bytes[11] = char(length >> 8);
+    rewrite(path, bytes);
+}
+
+void renameField(const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    QByteArray bytes = bytesOf(path);
+    const int at = descriptorOf(bytes, from);
+    ASSERT_GE(at, 0) << from.toStdString();
+    bytes.replace(at, 11, to.leftJustified(11, '\0', true));
+    rewrite(path, bytes);
+}
+
+void setFieldType(const QString& path, const QByteArray& field, char type)
+{
+    QByteArray bytes = bytesOf(path);
+    const int at = descriptorOf(bytes, field);
+    ASSERT_GE(at, 0) << field.toStdString();
+    bytes[at + 11] = type;
+    rewrite(path, bytes);
+}
+
+void garbage(const QString& path)
+{
+    QByteArray bytes(3000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+    rewrite(path, bytes);
+}
+
+void empty(const QString& path)
+{
+    rewrite(path, {});
+}
+
+void unreadable(const QString& path)
+{
+    // Permissions do not stop the administrator the tests may run as; a folder of that name stops everyone.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+}
+
+} // namespace Damage

@@ -323,3 +323,90 @@ TEST_F(DbfTableTest, RefusesWhatIsNoTable)
     EXPECT_FALSE(DbfTable::create(path(u"x.dbf"_s), {{"ELEVENCHARS", 'C', 5, 0}}, QDate(2026, 1, 1)));
     EXPECT_FALSE(DbfTable::create(path(u"x.dbf"_s), {}, QDate(2026, 1, 1)));
 }
+
+TEST_F(DbfTableTest, ReadingWholeRefusesAFileItCannotReadWholeAndSaysWhy)
+{
+    const QByteArray rec = " 1234567890Ali  ";
+    const auto table = [&](quint32 count, int records) {
+        RawTable t;
+        t.count = count;
+        t.descriptors = {RawTable::descriptor("CODE", 'C', 10), RawTable::descriptor("NAME", 'C', 5)};
+        t.records = std::vector<QByteArray>(size_t(records), rec);
+        return t;
+    };
+    const QByteArray whole = table(3, 3).bytes(16);
+    const auto problem = [](DbfFault fault, QByteArray field = {}, qint64 stated = 0, qint64 found = 0) {
+        DbfProblem p;
+        p.fault = fault;
+        p.field = field;
+        p.stated = stated;
+        p.found = found;
+        return p;
+    };
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        DbfProblem expected;
+    };
+    std::vector<Case> cases = {
+        {"cut after two of three records", whole.left(whole.size() - 17), {DbfFault::CountNotHeld, {}, 3, 2}},
+        {"cut inside the last record", whole.left(whole.size() - 5), {DbfFault::CountNotHeld, {}, 3, 2}},
+        {"counted one too many", table(4, 3).bytes(16), {DbfFault::CountNotHeld, {}, 4, 3}},
+        {"counted 1000 too many", table(1003, 3).bytes(16), {DbfFault::CountNotHeld, {}, 1003, 3}},
+        {"counted 2^31", table(0x80000000u, 3).bytes(16), {DbfFault::CountNotHeld, {}, 0x80000000LL, 3}},
+        {"records the count missed", table(2, 3).bytes(16), {DbfFault::Uncounted, {}, 2, 3}},
+        {"bytes after the end mark", whole + QByteArray(40, 'x'), {DbfFault::Uncounted, {}, 3, 5}},
+        {"cut inside the descriptors", whole.left(50), problem(DbfFault::HeaderCutShort)},
+        {"cut inside the fixed header", whole.left(20), problem(DbfFault::HeaderCutShort)},
+        {"empty", QByteArray(), problem(DbfFault::Empty)},
+        {"garbage", QByteArray(500, '\x9C'), problem(DbfFault::NotATable)},
+    };
+    {
+        RawTable t = table(3, 3);
+        t.extraRecordBytes = 3;
+        cases.push_back({"a record longer than its fields", t.bytes(16), {DbfFault::RecordLength, {}, 19, 16}});
+    }
+    {
+        QByteArray bytes = whole;
+        bytes[10] = '\xFF';
+        bytes[11] = '\xFF';
+        cases.push_back({"record length 0xFFFF", bytes, {DbfFault::RecordLength, {}, 0xFFFF, 16}});
+    }
+    {
+        RawTable t = table(3, 3);
+        t.descriptors.push_back(RawTable::descriptor("MORE", 'C', 4));
+        cases.push_back({"a field past the record", t.bytes(16), problem(DbfFault::FieldPastRecord, "MORE", 16, 20)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(u"bad.dbf"_s);
+        writeAll(file, c.bytes);
+        DbfTable t;
+        EXPECT_FALSE(t.openWhole(file));
+        EXPECT_FALSE(t.isOpen());
+        EXPECT_EQ(int(t.problem().fault), int(c.expected.fault));
+        EXPECT_EQ(t.problem().field, c.expected.field);
+        EXPECT_EQ(t.problem().stated, c.expected.stated);
+        EXPECT_EQ(t.problem().found, c.expected.found);
+        EXPECT_FALSE(t.errorString().isEmpty());
+    }
+
+    DbfTable t;
+    EXPECT_FALSE(t.openWhole(path(u"missing.dbf"_s)));
+    EXPECT_EQ(int(t.problem().fault), int(DbfFault::Missing));
+    EXPECT_FALSE(t.openWhole(dir.path()));
+    EXPECT_EQ(int(t.problem().fault), int(DbfFault::Unreadable));
+
+    // A whole file reads with an end mark or without one, and is left as it was.
+    for (const QByteArray& bytes : {whole, whole.chopped(1)}) {
+        const QString file = path(u"good.dbf"_s);
+        writeAll(file, bytes);
+        ASSERT_TRUE(t.openWhole(file)) << t.errorString().toStdString();
+        EXPECT_EQ(int(t.problem().fault), int(DbfFault::None));
+        EXPECT_EQ(t.recordCount(), 3);
+        EXPECT_FALSE(t.update());
+        t.close();
+        EXPECT_EQ(readAll(file), bytes);
+    }
+}

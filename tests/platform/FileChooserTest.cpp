@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,4 +109,30 @@ TEST(DialogFileChooser, ColumnsHoldTheirWholeTexts)
                                            u"Text (*.txt);;DataBase (*.dbf)"_s, dir.filePath(u"DSKKAR00.DBF"_s)});
     EXPECT_TRUE(seen);
     EXPECT_EQ(cut, QStringList{});
+}
+
+TEST(DialogFileChooser, OpensOnTheChosenFilterAndCompletesATypedName)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"jobs.dbf"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString filter;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        filter = dialog->selectedNameFilter();
+        dialog->selectFile(u"jobs"_s);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start(20);
+    FileChooser::Request request{u"انتخاب فايل"_s, u"Text (*.txt);;DataBase (*.dbf)"_s, dir.path()};
+    request.selectedFilter = u"DataBase (*.dbf)"_s;
+    request.defaultSuffix = u"dbf"_s;
+    const QString chosen = DialogFileChooser().openFile(nullptr, request);
+    EXPECT_EQ(filter, u"DataBase (*.dbf)"_s);
+    EXPECT_EQ(QFileInfo(chosen).fileName(), u"jobs.dbf"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileChooser.h"
 
+#include <QList>
 #include <QStringList>
 #include <utility>
 
@@ -17,16 +18,19 @@ public:
     QStringList takeTitles() { return std::exchange(m_titles, {}); }
     // Where each chooser was asked to start.
     QStringList takeFolders() { return std::exchange(m_folders, {}); }
+    QList<Request> takeRequests() { return std::exchange(m_requests, {}); }
 
 private:
     QString next(const Request& request)
     {
         m_titles << request.title;
         m_folders << request.folder;
+        m_requests << request;
         return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
     }
 
     QStringList m_answers;
     QStringList m_titles;
     QStringList m_folders;
+    QList<Request> m_requests;
 };
