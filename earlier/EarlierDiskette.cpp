@@ -331,7 +331,11 @@ public:
             const Slot& slot = p.slots[i];
             const DbfField& field = p.fields[i];
             std::optional<Reason> refused = valueOf(slot, rs, row, p.columns[i], !m_isDbf, m_value);
-            if (!refused) {
+            if (!refused && !m_isDbf && field.type == 'C' && !m_value.number) {
+                // A text fits a character field by its length alone.
+                if (m_value.text.size() > field.length)
+                    refused = Reason::DoesNotFit;
+            } else if (!refused) {
                 m_scratch.resize(field.length);
                 const std::span<char> bytes = m_isDbf ? std::span<char>(out.data() + at, size_t(field.length))
                                                       : std::span<char>(m_scratch.data(), size_t(field.length));
