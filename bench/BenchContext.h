@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <span>
 #include <vector>
 
 class clsConnection;
@@ -45,6 +47,27 @@ double FillExportList(clsConnection& connection, int rows = ExportListRows, int 
 extern const char* const ExportRowsSql;
 void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
                  const QString& folder);
+
+// One value of a list file's record as a floor encodes it from a column of its query: the stored bytes, the
+// stored text through the Iran System codec or into the Windows Arabic code page, a number's whole digits (plus
+// another column's), a fixed 0 or empty value, or the sex or nationality word of a column equal to 1 or not.
+struct FloorValue
+{
+    int column;
+    enum Kind { Bytes, Persian, Cp1256, Number, Zero, Empty, Sex, Nationality } kind;
+    int plus = -1;
+};
+using FloorWords = std::array<QByteArray, 4>; // male, female, Iranian, non-Iranian
+struct DbfFieldDef;
+// The least a list file's export costs: the rows' query stepped with sqlite3_step, each value encoded once into a
+// reused buffer and from there onto the line or into its field (padded to the field's width in the dBASE form,
+// after rowsPrefix, the template's header), the rows sorted by the Persian order of columns 10 and 11 where
+// `sorted`, and each file written once with a flush to the device. False when the query or a write failed.
+bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const FloorValue> values,
+                     std::span<const DbfFieldDef> fields, const FloorWords& words, bool dbf, bool sorted,
+                     const QByteArray& header, const QByteArray& rowsPrefix, const QString& folder);
+// The cost per row of the last line timed.
+void PrintPerRow(BenchContext& bench, int rows);
 
 // The groups of measurements; each adds its lines to the context's results.
 void DataLayerBench(BenchContext& bench);

@@ -1,7 +1,12 @@
-// Exporting a list of 5,000 rows and one of 50,000 against their floors. Ours: the totals check and both files
-// through the export's writer (temporaries, flush to the device, renames), in each form. The floor: the bare query
-// of the same rows with every value read, the codec's conversion of the same texts, the same Persian sort of the
-// names, and a plain write of the same bytes with the same flush. Goal: at most 2x.
+// Exporting lists of 5,000, 50,000 and 100,000 rows against their floors, with the cost per row. Ours: both files
+// through the export's writer (its queries, every value checked, temporaries, flush to the device, renames), in each
+// form; the totals check, a query of its own before the writer, is not timed. The floor (ExportStepFloor): the rows'
+// query stepped with sqlite3_step, each value encoded once into a reused buffer (the five Persian texts through the
+// codec, numbers as digits, the dBASE form's fields padded to their widths), the same Persian sort of the names,
+// and each file's bytes written once with the same flush. It leaves out what only the writer does: checking each
+// value, the header's query, the template's check and copy, the temporary files and their renames. The dBASE form
+// cannot hold 100,000 persons (DSK_NUM): that list is timed only in the text form, and its dBASE refusal, which
+// comes before a row is read, is printed once. Goal: at most 2x.
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
@@ -11,16 +16,23 @@
 #include "core/clsConnection.h"
 #include "export/CheckListTotals.h"
 #include "export/DisketteFiles.h"
+#include "platform/Windows1256.h"
 #include "lists/ListTotals.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include "export/ListFileLayout.h"
+
+#include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <span>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,7 +55,18 @@ constexpr struct
 {
     int rows;
     int days;
-} Lists[] = {{ExportListRows, 30}, {50000, 15}};
+} Lists[] = {{ExportListRows, 30}, {50000, 15}, {100000, 15}};
+
+using Value = FloorValue;
+// DSKWOR00's fields in their order, from the columns of ExportRowsSql.
+const FloorValue RowValues[] = {
+    {1, Value::Bytes},       {5, Value::Bytes},    {6, Value::Bytes},    {7, Value::Bytes},        {9, Value::Bytes},
+    {11, Value::Persian},    {10, Value::Persian}, {14, Value::Persian}, {15, Value::Bytes},       {16, Value::Persian},
+    {-1, Value::Zero},       {17, Value::Bytes},   {12, Value::Sex},     {13, Value::Nationality}, {31, Value::Persian},
+    {28, Value::Bytes},      {29, Value::Bytes},   {20, Value::Number},  {21, Value::Number},      {22, Value::Number},
+    {23, Value::Number, 24}, {25, Value::Number},  {26, Value::Number},  {27, Value::Number},      {-1, Value::Zero},
+    {30, Value::Bytes},      {35, Value::Bytes},   {33, Value::Number},  {34, Value::Number},
+};
 
 } // namespace
 
@@ -92,12 +115,110 @@ double FillExportList(clsConnection& connection, int rows, int days, int firstPe
 }
 
 namespace {
-void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
+
+// A number as both forms print it: its whole digits, with a minus sign when negative.
+void appendNumber(sqlite3_stmt* statement, const FloorValue& value, QByteArray& out)
 {
-    ExportFloor(RowTexts(db, ExportRowsSql, id), header, rows, folder);
+    double number = sqlite3_column_double(statement, value.column);
+    if (value.plus >= 0)
+        number += sqlite3_column_double(statement, value.plus);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, std::llround(number)).ptr;
+    out.append(digits, end - digits);
 }
 
 } // namespace
+
+bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const FloorValue> values,
+                     std::span<const DbfFieldDef> fields, const FloorWords& words, bool dbf, bool sorted,
+                     const QByteArray& header, const QByteArray& rowsPrefix, const QString& folder)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_double(statement, 1, id);
+    // Reused from round to round, as a writer that knows its size would reserve it.
+    static QByteArray out, ordered, value;
+    out.resize(0);
+    out += rowsPrefix;
+    QVarLengthArray<QChar, 256> utf16;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
+    struct Key
+    {
+        QCollatorSortKey last, first;
+        qsizetype begin, end;
+    };
+    std::vector<Key> keys;
+    const auto textOf = [&](int column) {
+        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column));
+    };
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const qsizetype begin = out.size();
+        if (dbf)
+            out += ' ';
+        for (size_t i = 0; i < values.size(); ++i) {
+            const FloorValue& v = values[i];
+            value.resize(0);
+            switch (v.kind) {
+            case FloorValue::Bytes: value += textOf(v.column); break;
+            case FloorValue::Persian: {
+                const QByteArrayView utf8 = textOf(v.column);
+                utf16.resize(utf8.size());
+                const QChar* end = decoder.appendToBuffer(utf16.data(), utf8);
+                AppendWindowsToIranSystem(QStringView(utf16.data(), end - utf16.data()), value);
+                break;
+            }
+            case FloorValue::Cp1256: Windows1256::appendUtf8(textOf(v.column), value); break;
+            case FloorValue::Number: appendNumber(statement, v, value); break;
+            case FloorValue::Zero: value += '0'; break;
+            case FloorValue::Empty: break;
+            case FloorValue::Sex:
+            case FloorValue::Nationality:
+                value += words[(v.kind == FloorValue::Sex ? 0 : 2) + (textOf(v.column) == "1" ? 0 : 1)];
+                break;
+            }
+            if (dbf) {
+                const int width = fields[i].length;
+                const qsizetype pad = std::max<qsizetype>(0, width - value.size());
+                const bool right = fields[i].type == 'N';
+                if (right)
+                    out.append(pad, ' ');
+                out.append(value.constData(), std::min<qsizetype>(value.size(), width));
+                if (!right)
+                    out.append(pad, ' ');
+            } else {
+                if (i > 0)
+                    out += ',';
+                out += value;
+            }
+        }
+        if (!dbf)
+            out += "\r\n";
+        if (sorted)
+            keys.push_back({collator.sortKey(QString::fromUtf8(textOf(10))),
+                            collator.sortKey(QString::fromUtf8(textOf(11))), begin, out.size()});
+    }
+    sqlite3_finalize(statement);
+    if (sorted) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            const int c = a.last.compare(b.last);
+            return c ? c < 0 : a.first.compare(b.first) < 0;
+        });
+        ordered.resize(0);
+        ordered += QByteArrayView(out).first(rowsPrefix.size());
+        for (const Key& key : keys)
+            ordered += QByteArrayView(out).sliced(key.begin, key.end - key.begin);
+        std::swap(out, ordered);
+    }
+    if (dbf)
+        out += '\x1A';
+    // New files, as the writer's are.
+    QFile::remove(folder + u"/floor_kar"_s);
+    QFile::remove(folder + u"/floor_wor"_s);
+    return RawWrite(folder + u"/floor_kar"_s, header) && RawWrite(folder + u"/floor_wor"_s, out);
+}
 
 void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
                  const QString& folder)
@@ -132,6 +253,23 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+// The template's header, as the floor's rows file starts with it.
+QByteArray templateHead(const QString& path)
+{
+    const QByteArray bytes = ReadAll(path);
+    return bytes.endsWith('\x1A') ? bytes.chopped(1) : bytes;
+}
+
+} // namespace
+
+void PrintPerRow(BenchContext& bench, int rows)
+{
+    const Interleaved::Line line = bench.results.last();
+    std::printf("    per row: floor %.2f us, ours %.2f us\n", line.floor * 1000.0 / rows, line.ours * 1000.0 / rows);
+}
+
 void DisketteBench(BenchContext& bench)
 {
     // A data folder of its own, so the generated office database stays as it was.
@@ -150,6 +288,10 @@ void DisketteBench(BenchContext& bench)
     }
     ClsRunSql run;
     run.setCnn(&connection);
+    const FloorWords words = {WindowsToIranSystem(u"مرد"_s).value(), WindowsToIranSystem(u"زن"_s).value(),
+                              WindowsToIranSystem(u"ايراني"_s).value(), WindowsToIranSystem(u"غيرايراني"_s).value()};
+    const QByteArray worHead = templateHead(data + u'/' + QString::fromUtf16(ListFileLayout::DskWorTemplate));
+    const std::vector<DbfFieldDef>& fields = ListFileLayout::DskWorFields();
 
     int firstPerson = 0;
     int month = 7;
@@ -159,23 +301,38 @@ void DisketteBench(BenchContext& bench)
             break;
         firstPerson += list.rows;
         const ListKey key{qint64(id)};
+        if (!CheckListTotals(run, key)) {
+            std::fputs("export bench: the list fails its totals check\n", stderr);
+            break;
+        }
         for (bool isDbf : {true, false}) {
             const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
             const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
-            if (!CheckListTotals(run, key) ||
-                WriteDisketteFiles(run, key, isDbf, targets, data).outcome != DisketteResult::Outcome::Written) {
+            QElapsedTimer clock;
+            clock.start();
+            const DisketteResult result = WriteDisketteFiles(run, key, isDbf, targets, data);
+            if (isDbf && list.rows > 99999) {
+                const bool refused = result.outcome == DisketteResult::Outcome::ValueRefused && result.failure &&
+                                     result.failure->field == u"DSK_NUM"_s;
+                std::printf("export of %d rows, dBASE form: %s after %lld ms\n", list.rows,
+                            refused ? "refused (DSK_NUM), before a row is read," : "NOT REFUSED AS IT SHOULD BE",
+                            qlonglong(clock.elapsed()));
+                continue;
+            }
+            if (result.outcome != DisketteResult::Outcome::Written) {
                 std::fputs("export bench: the export failed\n", stderr);
                 break;
             }
             const QByteArray header = ReadAll(targets.header);
-            const QByteArray rows = ReadAll(targets.rows);
             bench.results.time(
                 u"export of %1 rows, %2 form"_s.arg(list.rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
-                [&] { floor(bare, id, header, rows, dir.path()); },
                 [&] {
-                    CheckListTotals(run, key);
-                    WriteDisketteFiles(run, key, isDbf, targets, data);
-                });
+                    if (!ExportStepFloor(bare, ExportRowsSql, id, RowValues, fields, words, isDbf, true, header,
+                                         isDbf ? worHead : QByteArray(), dir.path()))
+                        std::fputs("floor failed\n", stderr);
+                },
+                [&] { WriteDisketteFiles(run, key, isDbf, targets, data); });
+            PrintPerRow(bench, list.rows);
         }
     }
     sqlite3_close(bare);

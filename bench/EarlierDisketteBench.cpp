@@ -1,11 +1,17 @@
-// The earlier edition's export of a 5,000-row list against its floor. Ours: its writer in each form (the list's
-// queries, every value checked, both files through the whole-file writer). The floor: the bare query of the same
-// rows with every value read, and a plain write of the same bytes with the same flush. Goal: at most 2x.
+// The earlier edition's export of lists of 5,000, 50,000 and 100,000 rows against their floors, with the cost per
+// row. Ours: its writer in each form (the list's queries, every value checked, both files through the whole-file
+// writer). The floor (ExportStepFloor): the rows' query stepped with sqlite3_step, each value encoded once into a
+// reused buffer (texts into the Windows Arabic code page, numbers as digits, the dBASE form's fields padded to their
+// widths) and each file written once with the same flush. It leaves out what only the writer does: checking each
+// value, the header's query, finding the template's fields, the temporary files and their renames. The lists'
+// headers carry no totals, so the dBASE form holds each of them. Goal: at most 2x.
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
 #include "core/clsConnection.h"
 #include "earlier/EarlierDiskette.h"
+#include "earlier/EarlierFileLayout.h"
+#include "platform/Windows1256.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -19,7 +25,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Rows = 5000;
+constexpr int Sizes[] = {5000, 50000, 100000};
+
+using Value = FloorValue;
+// DSKWOR00's fields in the earlier edition's order, from the columns of RowsSql.
+const FloorValue RowValues[] = {
+    {0, Value::Bytes},   {1, Value::Bytes},   {2, Value::Bytes},   {3, Value::Bytes},        {4, Value::Bytes},
+    {5, Value::Cp1256},  {6, Value::Cp1256},  {7, Value::Cp1256},  {8, Value::Bytes},        {9, Value::Cp1256},
+    {-1, Value::Empty},  {10, Value::Bytes},  {11, Value::Sex},    {12, Value::Nationality}, {13, Value::Cp1256},
+    {14, Value::Bytes},  {15, Value::Bytes},  {16, Value::Number}, {17, Value::Number},      {18, Value::Number},
+    {19, Value::Number}, {20, Value::Number}, {21, Value::Number}, {22, Value::Number},      {-1, Value::Zero},
+    {23, Value::Bytes},
+};
 
 const char* const RowsSql =
     "SELECT Kar_Code, Mon_YY, Mon_MM, Mon_Seq, Per_Bim, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1, "
@@ -27,14 +44,17 @@ const char* const RowsSql =
     "Wor_TotM, Wor_TotH, Wor_BimK, Per_Job FROM QKar_Work WHERE ID = ? AND Per_ID IS NOT NULL "
     "ORDER BY Wor_Radif, Per_ID";
 
-double fillList(QSqlDatabase db)
+double fillList(QSqlDatabase db, int rows, int month, int firstPerson)
 {
     QSqlQuery q(db);
     db.transaction();
-    q.exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', '000', "
-           "'شركت نمونه', 'علي رضايي', 'تهران خيابان آزادي')"_s);
-    q.exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (1, '000', '1403', "
-           "'07', '01', 0)"_s);
+    if (firstPerson == 0)
+        q.exec(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) VALUES ('1234567890', '000', "
+               "'شركت نمونه', 'علي رضايي', 'تهران خيابان آزادي')"_s);
+    q.prepare(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (1, '000', '1403', "
+              "?, '01', 0)"_s);
+    q.addBindValue(u"%1"_s.arg(month, 2, 10, QChar(u'0')));
+    q.exec();
     const double id = q.lastInsertId().toDouble();
     QSqlQuery person(db), row(db);
     person.prepare(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, Per_IdPl1, "
@@ -43,27 +63,17 @@ double fillList(QSqlDatabase db)
     row.prepare(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotM, "
                 "Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate) VALUES (?, ?, ?, 30, 500000, 15000000, 1000000, "
                 "16000000, 16000000, 1120000, '1403/07/01', '1403/07/30')"_s);
-    for (int i = 0; i < Rows; ++i) {
-        person.addBindValue(u"%1"_s.arg(i + 1, 10, 10, QChar(u'0')));
+    for (int i = 0; i < rows; ++i) {
+        person.addBindValue(u"%1"_s.arg(firstPerson + i + 1, 10, 10, QChar(u'0')));
         person.addBindValue(u"محمدي"_s + QString::number(i % 97));
         person.exec();
         row.addBindValue(id);
         row.addBindValue(person.lastInsertId());
-        row.addBindValue(Rows - i);
+        row.addBindValue(rows - i);
         row.exec();
     }
     db.commit();
     return id;
-}
-
-void floor(sqlite3* db, double id, const QByteArray& header, const QByteArray& rows, const QString& folder)
-{
-    qint64 read = 0;
-    for (const QStringList& row : RowTexts(db, RowsSql, id))
-        for (const QString& value : row)
-            read += value.size();
-    if (read == 0 || !RawWrite(folder + u"/floor_kar"_s, header) || !RawWrite(folder + u"/floor_wor"_s, rows))
-        std::fputs("floor failed\n", stderr);
 }
 
 } // namespace
@@ -84,22 +94,43 @@ void EarlierDisketteBench(BenchContext& bench)
     }
     ClsRunSql run;
     run.setCnn(&connection);
-    const double id = fillList(connection.cnn());
+    const FloorWords words = {Windows1256::fromText(u"مرد"), Windows1256::fromText(u"زن"),
+                              Windows1256::fromText(u"ايراني"), Windows1256::fromText(u"غيرايراني")};
+    QByteArray worHead = ReadAll(EarlierFileLayout::DskWorTemplate(data));
+    if (worHead.endsWith('\x1A'))
+        worHead.chop(1);
+    const std::vector<DbfFieldDef>& fields = EarlierFileLayout::DskWorFields();
 
-    for (bool isDbf : {true, false}) {
-        const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
-        const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
-        if (Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data).outcome !=
-            DisketteResult::Outcome::Written) {
-            std::fputs("earlier export bench: the export failed\n", stderr);
-            break;
+    int firstPerson = 0;
+    int month = 7;
+    for (int rows : Sizes) {
+        const double id = fillList(connection.cnn(), rows, month++, firstPerson);
+        firstPerson += rows;
+        for (bool isDbf : {true, false}) {
+            const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
+            const DisketteTargets targets{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
+            const DisketteResult result = Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data);
+            if (isDbf && result.outcome == DisketteResult::Outcome::ValueRefused) {
+                std::printf("earlier edition's export of %d rows, dBASE form: refused at %s\n", rows,
+                            qPrintable(result.failure ? result.failure->field : QString()));
+                continue;
+            }
+            if (result.outcome != DisketteResult::Outcome::Written) {
+                std::fputs("earlier export bench: the export failed\n", stderr);
+                break;
+            }
+            const QByteArray header = ReadAll(targets.header);
+            bench.results.time(
+                u"earlier edition's export of %1 rows, %2 form"_s.arg(rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
+                bench.rounds,
+                [&] {
+                    if (!ExportStepFloor(bare, RowsSql, id, RowValues, fields, words, isDbf, false, header,
+                                         isDbf ? worHead : QByteArray(), dir.path()))
+                        std::fputs("floor failed\n", stderr);
+                },
+                [&] { Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data); });
+            PrintPerRow(bench, rows);
         }
-        const QByteArray header = ReadAll(targets.header);
-        const QByteArray rows = ReadAll(targets.rows);
-        bench.results.time(
-            u"earlier edition's export of %1 rows, %2 form"_s.arg(Rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
-            bench.rounds, [&] { floor(bare, id, header, rows, dir.path()); },
-            [&] { Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data); });
     }
     sqlite3_close(bare);
 }

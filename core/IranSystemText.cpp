@@ -23,3 +23,13 @@ std::optional<QByteArray> WindowsToIranSystem(const QString& text)
 {
     return withinBuffer(IranSystem::win2ira(text));
 }
+
+bool AppendWindowsToIranSystem(QStringView text, QByteArray& out)
+{
+    const qsizetype start = out.size();
+    IranSystem::appendWin2ira(text, out);
+    if (out.size() - start <= IranSystemBufferSize)
+        return true;
+    out.resize(start);
+    return false;
+}

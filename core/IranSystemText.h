@@ -12,3 +12,5 @@ std::optional<QString> IranSystemToWindows(const QByteArray& text, bool flag);
 
 // Each byte of the result is one Iran System code; it goes to the list files as it is.
 std::optional<QByteArray> WindowsToIranSystem(const QString& text);
+// The same appended to out; false, and out as it was, where WindowsToIranSystem gives nothing.
+bool AppendWindowsToIranSystem(QStringView text, QByteArray& out);

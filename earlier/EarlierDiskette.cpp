@@ -48,17 +48,17 @@ struct Slot
     Rule rule;
     const char16_t* column = nullptr; // the source's column, by name
     int fixed = 0;
-    int inLine = 1;        // how often the value stands in the text form's line
-    bool sumsRows = false; // a header total of the rows' values
+    int inLine = 1;                 // how often the value stands in the text form's line
+    const char* rowField = nullptr; // a header total of the rows' values in this field of theirs
 };
 
 constexpr Slot stored(const char* field, const char16_t* column, Rule rule = Rule::Text)
 {
     return {field, rule, column};
 }
-constexpr Slot total(const char* field, const char16_t* column)
+constexpr Slot total(const char* field, const char16_t* column, const char* rowField)
 {
-    return {field, Rule::Amount, column, 0, 1, true};
+    return {field, Rule::Amount, column, 0, 1, rowField};
 }
 constexpr Slot fixed(const char* field, int number)
 {
@@ -82,13 +82,13 @@ const Slot HeaderSlots[] = {
     empty("DSK_DISC", 3),
     empty("DSK_JOB", 0),
     stored("DSK_NUM", u"Mon_Bimeh", Rule::Amount),
-    total("DSK_TDD", u"Mon_Tdd"),
-    total("DSK_TROOZ", u"Mon_TRooz"),
-    total("DSK_TMAH", u"Mon_TMah"),
-    total("DSK_TMAZ", u"Mon_TMaz"),
-    total("DSK_TMASH", u"Mon_TMash"),
-    total("DSK_TTOTL", u"Mon_TTotl"),
-    total("DSK_TBIME", u"Mon_BimK"),
+    total("DSK_TDD", u"Mon_Tdd", "DSW_DD"),
+    total("DSK_TROOZ", u"Mon_TRooz", "DSW_ROOZ"),
+    total("DSK_TMAH", u"Mon_TMah", "DSW_MAH"),
+    total("DSK_TMAZ", u"Mon_TMaz", "DSW_MAZ"),
+    total("DSK_TMASH", u"Mon_TMash", "DSW_MASH"),
+    total("DSK_TTOTL", u"Mon_TTotl", "DSW_TOTL"),
+    total("DSK_TBIME", u"Mon_BimK", "DSW_BIME"),
     stored("DSK_TKOSO", u"Mon_BimF", Rule::Amount),
     stored("DSK_BIC", u"Mon_BimB", Rule::Amount),
     fixed("DSK_RATE", 23),
@@ -331,7 +331,11 @@ public:
             const Slot& slot = p.slots[i];
             const DbfField& field = p.fields[i];
             std::optional<Reason> refused = valueOf(slot, rs, row, p.columns[i], !m_isDbf, m_value);
-            if (!refused) {
+            if (!refused && !m_isDbf && field.type == 'C' && !m_value.number) {
+                // A text fits a character field by its length alone.
+                if (m_value.text.size() > field.length)
+                    refused = Reason::DoesNotFit;
+            } else if (!refused) {
                 m_scratch.resize(field.length);
                 const std::span<char> bytes = m_isDbf ? std::span<char>(out.data() + at, size_t(field.length))
                                                       : std::span<char>(m_scratch.data(), size_t(field.length));
@@ -352,6 +356,29 @@ public:
         if (!m_isDbf)
             out += "\r\n";
         return std::nullopt;
+    }
+
+    // The first row whose value of the field a refused header total sums is refused too; else the header's.
+    ListFileFailure refusedTotal(const Placement& p, const Recordset& rs, const ListFileFailure& header)
+    {
+        const auto total = std::find_if(std::begin(HeaderSlots), std::end(HeaderSlots), [&](const Slot& s) {
+            return s.rowField && header.field == QLatin1StringView(s.field);
+        });
+        const auto slot = std::find_if(p.slots.begin(), p.slots.end(), [&](const Slot& s) {
+            return total != std::end(HeaderSlots) && qstrcmp(s.field, total->rowField) == 0;
+        });
+        if (slot == p.slots.end())
+            return header;
+        const size_t i = size_t(slot - p.slots.begin());
+        m_scratch.resize(p.fields[i].length);
+        for (int row = 0; row < rs.RecordCount(); ++row) {
+            std::optional<Reason> refused = valueOf(*slot, rs, row, p.columns[i], !m_isDbf, m_value);
+            if (!refused && !encode(p.fields[i], m_value, m_scratch))
+                refused = Reason::DoesNotFit;
+            if (refused)
+                return {*refused, QString::fromLatin1(slot->field), personOf(rs, row)};
+        }
+        return header;
     }
 
 private:
@@ -391,7 +418,7 @@ QByteArray readAll(const QString& path, bool* ok)
 bool sumsRows(const ListFileFailure& failure)
 {
     return std::any_of(std::begin(HeaderSlots), std::end(HeaderSlots), [&](const Slot& slot) {
-        return slot.sumsRows && failure.field == QLatin1StringView(slot.field);
+        return slot.rowField && failure.field == QLatin1StringView(slot.field);
     });
 }
 
@@ -406,39 +433,42 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
     if (const WholeFile::Result refused = WholeFile::check({targets.header, targets.rows}, guard); !refused.written())
         return DisketteOutcome(refused, targets);
 
+    // The header is made first: what it cannot hold is refused before a row is read. A refused total may be a
+    // row's value that is: then only that column of the rows is made, to name the row.
     Recordset header, rows;
-    if (!run.RunMySql(header, ListHeaderSql, {list.bound()}) || header.RecordCount() == 0 ||
-        !run.RunMySql(rows, RowsSql, {list.bound()}))
+    if (!run.RunMySql(header, ListHeaderSql, {list.bound()}) || header.RecordCount() == 0)
         return {Outcome::SourceFailed, {}, {}};
-    if (rows.RecordCount() == 0)
-        return {Outcome::NoRows, {}, {}};
-
     // The template is read only to find its fields; the copy written is made from its bytes.
     clsDbfRecordset karTable, worTable;
     Placement karPlaces{HeaderSlots}, worPlaces{RowSlots};
-    for (auto [table, places, path, layout, source] :
-         {std::tuple{&karTable, &karPlaces, &karTemplate, &EarlierFileLayout::DskKarFields(), &header},
-          {&worTable, &worPlaces, &worTemplate, &EarlierFileLayout::DskWorFields(), &rows}}) {
-        if (isDbf && !table->OpenDbf(*path, true))
-            return {Outcome::BadTemplate, *path, {}};
-        if (const auto missing = place(*table, *layout, *source, *places))
-            return {Outcome::BadTemplate, *path, ListFileFailure{Reason::NoField, *missing, {}}};
-    }
-
-    // Each row is made, checked and written at once into its line or its record image: the rows' values are never
-    // all held as values. A header total that is refused may be a row's value that is: the row's is named first.
+    if (isDbf && !karTable.OpenDbf(karTemplate, true))
+        return {Outcome::BadTemplate, karTemplate, {}};
+    if (const auto missing = place(karTable, EarlierFileLayout::DskKarFields(), header, karPlaces))
+        return {Outcome::BadTemplate, karTemplate, ListFileFailure{Reason::NoField, *missing, {}}};
     std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
     RecordWriter writer(isDbf);
     const auto headerFailure = writer.append(karPlaces, header, 0, false, pieces[0].bytes);
     if (headerFailure && !sumsRows(*headerFailure))
         return {Outcome::ValueRefused, {}, headerFailure};
+
+    if (!run.RunMySql(rows, RowsSql, {list.bound()}))
+        return {Outcome::SourceFailed, {}, {}};
+    if (rows.RecordCount() == 0)
+        return {Outcome::NoRows, {}, {}};
+    if (isDbf && !worTable.OpenDbf(worTemplate, true))
+        return {Outcome::BadTemplate, worTemplate, {}};
+    if (const auto missing = place(worTable, EarlierFileLayout::DskWorFields(), rows, worPlaces))
+        return {Outcome::BadTemplate, worTemplate, ListFileFailure{Reason::NoField, *missing, {}}};
+    if (headerFailure)
+        return {Outcome::ValueRefused, {}, writer.refusedTotal(worPlaces, rows, *headerFailure)};
+
+    // Each row is made, checked and written at once into its line or its record image: the rows' values are never
+    // all held as values.
     pieces[1].bytes.reserve(isDbf ? worPlaces.width * rows.RecordCount()
                                   : rows.dataSize() + rows.RecordCount() * qsizetype(std::size(RowSlots) + 2));
     for (int row = 0; row < rows.RecordCount(); ++row)
         if (const auto failure = writer.append(worPlaces, rows, row, true, pieces[1].bytes))
             return {Outcome::ValueRefused, {}, failure};
-    if (headerFailure)
-        return {Outcome::ValueRefused, {}, headerFailure};
 
     if (isDbf) {
         // The images give way to the templates' bytes, which the finishing step fills with them.

@@ -2,7 +2,7 @@
 
 #include "core/WholeFile.h"
 #include "export/ListFileLayout.h"
-#include "export/ListFileSource.h"
+#include "lists/ListStore.h"
 #include "export/clsDbfRecordset.h"
 
 #include <QFile>
@@ -32,36 +32,33 @@ QByteArray readAll(const QString& path, bool* ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
-// The records go in as the images their check made, when the table's fields are the layout's; a template whose
-// fields differ in type or width takes each value encoded for its own fields.
-bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& records,
-               const std::vector<QByteArray>& images, const std::vector<DbfFieldDef>& layout,
-               std::span<const int> order)
+// Whether the table's first fields are the layout's, in type and width: then the records go in as their images.
+bool fieldsAreLayouts(const QString& path, const std::vector<DbfFieldDef>& layout)
+{
+    DbfTable table;
+    if (!table.open(path))
+        return false;
+    bool same = table.fieldCount() >= int(layout.size());
+    for (int i = 0; same && i < int(layout.size()); ++i) {
+        const DbfField& field = table.field(i);
+        same = field.type == layout[i].type && field.length == layout[i].length && field.decimals == layout[i].decimals;
+    }
+    return same;
+}
+
+bool fillTable(const QString& path, QByteArrayView images, const std::vector<DbfFieldDef>& layout)
 {
     DbfTable table;
     if (!table.open(path, DbfTable::Access::ReadWrite))
         return false;
-    bool sameFields = table.fieldCount() >= int(layout.size());
-    for (int i = 0; sameFields && i < int(layout.size()); ++i) {
-        const DbfField& field = table.field(i);
-        sameFields =
-            field.type == layout[i].type && field.length == layout[i].length && field.decimals == layout[i].decimals;
-    }
-    if (!sameFields) {
-        table.close();
-        clsDbfRecordset encoding;
-        if (!encoding.OpenDbf(path))
-            return false;
-        for (const auto& record : records)
-            if (appendDbfRecord(encoding, record, order))
-                return false;
-        return encoding.dbfClose();
-    }
-    for (const QByteArray& image : images) {
+    qsizetype width = 0;
+    for (const DbfFieldDef& field : layout)
+        width += field.length;
+    for (qsizetype record = 0; record + width <= images.size(); record += width) {
         table.addNew();
-        qsizetype at = 0;
+        qsizetype at = record;
         for (int i = 0; i < int(layout.size()); ++i) {
-            if (!table.setFieldBytes(i, QByteArrayView(image).sliced(at, layout[i].length)))
+            if (!table.setFieldBytes(i, images.sliced(at, layout[i].length)))
                 return false;
             at += layout[i].length;
         }
@@ -69,6 +66,19 @@ bool fillTable(const QString& path, const std::vector<std::vector<QVariant>>& re
             return false;
     }
     return table.close();
+}
+
+// A template whose fields differ in type or width takes each value encoded for its own fields.
+bool fillTableByValue(const QString& path, const std::vector<std::vector<QVariant>>& records,
+                      std::span<const int> order)
+{
+    clsDbfRecordset encoding;
+    if (!encoding.OpenDbf(path))
+        return false;
+    for (const auto& record : records)
+        if (appendDbfRecord(encoding, record, order))
+            return false;
+    return encoding.dbfClose();
 }
 
 } // namespace
@@ -114,45 +124,63 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
     if (const WholeFile::Result refused = WholeFile::check({targets.header, targets.rows}, guard); !refused.written())
         return DisketteOutcome(refused, targets);
 
-    ListFileSource source;
-    if (!readListFileSource(run, list, source))
+    // What the header cannot hold is refused before a row is read; a refused total names its row first.
+    ListStore store(run);
+    const ListHeaderRead header = store.header(list);
+    if (!header.found())
         return {Outcome::SourceFailed, {}, {}};
-
+    bool byValue = false;
+    if (isDbf)
+        for (auto [path, fields] : {std::pair{&karTemplate, &ListFileLayout::DskKarFields()},
+                                    {&worTemplate, &ListFileLayout::DskWorFields()}})
+            byValue = byValue || !fieldsAreLayouts(*path, *fields);
+    std::vector<std::vector<QVariant>> headerValues(1), rowValues;
     QByteArray headerBytes, rowsBytes;
-    DbfListRecords records;
+    const auto headerFailure =
+        AppendListHeader(header.header, isDbf, headerBytes, byValue ? &headerValues[0] : nullptr);
+    if (headerFailure && !TotalsRows(*headerFailure))
+        return {Outcome::ValueRefused, {}, headerFailure};
+    ListFileRows rows;
+    if (!store.fileRows(list, rows))
+        return {Outcome::SourceFailed, {}, {}};
+    if (headerFailure)
+        return {Outcome::ValueRefused, {}, RowRefusingTotal(rows, isDbf, *headerFailure)};
+    rowsBytes.reserve(qsizetype(rows.order.size()) * (isDbf ? ListRecordWidth(false) : 256));
+    if (const auto failure = AppendListRows(rows, isDbf, rowsBytes, byValue ? &rowValues : nullptr))
+        return {Outcome::ValueRefused, {}, failure};
+    rows = {};
+
+    QByteArray karImage, worImages;
     if (isDbf) {
-        auto formatted = formatDbfList(source.header, source.rows);
-        if (formatted.failure)
-            return {Outcome::ValueRefused, {}, formatted.failure};
-        records = std::move(formatted.files);
         for (auto [path, fields] : {std::pair{&karTemplate, &ListFileLayout::DskKarFields()},
                                     {&worTemplate, &ListFileLayout::DskWorFields()}})
             if (!isTemplate(*path, *fields))
                 return {Outcome::BadTemplate, *path, {}};
+        // The images give way to the templates' bytes, which the finishing step fills with them.
+        karImage = std::exchange(headerBytes, {});
+        worImages = std::exchange(rowsBytes, {});
         bool read = false;
         headerBytes = readAll(karTemplate, &read);
         if (read)
             rowsBytes = readAll(worTemplate, &read);
         if (!read)
             return {Outcome::BadTemplate, karTemplate, {}};
-    } else {
-        auto formatted = formatTextList(source.header, source.rows);
-        if (formatted.failure)
-            return {Outcome::ValueRefused, {}, formatted.failure};
-        headerBytes = std::move(formatted.files.header);
-        rowsBytes = std::move(formatted.files.rows);
     }
 
     std::vector<int> rowOrder(ListFileLayout::DskWorFields().size());
     std::iota(rowOrder.begin(), rowOrder.end(), 0);
     std::vector<WholeFile::Piece> pieces{{targets.header, headerBytes}, {targets.rows, rowsBytes}};
-    if (isDbf) {
+    if (isDbf && byValue) {
         pieces[0].finish = [&](const QString& path) {
-            return fillTable(path, {records.header}, {records.headerImage}, ListFileLayout::DskKarFields(),
-                             ListFileLayout::DskKarSetOrder);
+            return fillTableByValue(path, headerValues, ListFileLayout::DskKarSetOrder);
+        };
+        pieces[1].finish = [&](const QString& path) { return fillTableByValue(path, rowValues, rowOrder); };
+    } else if (isDbf) {
+        pieces[0].finish = [&](const QString& path) {
+            return fillTable(path, karImage, ListFileLayout::DskKarFields());
         };
         pieces[1].finish = [&](const QString& path) {
-            return fillTable(path, records.rows, records.rowImages, ListFileLayout::DskWorFields(), rowOrder);
+            return fillTable(path, worImages, ListFileLayout::DskWorFields());
         };
     }
     return WriteDisketteWhole(pieces, guard, targets, hook);

@@ -59,6 +59,20 @@ template <typename Files> struct ListFileResult
 ListFileResult<DbfListRecords> formatDbfList(const ListHeader& header, const std::vector<ListRow>& rows);
 ListFileResult<TextListFiles> formatTextList(const ListHeader& header, const std::vector<ListRow>& rows);
 
+// The export's own path, straight from the stored values into the files' bytes: the header's record image (dBASE
+// form) or line (text form) appended to out; the rows' likewise, in file order. values, where given, also gets
+// each record's values as the dBASE layer takes them, for a table whose fields are not the layout's.
+std::optional<ListFileFailure> AppendListHeader(const ListHeader& header, bool isDbf, QByteArray& out,
+                                                std::vector<QVariant>* values = nullptr);
+std::optional<ListFileFailure> AppendListRows(const ListFileRows& rows, bool isDbf, QByteArray& out,
+                                              std::vector<std::vector<QVariant>>* values = nullptr);
+// Whether a refused header value is a total of the rows' values: the row whose value is refused is named first.
+bool TotalsRows(const ListFileFailure& header);
+// That row's refusal, only its field of each row made; the header's own where no row's value is refused.
+std::optional<ListFileFailure> RowRefusingTotal(const ListFileRows& rows, bool isDbf, const ListFileFailure& header);
+// The width of a record image without its deletion flag.
+int ListRecordWidth(bool header);
+
 // addnew, the values in the given order of positions, Update. person names the row in a failure.
 std::optional<ListFileFailure> appendDbfRecord(clsDbfRecordset& table, const std::vector<QVariant>& values,
                                                std::span<const int> order, const QString& person = {});

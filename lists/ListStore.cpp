@@ -227,20 +227,27 @@ const std::pair<ListAmount ListRow::*, const char16_t*> RowAmounts[] = {
 
 // Last names as a Persian reader orders them, then first names, then row numbers: one list always gives the
 // same bytes. The query leaves the order to this sort alone.
-void sortByName(std::vector<ListRow>& rows, const std::vector<double>& radif)
+std::vector<int> orderByName(const Recordset& rs)
 {
     QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
     struct Key
     {
         QCollatorSortKey last, first;
         double radif;
-        size_t index;
+        int index;
+    };
+    const int lastName = rs.FieldIndex(u"Per_LName"_s);
+    const int firstName = rs.FieldIndex(u"Per_FName"_s);
+    const int radifColumn = rs.FieldIndex(u"Wor_Radif"_s);
+    const auto name = [&rs](int row, int column) {
+        return rs.kind(row, column) == Recordset::Kind::Text ? QString::fromUtf8(rs.bytes(row, column))
+                                                             : rs.value(row, column).toString();
     };
     std::vector<Key> keys;
-    keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys.push_back({collator.sortKey(rows[i].Per_LName.value_or(QString())),
-                        collator.sortKey(rows[i].Per_FName.value_or(QString())), radif[i], i});
+    keys.reserve(rs.RecordCount());
+    for (int i = 0; i < rs.RecordCount(); ++i)
+        keys.push_back({collator.sortKey(name(i, lastName)), collator.sortKey(name(i, firstName)),
+                        rs.value(i, radifColumn).toDouble(), i});
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (const int c = a.last.compare(b.last))
             return c < 0;
@@ -250,11 +257,11 @@ void sortByName(std::vector<ListRow>& rows, const std::vector<double>& radif)
             return a.radif < b.radif;
         return a.index < b.index;
     });
-    std::vector<ListRow> sorted;
-    sorted.reserve(rows.size());
+    std::vector<int> order;
+    order.reserve(keys.size());
     for (const Key& key : keys)
-        sorted.push_back(std::move(rows[key.index]));
-    rows = std::move(sorted);
+        order.push_back(key.index);
+    return order;
 }
 
 } // namespace
@@ -283,30 +290,48 @@ ListHeaderRead ListStore::header(ListKey list)
 
 bool ListStore::fileRows(ListKey list, std::vector<ListRow>& into)
 {
-    Recordset rs;
-    if (!m_run.RunMySql(rs, FileRowsSql, {list.bound()}))
+    ListFileRows rows;
+    if (!fileRows(list, rows))
         return false;
     into.clear();
-    // Columns are found once by name, not once a row.
-    std::vector<std::pair<ListText ListRow::*, int>> texts;
-    for (auto [field, name] : RowTexts)
-        texts.emplace_back(field, rs.FieldIndex(QString::fromUtf16(name)));
-    std::vector<std::pair<ListAmount ListRow::*, int>> amounts;
-    for (auto [field, name] : RowAmounts)
-        amounts.emplace_back(field, rs.FieldIndex(QString::fromUtf16(name)));
-    const int radifColumn = rs.FieldIndex(u"Wor_Radif"_s);
-    std::vector<double> radif;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        radif.push_back(rs.Fields(radifColumn).toDouble());
-        ListRow w;
-        for (auto [field, index] : texts)
-            w.*field = text(rs.Fields(index));
-        for (auto [field, index] : amounts)
-            w.*field = number(rs.Fields(index));
-        into.push_back(std::move(w));
-    }
-    sortByName(into, radif);
+    into.reserve(rows.order.size());
+    for (int row : rows.order)
+        into.push_back(rows.row(row));
     return true;
+}
+
+bool ListStore::fileRows(ListKey list, ListFileRows& into)
+{
+    if (!m_run.RunMySql(into.cells, FileRowsSql, {list.bound()}))
+        return false;
+    into.order = orderByName(into.cells);
+    return true;
+}
+
+int ListFileRows::column(ListText ListRow::*member) const
+{
+    for (auto [field, name] : RowTexts)
+        if (field == member)
+            return cells.FieldIndex(QString::fromUtf16(name));
+    return -1;
+}
+
+int ListFileRows::column(ListAmount ListRow::*member) const
+{
+    for (auto [field, name] : RowAmounts)
+        if (field == member)
+            return cells.FieldIndex(QString::fromUtf16(name));
+    return -1;
+}
+
+ListRow ListFileRows::row(int cellRow) const
+{
+    ListRow w;
+    for (auto [field, name] : RowTexts)
+        w.*field = text(cells.value(cellRow, cells.FieldIndex(QString::fromUtf16(name))));
+    for (auto [field, name] : RowAmounts)
+        w.*field = number(cells.value(cellRow, cells.FieldIndex(QString::fromUtf16(name))));
+    return w;
 }
 
 bool ListStore::addHeader(const ListHeader& header, const std::optional<ListSeqClaim>& claim)

@@ -33,6 +33,18 @@ struct ListRow
     ListAmount Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotM, Wor_TotH, Wor_BimK, Wor_INC, Wor_SPOUSE;
 };
 
+// The same rows as stored, for a writer that reads each value once from its cell: the query's cells, their file
+// order, and the column of each ListRow member.
+struct ListFileRows
+{
+    Recordset cells;
+    std::vector<int> order; // rows of cells in file order
+    int column(ListText ListRow::*member) const;
+    int column(ListAmount ListRow::*member) const;
+    // One row as values, as fileRows gives it: for naming a person, or where a cell is no text.
+    ListRow row(int cellRow) const;
+};
+
 // One row of Kar_Work as the row editor writes it. The list, the row number and the contract row are the store's:
 // a row always takes its list's own contract row.
 struct ListRowEntry
@@ -83,6 +95,7 @@ public:
     // The rows as the list files take them, in ascending order of last name as a Persian reader orders them,
     // first name and row number breaking ties. False when the query failed.
     bool fileRows(ListKey list, std::vector<ListRow>& into);
+    bool fileRows(ListKey list, ListFileRows& into);
 
     // The header as its editor writes it: workshop row, contract row, period, number, totals and shares, and in
     // this edition the seniority and marriage totals. Both editions' columns come from one table.

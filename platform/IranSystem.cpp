@@ -133,22 +133,24 @@ char16_t folded(char16_t c)
     return c;
 }
 
+char asciiByte(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return char(0x80 + (c - u'0'));
+    if (c == u',')
+        return char(0x8A);
+    if (c == u'-')
+        return char(0x8B);
+    if (c == u'?')
+        return char(0x8C);
+    return char(c);
+}
+
 QByteArray asciiBytes(QStringView text)
 {
     QByteArray bytes;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c >= u'0' && c <= u'9')
-            bytes += char(0x80 + (c - u'0'));
-        else if (c == u',')
-            bytes += char(0x8A);
-        else if (c == u'-')
-            bytes += char(0x8B);
-        else if (c == u'?')
-            bytes += char(0x8C);
-        else
-            bytes += char(c);
-    }
+    for (QChar ch : text)
+        bytes += asciiByte(ch.unicode());
     return bytes;
 }
 
@@ -173,32 +175,75 @@ bool isPresentationForm(char16_t c)
     return (c >= u'\uFB50' && c <= u'\uFDFF') || (c >= u'\uFE70' && c <= u'\uFEFE');
 }
 
-// One character of the text as the shaper sees it.
+// One character of the text as the shaper sees it; what it writes other than a letter form stands in the items'
+// byte store, from `at` on.
 struct Item
 {
     Joining joining = Joining::None;
     const Letter* letter = nullptr;
-    QByteArray bytes;
+    int at = 0;
+    int size = 0;
 };
 
-Item itemFor(char16_t original)
+// A value's items and their bytes, on the stack for most values.
+struct Items
 {
-    const char16_t c = folded(original);
-    if (const Letter* letter = letterFor(c))
-        return {letter->joining, letter, {}};
-    if (c == u'\u0640' || c == u'\u200D')
-        return {Joining::Causing, nullptr, {}};
-    if (c == Zwnj || c == u'\u200B' || c == u'\uFEFF')
-        return {Joining::None, nullptr, {}};
-    if (QChar::category(c) == QChar::Mark_NonSpacing || c == u'\u200E' || c == u'\u200F' || c == u'\u061C' ||
-        c == u'\u00AD')
-        return {Joining::Transparent, nullptr, {}};
-    if (c < 0x80)
-        return {Joining::None, nullptr, asciiBytes(QStringView(&c, 1))};
-    return {Joining::None, nullptr, plainLatin(QChar(c))};
+    QVarLengthArray<Item, 128> list;
+    QVarLengthArray<char, 64> bytes;
+
+    void add(Joining joining, const Letter* letter, QByteArrayView written = {})
+    {
+        list.push_back({joining, letter, int(bytes.size()), int(written.size())});
+        bytes.append(written.data(), written.size());
+    }
+    qsizetype size() const { return list.size(); }
+    const Item& operator[](qsizetype i) const { return list[i]; }
+};
+
+// The letters of the Arabic block after folding, looked up once: most characters of a value are among them.
+const std::array<const Letter*, 256>& arabicLetters()
+{
+    static const std::array<const Letter*, 256> letters = [] {
+        std::array<const Letter*, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[i] = letterFor(folded(char16_t(0x0600 + i)));
+        return table;
+    }();
+    return letters;
 }
 
-qsizetype neighbour(const std::vector<Item>& items, qsizetype i, qsizetype step)
+void addItem(char16_t original, Items& items)
+{
+    if (original < 0x80) {
+        const char16_t c = folded(original);
+        const char byte = asciiByte(c);
+        items.add(Joining::None, nullptr, QByteArrayView(&byte, 1));
+        return;
+    }
+    if (original >= 0x0600 && original < 0x0700) {
+        if (const Letter* letter = arabicLetters()[original - 0x0600]) {
+            items.add(letter->joining, letter);
+            return;
+        }
+    }
+    const char16_t c = folded(original);
+    if (const Letter* letter = letterFor(c))
+        return items.add(letter->joining, letter);
+    if (c == u'\u0640' || c == u'\u200D')
+        return items.add(Joining::Causing, nullptr);
+    if (c == Zwnj || c == u'\u200B' || c == u'\uFEFF')
+        return items.add(Joining::None, nullptr);
+    if (QChar::category(c) == QChar::Mark_NonSpacing || c == u'\u200E' || c == u'\u200F' || c == u'\u061C' ||
+        c == u'\u00AD')
+        return items.add(Joining::Transparent, nullptr);
+    if (c < 0x80) {
+        const char byte = asciiByte(c);
+        return items.add(Joining::None, nullptr, QByteArrayView(&byte, 1));
+    }
+    items.add(Joining::None, nullptr, plainLatin(QChar(c)));
+}
+
+qsizetype neighbour(const Items& items, qsizetype i, qsizetype step)
 {
     for (i += step; i >= 0 && i < qsizetype(items.size()); i += step)
         if (items[i].joining != Joining::Transparent)
@@ -206,17 +251,16 @@ qsizetype neighbour(const std::vector<Item>& items, qsizetype i, qsizetype step)
     return -1;
 }
 
-// The shaped bytes in logical order.
-QByteArray shape(const std::vector<Item>& items)
+// The shaped bytes in logical order, appended to out.
+void shape(const Items& items, QByteArray& out)
 {
-    QByteArray out;
     qsizetype consumed = -1;
     for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
         const Item& item = items[i];
         if (i == consumed)
             continue;
         if (!item.letter) {
-            out += item.bytes;
+            out.append(items.bytes.data() + item.at, item.size);
             continue;
         }
         const qsizetype prev = neighbour(items, i, -1);
@@ -234,7 +278,6 @@ QByteArray shape(const std::vector<Item>& items)
         const Letter& l = *item.letter;
         out += char(joinsRight ? (joinsLeft ? l.medial : l.final) : (joinsLeft ? l.initial : l.isolated));
     }
-    return out;
 }
 
 enum class Kind { ReadingOrder, Connector, RightToLeft };
@@ -349,13 +392,6 @@ void reorder(char* text, qsizetype size)
         text[at] = mirrored(text[at]);
 }
 
-QByteArray reorder(QByteArrayView text)
-{
-    QByteArray out = text.toByteArray();
-    reorder(out.data(), out.size());
-    return out;
-}
-
 bool breaksWord(uchar b)
 {
     return IsSpaceAfter(b) && b != Hamza;
@@ -370,20 +406,28 @@ bool joinableLetter(uchar b)
 
 QByteArray win2ira(QStringView text)
 {
-    std::vector<Item> items;
-    items.reserve(text.size());
+    QByteArray out;
+    appendWin2ira(text, out);
+    return out;
+}
+
+void appendWin2ira(QStringView text, QByteArray& out)
+{
+    Items items;
     for (QChar ch : text) {
         if (ch.isNull())
             break;
         if (isPresentationForm(ch.unicode())) {
             for (QChar part : QString(ch).normalized(QString::NormalizationForm_KD))
                 if (part != u' ')
-                    items.push_back(itemFor(part.unicode()));
+                    addItem(part.unicode(), items);
             continue;
         }
-        items.push_back(itemFor(ch.unicode()));
+        addItem(ch.unicode(), items);
     }
-    return reorder(shape(items));
+    const qsizetype start = out.size();
+    shape(items, out);
+    reorder(out.data() + start, out.size() - start);
 }
 
 QString ira2win(QByteArrayView text, DecodeMode mode)

@@ -74,6 +74,8 @@ enum class DecodeMode {
 // digits, and the result is in visual order with runs of Latin letters and digits kept in reading order.
 // Characters the code page lacks are folded (see the table in the source); a zero character ends the text.
 QByteArray win2ira(QStringView text);
+// The same appended to out, without a buffer of its own for most values.
+void appendWin2ira(QStringView text, QByteArray& out);
 
 // The inverse; bytes the table does not map (below 80, the line-drawing bytes B0-DF and FF) read as the
 // Windows-1256 characters of the same value. A zero byte ends the text.
