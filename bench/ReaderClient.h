@@ -10,3 +10,12 @@ struct ReaderCounts
     long rows = 0;   // the rows' records alone
 };
 ReaderCounts ReadPairThrough(const QString& header, const QString& rows, bool text);
+
+// The least the text form costs: both files read whole and one pass over their bytes that finds every value
+// between its commas and line ends, trims its blanks and decodes it through the code page's table into one reused
+// buffer. It leaves out what only the reader does: the Iran System letters put in reading order, a record object
+// per line and its event. The characters decoded.
+long ReaderTextFloor(const QString& header, const QString& rows);
+// The least the dBASE form costs: our dBASE layer walking every field of every record of both tables into owned
+// UTF-16 values; it leaves out the Iran System decoding and the events. The values read.
+long ReaderDbfFloor(const QString& header, const QString& rows);
