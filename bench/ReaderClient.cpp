@@ -4,6 +4,7 @@
 #include "platform/DbfTable.h"
 #include "platform/Windows1256.h"
 #include "reader/InsReader.h"
+#include "reader/LoadedBytes.h"
 
 #include <QFile>
 #include <array>
@@ -72,10 +73,13 @@ long splitAndDecode(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray bytes = file.readAll();
+    // Loaded as the reader loads: memory fresh to the process costs a fault per page, which a buffer the process
+    // happens to have free again does not, and the reader's load keeps those few.
+    const LoadedBytes loaded = LoadedBytes::readAll(file);
+    const QByteArrayView bytes = loaded.view();
     std::array<char16_t, 4096> value;
     long decoded = 0;
-    const char* p = bytes.constData();
+    const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
         const char* first = p;
