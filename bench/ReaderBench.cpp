@@ -73,10 +73,11 @@ void writeTables(const QString& kar, const QString& work, QByteArray& karText, Q
         for (int i = 0; i < int(fields.size()); ++i)
             rows.setFieldBytes(i, valueFor(fields[size_t(i)], r));
         rows.update();
-        workText += "1234567890,1403,07,01," + QByteArray::number(10000000 + r) +
-                    " ,\x91\xae\xa4,\xf8\xa4\x90\xa2,\xfc\xf3\xe4,123 ,\xf4\xec, 0 ,\xa2\xa4\xf5 ,\xfc\xf7\x90\xa4\xfe\x90 ,"
-                    "\xf8\xa4\x90\xa2 ,14030701 ,14030730 , 30  , 500000  , 15000000  , 1200000  , 16000000  , "
-                    "16000000  , 1120000  , 0 ,123456,70/01/15 ,0012345678 , 10000  , 500000 \r\n";
+        workText +=
+            "1234567890,1403,07,01," + QByteArray::number(10000000 + r) +
+            " ,\x91\xae\xa4,\xf8\xa4\x90\xa2,\xfc\xf3\xe4,123 ,\xf4\xec, 0 ,\xa2\xa4\xf5 ,\xfc\xf7\x90\xa4\xfe\x90 ,"
+            "\xf8\xa4\x90\xa2 ,14030701 ,14030730 , 30  , 500000  , 15000000  , 1200000  , 16000000  , "
+            "16000000  , 1120000  , 0 ,123456,70/01/15 ,0012345678 , 10000  , 500000 \r\n";
     }
     rows.close();
 }
@@ -161,10 +162,12 @@ int main(int argc, char** argv)
     if (only != "text")
         compare(
             "reader, dBASE form", "dBASE layer, fields to owned values",
-            [&] { return readerSeconds(karDbf, workDbf, false); }, [&] { return seconds([&] { return ReaderDbfFloor(karDbf, workDbf); }); }, 3);
+            [&] { return readerSeconds(karDbf, workDbf, false); },
+            [&] { return seconds([&] { return ReaderDbfFloor(karDbf, workDbf); }); }, 3);
     if (only != "dbase")
         compare(
-            "reader, text form", "one pass splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, true); },
+            "reader, text form", "one pass splitting and decoding",
+            [&] { return readerSeconds(karTxt, workTxt, true); },
             [&] { return seconds([&] { return ReaderTextFloor(karTxt, workTxt); }); }, 3);
     if (!only.isEmpty())
         return 0;
