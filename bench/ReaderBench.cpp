@@ -1,12 +1,10 @@
-// The list file reader against the least its work can cost, on a 100,000-row pair:
-//   dBASE form: the reader with decoding and events against our dBASE layer walking the same fields into owned
-//   UTF-16 values, and, for
-//   information, python3-dbfread reading the same rows table;
-//   text form: the reader against a minimal loop that splits and decodes the same bytes.
+// The list file reader against the least its work can cost (bench/ReaderClient.h says what each floor does), on a
+// 100,000-row pair whose rows lines have the shape the export writes (Iran System names, padded amounts, the values
+// after the reader's 25); python3-dbfread reading the same rows table is printed for information. The large
+// workshop's group in velmora_bench reads pairs that the export itself wrote.
 // Runs are interleaved so both sides see the same machine; the medians and their ratio are printed.
 #include "bench/ReaderClient.h"
 #include "platform/DbfTable.h"
-#include "platform/Windows1256.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,11 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -74,14 +70,14 @@ void writeTables(const QString& kar, const QString& work, QByteArray& karText, Q
     rows.open(work, DbfTable::Access::ReadWrite);
     for (int r = 0; r < Rows; ++r) {
         rows.addNew();
-        QByteArray line;
-        for (int i = 0; i < int(fields.size()); ++i) {
-            const QByteArray value = valueFor(fields[size_t(i)], r);
-            rows.setFieldBytes(i, value);
-            line += (i ? "," : "") + value;
-        }
+        for (int i = 0; i < int(fields.size()); ++i)
+            rows.setFieldBytes(i, valueFor(fields[size_t(i)], r));
         rows.update();
-        workText += line + "\r\n";
+        workText +=
+            "1234567890,1403,07,01," + QByteArray::number(10000000 + r) +
+            " ,\x91\xae\xa4,\xf8\xa4\x90\xa2,\xfc\xf3\xe4,123 ,\xf4\xec, 0 ,\xa2\xa4\xf5 ,\xfc\xf7\x90\xa4\xfe\x90 ,"
+            "\xf8\xa4\x90\xa2 ,14030701 ,14030730 , 30  , 500000  , 15000000  , 1200000  , 16000000  , "
+            "16000000  , 1120000  , 0 ,123456,70/01/15 ,0012345678 , 10000  , 500000 \r\n";
     }
     rows.close();
 }
@@ -96,62 +92,11 @@ double readerSeconds(const QString& kar, const QString& work, bool text)
     return seconds;
 }
 
-double layerSeconds(const QString& work)
+double seconds(const std::function<long()>& work)
 {
     const auto begin = std::chrono::steady_clock::now();
-    DbfTable table;
-    table.open(work);
-    std::vector<QString> values(size_t(table.fieldCount()));
-    for (table.moveFirst(); !table.isEof(); table.moveNext())
-        for (int i = 0; i < table.fieldCount(); ++i)
-            values[size_t(i)] = Windows1256::toText(table.fieldBytes(i).trimmed());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
-// Each byte of the code page as the reader decodes it.
-std::array<char16_t, 256> decodingTable()
-{
-    std::array<char16_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        const char c = char(byte);
-        table[size_t(byte)] = Windows1256::toText(QByteArrayView(&c, 1)).at(0).unicode();
-    }
-    return table;
-}
-
-// The least the text form costs: the file read, one pass that finds each value between its commas, trims its
-// blanks and decodes it through a table into a reused UTF-16 buffer.
-double splitSeconds(const QString& work)
-{
-    static const std::array<char16_t, 256> table = decodingTable();
-    const auto begin = std::chrono::steady_clock::now();
-    QFile file(work);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    std::u16string value;
-    value.reserve(256);
-    size_t decoded = 0;
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const char* first = p;
-        while (p < end && *p != ',' && *p != '\r' && *p != '\n')
-            ++p;
-        const char* last = p;
-        while (first < last && *first == ' ')
-            ++first;
-        while (last > first && last[-1] == ' ')
-            --last;
-        value.clear();
-        for (const char* c = first; c < last; ++c)
-            value.push_back(table[static_cast<unsigned char>(*c)]);
-        decoded += value.size();
-        if (p < end && *p == '\r')
-            ++p;
-        ++p;
-    }
-    if (decoded == 0)
-        std::fprintf(stderr, "the split decoded nothing\n");
+    if (work() == 0)
+        std::fprintf(stderr, "the floor read nothing\n");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
@@ -193,29 +138,37 @@ void compare(const char* what, const char* against, const std::function<double()
 
 int main(int argc, char** argv)
 {
-    // "dbase" or "text": only that form, for a profiler.
+    // "dbase" or "text": only that form, for a profiler; then a pair of that form to read instead of the generated
+    // one (say, one the export wrote).
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     QTemporaryDir dir;
-    const QString karDbf = dir.filePath(u"DSKKAR00.DBF"_s);
-    const QString workDbf = dir.filePath(u"DSKWOR00.DBF"_s);
-    const QString karTxt = dir.filePath(u"DSKKAR00.TXT"_s);
-    const QString workTxt = dir.filePath(u"DSKWOR00.TXT"_s);
-    QByteArray karText, workText;
-    writeTables(karDbf, workDbf, karText, workText);
-    for (const auto& [path, bytes] : {std::pair{karTxt, karText}, std::pair{workTxt, workText}}) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
+    QString karDbf = dir.filePath(u"DSKKAR00.DBF"_s);
+    QString workDbf = dir.filePath(u"DSKWOR00.DBF"_s);
+    QString karTxt = dir.filePath(u"DSKKAR00.TXT"_s);
+    QString workTxt = dir.filePath(u"DSKWOR00.TXT"_s);
+    if (argc > 3) {
+        (only == "dbase" ? karDbf : karTxt) = QString::fromLocal8Bit(argv[2]);
+        (only == "dbase" ? workDbf : workTxt) = QString::fromLocal8Bit(argv[3]);
+    } else {
+        QByteArray karText, workText;
+        writeTables(karDbf, workDbf, karText, workText);
+        for (const auto& [path, bytes] : {std::pair{karTxt, karText}, std::pair{workTxt, workText}}) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+        }
     }
     std::printf("%d rows, %d rounds interleaved, medians\n", Rows, Rounds);
     if (only != "text")
         compare(
             "reader, dBASE form", "dBASE layer, fields to owned values",
-            [&] { return readerSeconds(karDbf, workDbf, false); }, [&] { return layerSeconds(workDbf); }, 3);
+            [&] { return readerSeconds(karDbf, workDbf, false); },
+            [&] { return seconds([&] { return ReaderDbfFloor(karDbf, workDbf); }); }, 3);
     if (only != "dbase")
         compare(
-            "reader, text form", "C loop splitting and decoding", [&] { return readerSeconds(karTxt, workTxt, true); },
-            [&] { return splitSeconds(workTxt); }, 3);
+            "reader, text form", "one pass splitting and decoding",
+            [&] { return readerSeconds(karTxt, workTxt, true); },
+            [&] { return seconds([&] { return ReaderTextFloor(karTxt, workTxt); }); }, 3);
     if (!only.isEmpty())
         return 0;
     const double python = dbfreadSeconds(workDbf);

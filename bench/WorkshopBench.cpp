@@ -1,8 +1,8 @@
-// A large workshop's list beside a small one: the rows browser's open, a row saved in the row editor (with the
-// browser taking it up), a copy of the list, both exports and the reader on each exported pair, at 5,000 and at
-// 50,000 rows. Each is printed with its cost per row of the list and the growth of that cost from the small list to
-// the large one: 1x grows as the list does, 0.1x not at all, and more than 1x faster than the list, which is what
-// to look for. There is no floor here; the other groups hold those.
+// A large workshop's list beside smaller ones: the rows browser's open, a row saved in the row editor (with the
+// browser taking it up), a copy of the list, both exports and the reader on each exported pair, at 5,000, 50,000 and
+// 100,000 rows. Each is printed with its cost per row of the list and the growth of that cost from the smallest list
+// to the largest: 1x grows as the list does, 0.1x not at all, and more than 1x faster than the list, which is what
+// to look for. The reader is also timed against its floor (bench/ReaderClient.h) on the pair the export wrote.
 #include "bench/BenchContext.h"
 #include "bench/ReaderClient.h"
 #include "bench/RowEditing.h"
@@ -32,7 +32,9 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int ListId = 900021;
 constexpr int CopyId = 900022;
-constexpr int Sizes[] = {5000, 50000};
+constexpr int Sizes[] = {5000, 50000, 100000};
+// DSK_NUM, the dBASE header's count of rows, holds five digits.
+constexpr int DbfMostRows = 99999;
 
 bool exec(sqlite3* db, const QByteArray& sql)
 {
@@ -51,7 +53,7 @@ void removeLists(sqlite3* db)
 }
 
 // The first workshop's list with the first `rows` employees, and an empty list of the next month to copy into. Days
-// and wages stay small enough for the header's totals of 50,000 rows to fit the list files' fields.
+// and wages stay small enough for the header's totals of 100,000 rows to fit the list files' fields.
 bool fillLists(sqlite3* db, int rows)
 {
     removeLists(db);
@@ -165,32 +167,56 @@ void WorkshopBench(BenchContext& bench)
             const QString ext = isDbf ? u"dbf"_s : u"txt"_s;
             const DisketteTargets pair{dir.filePath(u"DSKKAR00."_s + ext), dir.filePath(u"DSKWOR00."_s + ext)};
             const QString form = isDbf ? u"dBASE"_s : u"text"_s;
+            // A list the form cannot hold as a whole (the dBASE header's count of rows) is refused before any
+            // work: there is nothing to time, and nothing for the reader.
+            if (isDbf && rows > DbfMostRows) {
+                std::printf("export and reader, dBASE form, %d rows: the form cannot hold them\n", rows);
+                continue;
+            }
+            bool exported = true;
             figure(s, u"export, %1 form"_s.arg(form), median(bench.rounds, [&] {
                        if (!CheckListTotals(run, ListKey(ListId))) {
                            std::fprintf(stderr, "workshop: the list's totals do not check\n");
+                           exported = false;
                            return;
                        }
                        const DisketteResult result = WriteDisketteFiles(run, ListKey(ListId), isDbf, pair, data);
-                       if (result.outcome != DisketteResult::Outcome::Written)
+                       if (result.outcome != DisketteResult::Outcome::Written) {
                            std::fprintf(stderr, "workshop: the export failed (%d %s %s)\n", int(result.outcome),
                                         qPrintable(result.failure ? result.failure->field : QString()),
                                         qPrintable(result.failure ? result.failure->person : QString()));
+                           exported = false;
+                       }
                    }));
-            figure(s, u"reader, %1 form"_s.arg(form), median(bench.rounds, [&] {
-                       if (ReadPairThrough(pair.header, pair.rows, !isDbf).rows != rows)
-                           std::fprintf(stderr, "workshop: the reader missed rows\n");
-                   }));
+            if (!exported)
+                continue;
+            bench.results.time(
+                u"reader, %1 form, %2 rows"_s.arg(form).arg(rows), 3.0, bench.rounds,
+                [&] {
+                    if ((isDbf ? ReaderDbfFloor(pair.header, pair.rows) : ReaderTextFloor(pair.header, pair.rows)) == 0)
+                        std::fprintf(stderr, "workshop: the reader's floor read nothing\n");
+                },
+                [&] {
+                    if (ReadPairThrough(pair.header, pair.rows, !isDbf).rows != rows)
+                        std::fprintf(stderr, "workshop: the reader missed rows\n");
+                });
+            figure(s, u"reader, %1 form"_s.arg(form), bench.results.last().ours);
         }
     }
     removeLists(bench.bare);
     TodayShamsi = previousDate;
 
-    std::printf("\nlarge workshop: cost per row at %d and %d rows\n", Sizes[0], Sizes[1]);
+    std::printf("\nlarge workshop: cost per row at");
+    for (int size : Sizes)
+        std::printf(" %d", size);
+    std::printf(" rows; growth per row from the smallest list to the largest\n");
     for (const Line& line : lines) {
-        const double small = line.ms[0] * 1000 / Sizes[0];
-        const double large = line.ms[1] * 1000 / Sizes[1];
-        std::printf("%-36s %9.1f ms %8.2f us/row   %9.1f ms %8.2f us/row   growth per row %5.2fx\n",
-                    qPrintable(line.name), line.ms[0], small, line.ms[1], large, small > 0 ? large / small : 0);
+        std::printf("%-36s", qPrintable(line.name));
+        for (size_t s = 0; s < std::size(Sizes); ++s)
+            std::printf(" %9.1f ms %7.2f us/row", line.ms[s], line.ms[s] * 1000 / Sizes[s]);
+        const double first = line.ms[0] / Sizes[0];
+        const double last = line.ms[std::size(Sizes) - 1] / Sizes[std::size(Sizes) - 1];
+        std::printf("   growth %5.2fx\n", first > 0 && last > 0 ? last / first : 0);
     }
     std::fflush(stdout);
 }

@@ -430,35 +430,53 @@ void appendWin2ira(QStringView text, QByteArray& out)
     reorder(out.data() + start, out.size() - start);
 }
 
+char16_t* ira2win(QByteArrayView text, DecodeMode mode, char16_t* out)
+{
+    // The character of every byte, found once.
+    static constexpr std::array<char16_t, 256> Decoded = [] {
+        std::array<char16_t, 256> chars{};
+        for (uint b = 0; b < 0x100; ++b) {
+            if (b < 0x80)
+                chars[b] = char16_t(b);
+            else if (const auto mapped = tableChar(uchar(b)))
+                chars[b] = *mapped;
+            else
+                chars[b] = b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0];
+        }
+        return chars;
+    }();
+    const auto* const first = reinterpret_cast<const uchar*>(text.data());
+    const qsizetype size = std::find(first, first + text.size(), uchar(0)) - first;
+    // Most values are a few words: their logical bytes stay on the stack. Without a byte that keeps its reading
+    // order (most names) the order is the bytes' mirror image.
+    QVarLengthArray<uchar, 256> logical(size);
+    if (std::none_of(first, first + size, [](uchar b) { return kindOf(b) == Kind::ReadingOrder; })) {
+        for (qsizetype i = 0; i < size; ++i)
+            logical[i] = uchar(mirrored(char(first[size - 1 - i])));
+    } else {
+        std::copy(first, first + size, logical.begin());
+        reorder(reinterpret_cast<char*>(logical.data()), size);
+    }
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar b = logical[i];
+        *out++ = Decoded[b];
+        if (b < 0x80)
+            continue;
+        if (b == LamAlef)
+            *out++ = Alef;
+        if (mode == DecodeMode::SpaceAfterWordEnd && IsSpaceAfter(b))
+            *out++ = u' ';
+        if (mode == DecodeMode::KeepShapes && breaksWord(b) && i + 1 < size && joinableLetter(logical[i + 1]))
+            *out++ = Zwnj;
+    }
+    return out;
+}
+
 QString ira2win(QByteArrayView text, DecodeMode mode)
 {
-    // Most values are a few words: the logical bytes and the characters stay on the stack until the result is made.
-    QVarLengthArray<char, 256> logical(text.begin(), std::find(text.begin(), text.end(), '\0'));
-    reorder(logical.data(), logical.size());
-    // A byte gives at most three characters: its letter, the alef of lam-alef, and a blank or a non-joiner.
-    QVarLengthArray<char16_t, 768> out(logical.size() * 3);
-    char16_t* next = out.data();
-    for (qsizetype i = 0; i < logical.size(); ++i) {
-        const uchar b = uchar(logical[i]);
-        if (b < 0x80) {
-            *next++ = char16_t(b);
-            continue;
-        }
-        const auto mapped = tableChar(b);
-        if (!mapped) {
-            *next++ = b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0];
-            continue;
-        }
-        *next++ = *mapped;
-        if (b == LamAlef)
-            *next++ = Alef;
-        if (mode == DecodeMode::SpaceAfterWordEnd && IsSpaceAfter(b))
-            *next++ = u' ';
-        if (mode == DecodeMode::KeepShapes && breaksWord(b) && i + 1 < logical.size() &&
-            joinableLetter(uchar(logical[i + 1])))
-            *next++ = Zwnj;
-    }
-    return QString(reinterpret_cast<const QChar*>(out.constData()), next - out.constData());
+    QVarLengthArray<char16_t, 768> out(text.size() * DecodedPerByte);
+    const char16_t* const end = ira2win(text, mode, out.data());
+    return QString(reinterpret_cast<const QChar*>(out.constData()), end - out.constData());
 }
 
 } // namespace IranSystem

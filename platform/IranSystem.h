@@ -80,5 +80,9 @@ void appendWin2ira(QStringView text, QByteArray& out);
 // The inverse; bytes the table does not map (below 80, the line-drawing bytes B0-DF and FF) read as the
 // Windows-1256 characters of the same value. A zero byte ends the text.
 QString ira2win(QByteArrayView text, DecodeMode mode);
+// A byte gives at most three characters: its letter, the alef of lam-alef, and a blank or a non-joiner.
+inline constexpr qsizetype DecodedPerByte = 3;
+// The same characters written from out on, which has room for DecodedPerByte a byte; the end of what was written.
+char16_t* ira2win(QByteArrayView text, DecodeMode mode, char16_t* out);
 
 } // namespace IranSystem

@@ -29,10 +29,18 @@ QString toText(QByteArrayView bytes)
 {
     const auto end = std::find(bytes.begin(), bytes.end(), '\0');
     QString text(qsizetype(end - bytes.begin()), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (auto it = bytes.begin(); it != end; ++it)
-        *out++ = toChar(uchar(*it));
+    toChars(QByteArrayView(bytes.begin(), end), reinterpret_cast<char16_t*>(text.data()));
     return text;
+}
+
+char16_t* toChars(QByteArrayView bytes, char16_t* out)
+{
+    for (const char byte : bytes) {
+        if (byte == '\0')
+            break;
+        *out++ = toChar(uchar(byte));
+    }
+    return out;
 }
 
 QByteArray fromText(QStringView text)

@@ -39,6 +39,8 @@ constexpr char16_t toChar(uchar byte)
 
 // One character per byte, up to the first zero byte.
 QString toText(QByteArrayView bytes);
+// The same characters written from out on, which has room for one a byte; the end of what was written.
+char16_t* toChars(QByteArrayView bytes, char16_t* out);
 // One byte per character; a character the code page lacks becomes a blank.
 QByteArray fromText(QStringView text);
 // Every character has a byte of its own (a NUL has none: it would end the text read back).

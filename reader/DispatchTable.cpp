@@ -152,7 +152,7 @@ void setResult(VARIANT* result, LONG value)
     result->lVal = value;
 }
 
-void setResult(VARIANT* result, const QString& value)
+void setResult(VARIANT* result, QStringView value)
 {
     if (!result)
         return;

@@ -39,7 +39,7 @@ HRESULT coerce(const VARIANT& value, VARTYPE type, VARIANT& result);
 // A result variant of each kind; a null result is left alone.
 void setResult(VARIANT* result, SHORT value);
 void setResult(VARIANT* result, LONG value);
-void setResult(VARIANT* result, const QString& value);
+void setResult(VARIANT* result, QStringView value);
 
 } // namespace Dispatch
 

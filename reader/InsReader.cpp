@@ -20,8 +20,7 @@ public:
     {
         m_record->inner()->AddRef();
         try {
-            for (size_t i = 0; i < values.size(); ++i)
-                m_record->setFromText(qsizetype(i), values[i]);
+            m_record->setFromTexts(values);
         } catch (...) {
             m_record->inner()->Release();
             throw;

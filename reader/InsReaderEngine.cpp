@@ -1,11 +1,13 @@
 #include "reader/InsReaderEngine.h"
 
+#include "platform/IranSystem.h"
 #include "platform/Windows1256.h"
 #include "reader/TextForm.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -78,10 +80,11 @@ bool InsReaderEngine::ReadText()
 {
     if (!m_textsMade) {
         m_textsMade = true;
-        // The text ends at its first NUL, as a decoded text does. The rows file is decoded a line at a time, so a
-        // large file is never held twice.
+        // The text ends at its first NUL, as a decoded text does. The rows file is decoded a row at a time into
+        // one buffer that every row reuses, so a large file is never held twice.
         const QByteArrayView work = m_workBytes.view();
-        m_workEnd = std::find(work.begin(), work.end(), '\0') - work.begin();
+        const void* const nul = std::memchr(work.data(), '\0', size_t(work.size()));
+        m_workEnd = nul ? static_cast<const char*>(nul) - work.data() : work.size();
         m_karText = Windows1256::toText(m_karBytes.view());
         m_karBytes.clear();
     }
@@ -93,10 +96,13 @@ bool InsReaderEngine::ReadText()
         TextForm::splitValues(*karLine, KarValueCount, [this](qsizetype index) { return decodes(index, KarDecoded); });
     FireKarRecord();
     const QByteArrayView work = m_workBytes.view().first(m_workEnd);
-    while (const auto line = TextForm::nextLine(work, m_workPosition)) {
+    qsizetype lineSize = 0;
+    while (const auto count = TextForm::nextLineValues(work, m_workPosition, m_lineValues, lineSize)) {
         const auto progress = int(double(m_workPosition) / double(m_workEnd) * 100);
-        m_workValues =
-            TextForm::splitValues(Windows1256::toText(*line), WorkTextValueCount, [](qsizetype) { return false; });
+        m_lineValueCount = *count;
+        // The values are decoded after the progress event, whose handler may turn the decoding switch; their room
+        // is found before it, as their texts once were.
+        m_rowText.reserve(lineSize * IranSystem::DecodedPerByte);
         m_reader.progressed(progress);
         FireWorkRecord();
     }
@@ -118,35 +124,48 @@ void InsReaderEngine::FireKarRecord()
     }
 }
 
-void InsReaderEngine::ConvertWorkTexts()
+void InsReaderEngine::PlaceLineValues()
 {
-    if (!m_textForm) {
-        ConvertWorkDbfTexts();
-        return;
-    }
-    for (qsizetype position : WorkDecoded)
-        if (position < m_workValues.size() && decodes(position, WorkDecoded))
-            m_workValues[position] = TextForm::ConvertText(m_workValues[position]);
+    for (qsizetype i = 0; i < m_lineValueCount; ++i)
+        placeBytes(WorkTextProperty[size_t(i)], m_lineValues[size_t(i)], decodes(i, WorkDecoded));
+}
+
+void InsReaderEngine::placeBytes(size_t property, QByteArrayView bytes, bool decoded)
+{
+    const qsizetype offset = m_rowText.size();
+    m_rowText.resize(offset + bytes.size() * IranSystem::DecodedPerByte);
+    char16_t* const first = m_rowText.data() + offset;
+    const char16_t* const end = decoded ? IranSystem::ira2win(bytes, IranSystem::DecodeMode::SpaceAfterWordEnd, first)
+                                        : Windows1256::toChars(bytes, first);
+    m_placed[property] = {offset, end - first};
+    m_rowText.resize(offset + (end - first));
+}
+
+void InsReaderEngine::placeText(size_t property, QStringView text)
+{
+    m_placed[property] = {m_rowText.size(), text.size()};
+    m_rowText.append(text.utf16(), text.size());
 }
 
 void InsReaderEngine::FireWorkRecord()
 {
     try {
-        ConvertWorkTexts();
-        WorkValues values;
-        if (m_textForm) {
-            for (qsizetype i = 0; i < m_workValues.size(); ++i)
-                values[WorkTextProperty[size_t(i)]] = m_workValues[i];
-        } else {
-            for (size_t property = 0; property < m_workFieldIndex.size(); ++property)
-                if (const int index = m_workFieldIndex[property]; index >= 0 && index < m_workValues.size())
-                    values[property] = m_workValues[index];
+        m_rowText.clear();
+        m_placed.fill({});
+        if (m_textForm)
+            PlaceLineValues();
+        else
+            PlaceDbfValues();
+        // The characters are all in place: the buffer no longer moves.
+        for (size_t property = 0; property < m_placed.size(); ++property) {
+            const Placed placed = m_placed[property];
+            m_work[property] =
+                placed.size < 0 ? QStringView() : QStringView(m_rowText.constData() + placed.offset, placed.size);
         }
-        m_reader.workRecordRead(values);
+        m_reader.workRecordRead(m_work);
     } catch (const std::bad_alloc&) {
         raiseOutOfMemory();
     }
-    m_workValues.clear();
 }
 
 void InsReaderEngine::raiseOutOfMemory()

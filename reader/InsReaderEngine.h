@@ -6,15 +6,17 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <array>
-#include <vector>
 
 class DbfTable;
 
 // A record as the engine read it: the text of each property of its record object (index = dispatch id - 1); a
-// property the file gave no value stays null.
+// property the file gave no value stays null. A row's texts are views of the engine's own characters, which hold
+// while its event runs: a row is decoded once, into the one buffer every row reuses.
 using KarValues = std::array<QString, 22>;
-using WorkValues = std::array<QString, 26>;
+using WorkValues = std::array<QStringView, 26>;
 
 // What the engine needs of its reader: the decoding switch, read anew for every value, and the four events.
 class ReaderEvents
@@ -57,10 +59,12 @@ private:
     bool ReadDbf();
     bool ReadKarDbf();
     void LoadFieldNames(const DbfTable& table);
-    void ReadWorkDbfRecord(const DbfTable& table);
     bool decodes(qsizetype position, std::initializer_list<qsizetype> positions);
-    void ConvertWorkTexts();
-    void ConvertWorkDbfTexts();
+    void PlaceLineValues();
+    void PlaceDbfValues();
+    // A property's text, as the characters of its bytes or decoded from Iran System, or as it stands.
+    void placeBytes(size_t property, QByteArrayView bytes, bool decoded);
+    void placeText(size_t property, QStringView text);
     void FireKarRecord();
     void FireWorkRecord();
     void raiseOutOfMemory();
@@ -79,12 +83,21 @@ private:
     qsizetype m_karPosition = 0;
     qsizetype m_workPosition = 0;
     QStringList m_karValues;
-    QStringList m_workValues;
+    // Text form: the values of the rows line being read, as its bytes.
+    std::array<QByteArrayView, WorkTextValueCount> m_lineValues;
+    qsizetype m_lineValueCount = 0;
+    // The row being delivered: its characters, where each property's text lies among them (none: null), and the
+    // views its event is given.
+    struct Placed
+    {
+        qsizetype offset = 0;
+        qsizetype size = -1;
+    };
+    QVarLengthArray<char16_t, 1024> m_rowText;
+    std::array<Placed, std::tuple_size_v<WorkValues>> m_placed;
+    WorkValues m_work;
     // dBASE form: the rows table's field index of each InsWorkFields property, -1 where it has no such field.
     std::array<int, std::tuple_size_v<WorkValues>> m_workFieldIndex{};
-    // dBASE form: the rows fields holding Persian characters, by field index; decoding takes them from their
-    // bytes, so ReadWorkDbfRecord leaves their values empty while the decoding switch is on.
-    std::vector<bool> m_decodedCharacterFields;
     // dBASE form: the rows table while a read stands on its records.
     const DbfTable* m_rows = nullptr;
     bool m_textForm = true;

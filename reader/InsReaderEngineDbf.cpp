@@ -22,8 +22,13 @@ constexpr std::array<std::string_view, 26> WorkFieldNames = {
     "DSW_IDATE", "DSW_SEX",  "DSW_NAT",    "DSW_OCP",  "DSW_SDATE", "DSW_EDATE", "DSW_DD",    "DSW_ROOZ", "DSW_MAH",
     "DSW_MAZ",   "DSW_MASH", "DSW_TOTL",   "DSW_BIME", "DSK_PRATE", "DSW_MM",    "DSW_JOB",   "DSW_BDATE"};
 
-// The properties decoded by name: last, first and father's name, place of issue, sex, nationality, job.
-constexpr std::array<size_t, 7> WorkDecodedProperties = {5, 4, 6, 8, 10, 11, 12};
+// The properties decoded by name: first, last and father's name, place of issue, sex, nationality, job.
+constexpr std::array<bool, WorkFieldNames.size()> WorkDecodedProperties = [] {
+    std::array<bool, WorkFieldNames.size()> decoded{};
+    for (size_t property : {4, 5, 6, 8, 10, 11, 12})
+        decoded[property] = true;
+    return decoded;
+}();
 
 // A character value without its trailing blank or NUL padding.
 QByteArrayView characterBytes(const DbfTable& table, int index)
@@ -51,20 +56,24 @@ bool isWholeNumberText(QByteArrayView digits)
     return std::all_of(unsignedDigits.begin(), unsignedDigits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A number as the whole number toward zero, a character value as its characters.
-QString fieldValue(const DbfTable& table, int index)
+// The whole number toward zero of digits that are not yet its text.
+QString wholeNumberText(QByteArrayView digits)
 {
-    if (!isNumber(table, index))
-        return Windows1256::toText(characterBytes(table, index));
-    const QByteArrayView digits = table.fieldBytes(index).trimmed();
-    if (isWholeNumberText(digits))
-        return QString::fromLatin1(digits);
     // Whole numbers, as the list files hold them, need no detour through a double.
     bool ok = false;
     if (const qint64 whole = digits.toLongLong(&ok); ok)
         return QString::number(whole);
     const double number = std::trunc(digits.toDouble(&ok));
     return ok && number != 0 && std::isfinite(number) ? QString::number(number, 'f', 0) : u"0"_s;
+}
+
+// A number as the whole number toward zero, a character value as its characters.
+QString fieldValue(const DbfTable& table, int index)
+{
+    if (!isNumber(table, index))
+        return Windows1256::toText(characterBytes(table, index));
+    const QByteArrayView digits = TextForm::trimmed(table.fieldBytes(index));
+    return isWholeNumberText(digits) ? QString::fromLatin1(digits) : wholeNumberText(digits);
 }
 
 bool firstDelivered(DbfTable& table)
@@ -98,7 +107,6 @@ bool InsReaderEngine::ReadDbf()
     for (rows.moveFirst(); !rows.isEof() && rows.hasRecord(); rows.moveNext()) {
         if (rows.isDeleted())
             continue;
-        ReadWorkDbfRecord(rows);
         FireWorkRecord();
         ++delivered;
         m_reader.progressed(int(double(delivered) / double(total) * 100));
@@ -138,35 +146,28 @@ void InsReaderEngine::LoadFieldNames(const DbfTable& table)
             }
         }
     }
-    m_decodedCharacterFields.assign(size_t(table.fieldCount()), false);
-    for (size_t property : WorkDecodedProperties)
-        if (const int index = m_workFieldIndex[property]; index >= 0 && !isNumber(table, index))
-            m_decodedCharacterFields[size_t(index)] = true;
 }
 
-void InsReaderEngine::ReadWorkDbfRecord(const DbfTable& table)
+// The decoded properties: a character field is decoded from its bytes, which is what decoding its text gives; the
+// digits of a number are their own bytes.
+void InsReaderEngine::PlaceDbfValues()
 {
-    m_workValues.clear();
-    m_workValues.reserve(table.fieldCount());
-    for (int i = 0; i < table.fieldCount(); ++i) {
-        if (m_decodedCharacterFields[size_t(i)] && !m_reader.isIranSystem())
-            m_workValues.append(QString());
-        else
-            m_workValues.append(fieldValue(table, i));
-    }
-}
-
-// Decoding by name, of the fields that hold Persian text. A character field is decoded from its bytes, which is
-// what decoding its text gives.
-void InsReaderEngine::ConvertWorkDbfTexts()
-{
-    for (size_t property : WorkDecodedProperties) {
+    const DbfTable& table = *m_rows;
+    for (size_t property = 0; property < m_workFieldIndex.size(); ++property) {
         const int index = m_workFieldIndex[property];
-        if (index < 0 || index >= m_workValues.size() || m_reader.isIranSystem())
+        if (index < 0)
             continue;
-        m_workValues[index] =
-            m_decodedCharacterFields[size_t(index)]
-                ? IranSystem::ira2win(characterBytes(*m_rows, index), IranSystem::DecodeMode::SpaceAfterWordEnd)
-                : TextForm::ConvertText(m_workValues[index]);
+        const bool decoded = WorkDecodedProperties[property] && !m_reader.isIranSystem();
+        if (!isNumber(table, index)) {
+            placeBytes(property, characterBytes(table, index), decoded);
+            continue;
+        }
+        const QByteArrayView digits = TextForm::trimmed(table.fieldBytes(index));
+        if (isWholeNumberText(digits)) {
+            placeBytes(property, digits, decoded);
+            continue;
+        }
+        const QString value = wholeNumberText(digits);
+        placeText(property, decoded ? TextForm::ConvertText(value) : value);
     }
 }

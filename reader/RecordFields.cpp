@@ -3,18 +3,76 @@
 #include "reader/ComObject.h"
 #include "reader/TextForm.h"
 
+#include <utility>
+
 RecordFields::RecordFields(std::span<const Dispatch::Member> members)
     : m_members(members)
     , m_slots(members.size())
 {}
 
-void RecordFields::setFromText(qsizetype index, const QString& value)
+void RecordFields::setFromText(qsizetype index, QStringView value)
 {
     Slot& slot = m_slots[size_t(index)];
     switch (m_members[size_t(index)].type) {
-    case VT_BSTR: slot.text = value; break;
+    case VT_BSTR: setText(index, value); break;
     case VT_I2: slot.number = TextForm::low16(TextForm::leadingInteger(value)); break;
     default: slot.number = TextForm::leadingInteger(value); break;
+    }
+}
+
+void RecordFields::setText(qsizetype index, QStringView value)
+{
+    Slot& slot = m_slots[size_t(index)];
+    // A text set anew: the others are gathered again without the old one, so putting a text over and over does
+    // not grow the record.
+    if (slot.size >= 0) {
+        slot.size = -1;
+        QString texts;
+        for (Slot& other : m_slots) {
+            if (other.size <= 0)
+                continue;
+            const QStringView kept = QStringView(m_texts).sliced(other.offset, other.size);
+            other.offset = texts.size();
+            texts.append(kept);
+        }
+        m_texts = std::move(texts);
+    }
+    if (value.isNull())
+        return;
+    slot.offset = m_texts.size();
+    m_texts.append(value);
+    slot.size = value.size();
+}
+
+QStringView RecordFields::text(qsizetype index) const
+{
+    const Slot& slot = m_slots[size_t(index)];
+    if (slot.size < 0)
+        return {};
+    // An empty text is no null one, wherever its characters would lie.
+    return slot.size == 0 ? QStringView(u"") : QStringView(m_texts).sliced(slot.offset, slot.size);
+}
+
+void RecordFields::setFromTexts(std::span<const QStringView> values)
+{
+    qsizetype characters = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        characters += m_members[i].type == VT_BSTR ? values[i].size() : 0;
+    // Every property is set: the texts start anew, one after another.
+    m_texts.resize(characters);
+    char16_t* const texts = reinterpret_cast<char16_t*>(m_texts.data());
+    qsizetype offset = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QStringView value = values[i];
+        if (m_members[i].type != VT_BSTR) {
+            setFromText(qsizetype(i), value);
+            continue;
+        }
+        Slot& slot = m_slots[i];
+        slot.offset = offset;
+        slot.size = value.isNull() ? -1 : value.size();
+        std::copy(value.utf16(), value.utf16() + value.size(), texts + offset);
+        offset += value.size();
     }
 }
 
@@ -23,7 +81,7 @@ HRESULT RecordFields::getText(qsizetype index, BSTR* value) const
     if (!value)
         return E_POINTER;
     return Com::guarded([&] {
-        *value = Com::toBstr(m_slots[size_t(index)].text);
+        *value = Com::toBstr(text(index));
         return S_OK;
     });
 }
@@ -31,7 +89,7 @@ HRESULT RecordFields::getText(qsizetype index, BSTR* value) const
 HRESULT RecordFields::putText(qsizetype index, BSTR value)
 {
     return Com::guarded([&] {
-        m_slots[size_t(index)].text = Com::fromBstr(value);
+        setText(index, Com::fromBstr(value));
         return S_OK;
     });
 }
@@ -96,7 +154,7 @@ HRESULT RecordFields::invokeMember(const Dispatch::Request& asked, DISPPARAMS& p
     if (FAILED(coerced))
         return coerced;
     if (type == VT_BSTR)
-        m_slots[size_t(index)].text = Com::fromBstr(value.bstrVal);
+        setText(index, Com::fromBstr(value.bstrVal));
     else
         m_slots[size_t(index)].number = type == VT_I2 ? value.iVal : value.lVal;
     VizVariantClear(&value);

@@ -3,7 +3,9 @@
 #include "reader/DispatchTable.h"
 
 #include <QString>
+#include <QStringView>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 // The stored values of a record object, one per property of its member table (index = dispatch id - 1), with the
@@ -16,8 +18,11 @@ public:
 
     // As the engine fills a record: text unchanged, a number as the text's leading integer (16-bit properties
     // keep its low 16 bits).
-    void setFromText(qsizetype index, const QString& value);
-    QString text(qsizetype index) const { return m_slots[size_t(index)].text; }
+    void setFromText(qsizetype index, QStringView value);
+    // The same for every property at once (index = position), its texts in one allocation.
+    template <typename Values> void setFromTexts(const Values& values);
+    void setFromTexts(std::span<const QStringView> values);
+    QStringView text(qsizetype index) const;
     qint64 number(qsizetype index) const { return m_slots[size_t(index)].number; }
 
 protected:
@@ -32,14 +37,30 @@ protected:
     HRESULT invokeMember(const Dispatch::Request& asked, DISPPARAMS& params, VARIANT* result);
 
 private:
+    void setText(qsizetype index, QStringView value);
+
+    // A text lies in m_texts; a size of -1 is a null text.
     struct Slot
     {
-        QString text;
+        qsizetype offset = 0;
+        qsizetype size = -1;
         qint64 number = 0;
     };
     std::span<const Dispatch::Member> m_members;
     std::vector<Slot> m_slots;
+    // The characters of every text, one after another; a text set anew goes at the end.
+    QString m_texts;
 };
+
+template <typename Values> void RecordFields::setFromTexts(const Values& values)
+{
+    if constexpr (std::is_same_v<typename Values::value_type, QStringView>) {
+        setFromTexts(std::span<const QStringView>(values));
+    } else {
+        std::vector<QStringView> views(values.begin(), values.end());
+        setFromTexts(std::span<const QStringView>(views));
+    }
+}
 
 // clang-format off
 #define VIZ_TEXT_PROPERTY(name, index) \

@@ -7,23 +7,6 @@
 
 namespace TextForm {
 
-bool isBlank(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-QStringView trimmed(QStringView value)
-{
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && isBlank(value[begin]))
-        ++begin;
-    while (end > begin && isBlank(value[end - 1]))
-        --end;
-    return value.mid(begin, end - begin);
-}
-
 qint64 leadingInteger(QStringView value)
 {
     qsizetype i = 0;
@@ -32,6 +15,16 @@ qint64 leadingInteger(QStringView value)
     bool negative = false;
     if (i < value.size() && (value[i] == u'-' || value[i] == u'+'))
         negative = value[i++] == u'-';
+    // Eighteen digits or fewer cannot overflow: the list files' amounts.
+    qsizetype end = i;
+    while (end < value.size() && end - i <= 18 && value[end] >= u'0' && value[end] <= u'9')
+        ++end;
+    if (end - i <= 18) {
+        qint64 small = 0;
+        for (; i < end; ++i)
+            small = small * 10 + (value[i].unicode() - u'0');
+        return negative ? -small : small;
+    }
     // Accumulated as a negative number, which reaches the lowest 64-bit value too.
     qint64 number = 0;
     constexpr qint64 lowest = std::numeric_limits<qint64>::min();

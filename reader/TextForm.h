@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <optional>
 
 // The text form of the list files as the reader takes it apart: lines, comma-separated values, leading integers,
@@ -18,9 +20,44 @@ template <typename View> std::optional<View> nextLine(View text, qsizetype& posi
 // asked for each value followed by a comma, before trimming, whether to decode it.
 template <typename Decode> QStringList splitValues(QStringView line, qsizetype max, Decode decode);
 
-// White space as the list files know it: blank, tab, CR, LF, VT, FF.
-bool isBlank(QChar ch);
-QStringView trimmed(QStringView value);
+// nextLine and splitValues in one walk over the bytes, none decoded: the next line's values as views of the bytes
+// (commas, line ends and blanks are ASCII, and no other byte reads as one), and their count; nothing where
+// nextLine finds no line. The line's size goes to lineSize.
+template <size_t Max>
+std::optional<qsizetype> nextLineValues(QByteArrayView text, qsizetype& position,
+                                        std::array<QByteArrayView, Max>& values, qsizetype& lineSize);
+
+// White space as the list files know it: blank, tab, CR, LF, VT, FF. A byte is blank as its character is.
+constexpr bool isBlank(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+constexpr bool isBlank(QChar ch)
+{
+    return isBlank(ch.unicode());
+}
+constexpr bool isBlank(char byte)
+{
+    return isBlank(char16_t(uchar(byte)));
+}
+template <typename View> View trimmedView(View value)
+{
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && isBlank(value[begin]))
+        ++begin;
+    while (end > begin && isBlank(value[end - 1]))
+        --end;
+    return value.sliced(begin, end - begin);
+}
+inline QStringView trimmed(QStringView value)
+{
+    return trimmedView(value);
+}
+inline QByteArrayView trimmed(QByteArrayView value)
+{
+    return trimmedView(value);
+}
 
 // The optional sign and digits after any leading white space, 0 when there are none; beyond 64 bits it stops at
 // the limit.
@@ -68,6 +105,54 @@ template <typename Decode> QStringList splitValues(QStringView line, qsizetype m
             values.append(trimmed(value).toString());
     }
     return values;
+}
+
+template <size_t Max>
+std::optional<qsizetype> nextLineValues(QByteArrayView text, qsizetype& position,
+                                        std::array<QByteArrayView, Max>& values, qsizetype& lineSize)
+{
+    const qsizetype length = text.size();
+    if (position < 0 || position >= length)
+        return std::nullopt;
+    const char* const bytes = text.data();
+    const qsizetype begin = position;
+    qsizetype count = 0;
+    qsizetype valueBegin = begin;
+    // A value ends at a comma, but only the first Max are taken; the last one ends with the line unless it is
+    // empty after a comma.
+    const auto take = [&](qsizetype end, bool atComma) {
+        if (count < qsizetype(Max) && (atComma || valueBegin < end))
+            values[size_t(count++)] = trimmed(text.sliced(valueBegin, end - valueBegin));
+        valueBegin = end + 1;
+    };
+    // The bytes that end a value or a line; the walk passes the others in a tight loop.
+    static constexpr std::array<bool, 256> Stops = [] {
+        std::array<bool, 256> stops{};
+        stops[uchar(',')] = stops[uchar('\r')] = stops[uchar('\n')] = true;
+        return stops;
+    }();
+    for (qsizetype d = begin;; ++d) {
+        if (d > begin)
+            while (d < length && !Stops[uchar(bytes[d])])
+                ++d;
+        if (d == length) {
+            position = length;
+            if (length - begin < 3)
+                return std::nullopt;
+            take(length, false);
+            lineSize = length - begin;
+            return count;
+        }
+        const char c = bytes[d];
+        if (d > begin && (c == '\r' || (c == '\n' && bytes[d - 1] != '\r'))) {
+            take(d, false);
+            position = d;
+            lineSize = d - begin;
+            return count;
+        }
+        if (c == ',')
+            take(d, true);
+    }
 }
 
 } // namespace TextForm
