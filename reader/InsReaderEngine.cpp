@@ -83,7 +83,8 @@ bool InsReaderEngine::ReadText()
         // The text ends at its first NUL, as a decoded text does. The rows file is decoded a row at a time into
         // one buffer that every row reuses, so a large file is never held twice.
         const QByteArrayView work = m_workBytes.view();
-        const void* const nul = std::memchr(work.data(), '\0', size_t(work.size()));
+        // An empty file has no bytes to search (and may have no buffer at all).
+        const void* const nul = work.isEmpty() ? nullptr : std::memchr(work.data(), '\0', size_t(work.size()));
         m_workEnd = nul ? static_cast<const char*>(nul) - work.data() : work.size();
         m_karText = Windows1256::toText(m_karBytes.view());
         m_karBytes.clear();
