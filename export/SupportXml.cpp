@@ -29,6 +29,8 @@ QString rowsQuery()
     QStringList columns;
     for (const ColumnWidth& column : SupportColumns())
         columns << u"Support."_s + QString::fromUtf16(column.name);
+    // Whether the person has a photo, after the columns: only those photos are looked for.
+    columns << u"CASE WHEN Support.Photo IS NULL THEN 0 ELSE 1 END"_s;
     return u"SELECT "_s + columns.join(u", "_s) +
            u" FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim WHERE QKar_Work.ID = ? "
            u"ORDER BY QKar_Work.Wor_Radif"_s;
@@ -168,6 +170,10 @@ bool appendEscaped(QByteArrayView text, QByteArray& out)
             const char c = text[i];
             if (c == '<' || c == '>' || c == '&' || c == '"' || c == '\t' || c == '\n' || c == '\r')
                 break;
+            if (c >= 0x20 && c < 0x7F) {
+                ++i;
+                continue;
+            }
             const qsizetype length = carriedLength(text, i);
             if (length == 0) {
                 out.truncate(before);
@@ -192,7 +198,8 @@ bool appendEscaped(QByteArrayView text, QByteArray& out)
 }
 
 // Streams the file of the identity rows into `out`, handing it to `device` a large piece at a time when there is
-// one, and reading the photos a batch of rows at a time: a list's photos as text are several times their bytes.
+// one, and reading the photos of the persons who have one a batch at a time: a list's photos as text are several
+// times their bytes.
 // Each text is escaped from its stored bytes into the file's; a cell that is no text or holds what XML cannot carry
 // goes the long way, through the blanking.
 Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevice* device, int& rows, int& blanked)
@@ -219,11 +226,14 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevi
     const BASE64 base64;
     const PhotoStore store(run);
     const QByteArray photoStart = (u' ' + PhotoColumn + u"=\""_s).toLatin1();
-    for (int first = 0; first < rs.RecordCount(); first += PhotoBatch) {
-        const int end = std::min(rs.RecordCount(), first + PhotoBatch);
+    const int count = rs.RecordCount();
+    const int hasPhoto = int(columns.size());
+    for (int first = 0, end = 0; first < count; first = end) {
         QStringList keys;
-        for (int row = first; row < end; ++row)
-            keys << rs.value(row, 0).toString();
+        for (; end < count && keys.size() < PhotoBatch; ++end) {
+            if (rs.value(end, hasPhoto).toInt() != 0)
+                keys << rs.value(end, 0).toString();
+        }
         const auto photos = store.photosOf(keys);
         if (!photos)
             return Streamed::SourceFailed;
@@ -241,7 +251,8 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevi
                 out += '"';
             }
             out += photoStart;
-            const auto photo = photos->find(keys[row - first]);
+            const auto photo = rs.value(row, hasPhoto).toInt() != 0 ? photos->find(rs.value(row, 0).toString())
+                                                                    : std::nullopt;
             if (photo && photo->isEmpty())
                 out += NoPhoto.toLatin1();
             else if (photo)
