@@ -101,10 +101,10 @@ std::vector<double> fillLists(sqlite3* db, const QString& office)
 bool addPhotos(sqlite3* db)
 {
     sqlite3_stmt* statement = nullptr;
-    if (!exec(db, "BEGIN") ||
-        sqlite3_prepare_v2(db, "UPDATE Support SET Photo = ?, PhotoSize1 = ? WHERE risuID = "
-                               "(SELECT Per_Bim FROM Bim_Spec WHERE Per_ID = ?)",
-                           -1, &statement, nullptr) != SQLITE_OK)
+    if (!exec(db, "BEGIN") || sqlite3_prepare_v2(db,
+                                                 "UPDATE Support SET Photo = ?, PhotoSize1 = ? WHERE risuID = "
+                                                 "(SELECT Per_Bim FROM Bim_Spec WHERE Per_ID = ?)",
+                                                 -1, &statement, nullptr) != SQLITE_OK)
         return false;
     QByteArray photo = bitmap();
     bool stored = true;
@@ -136,8 +136,9 @@ void floor(sqlite3* db, double id, bool photos, const QByteArray& file, const QS
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int i = 0; i < columns; ++i) {
                 if (sqlite3_column_type(statement, i) == SQLITE_BLOB) {
-                    const QByteArray photo = QByteArray::fromRawData(
-                        static_cast<const char*>(sqlite3_column_blob(statement, i)), sqlite3_column_bytes(statement, i));
+                    const QByteArray photo =
+                        QByteArray::fromRawData(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                                sqlite3_column_bytes(statement, i));
                     encoded += photo.toBase64().size();
                 } else {
                     sqlite3_column_text(statement, i);

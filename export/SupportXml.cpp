@@ -198,10 +198,9 @@ bool appendEscaped(QByteArrayView text, QByteArray& out)
 }
 
 // Streams the file of the identity rows into `out`, handing it to `device` a large piece at a time when there is
-// one, and reading the photos of the persons who have one a batch at a time: a list's photos as text are several
-// times their bytes.
-// Each text is escaped from its stored bytes into the file's; a cell that is no text or holds what XML cannot carry
-// goes the long way, through the blanking.
+// one, and reading the photos of those who have one a batch at a time: a list's photos as text are several times
+// their bytes. Each text is escaped from its stored bytes into the file's; a cell that is no text or holds what XML
+// cannot carry goes the long way, through the blanking.
 Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevice* device, int& rows, int& blanked)
 {
     const QByteArray& document = emptyDocument();
@@ -251,8 +250,8 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevi
                 out += '"';
             }
             out += photoStart;
-            const auto photo = rs.value(row, hasPhoto).toInt() != 0 ? photos->find(rs.value(row, 0).toString())
-                                                                    : std::nullopt;
+            const auto photo =
+                rs.value(row, hasPhoto).toInt() != 0 ? photos->find(rs.value(row, 0).toString()) : std::nullopt;
             if (photo && photo->isEmpty())
                 out += NoPhoto.toLatin1();
             else if (photo)
