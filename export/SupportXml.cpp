@@ -5,7 +5,6 @@
 #include "core/ColumnSize.h"
 #include "masterdata/PhotoStore.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
@@ -30,6 +29,8 @@ QString rowsQuery()
     QStringList columns;
     for (const ColumnWidth& column : SupportColumns())
         columns << u"Support."_s + QString::fromUtf16(column.name);
+    // Whether the person has a photo, after the columns: only those photos are looked for.
+    columns << u"CASE WHEN Support.Photo IS NULL THEN 0 ELSE 1 END"_s;
     return u"SELECT "_s + columns.join(u", "_s) +
            u" FROM Support INNER JOIN QKar_Work ON Support.risuID = QKar_Work.Per_Bim WHERE QKar_Work.ID = ? "
            u"ORDER BY QKar_Work.Wor_Radif"_s;
@@ -99,65 +100,170 @@ void writeSchema(QXmlStreamWriter& xml)
 // A batch's photos are held at once: a whole list's can be hundreds of megabytes, and taking that much fresh
 // memory costs more than reading it.
 constexpr int PhotoBatch = 64;
+// The file goes to its device in pieces of about this size: few writes, and never the whole file in memory.
+constexpr qsizetype WriteChunk = 4 << 20;
 
 enum class Streamed { Done, SourceFailed, WriterFailed };
 
-// Streams the file of the identity rows into `device`, reading the photos a batch of rows at a time: a list's
-// photos as text are several times their bytes, so none of it is held whole.
-Streamed writeFile(ClsRunSql& run, const Recordset& rs, QIODevice& device, int& rows, int& blanked)
+// The document with no rows, as the XML writer makes it; a file with rows is its text up to the rows, the rows,
+// and the close of the rows.
+const QByteArray& emptyDocument()
 {
+    static const QByteArray document = [] {
+        QByteArray bytes;
+        QXmlStreamWriter xml(&bytes);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(1);
+        xml.writeStartDocument();
+        xml.writeNamespace(SchemaNs, u"s"_s);
+        xml.writeNamespace(TypeNs, u"dt"_s);
+        xml.writeNamespace(RowsetNs, u"rs"_s);
+        xml.writeNamespace(RowNs, u"z"_s);
+        xml.writeStartElement(u"xml"_s);
+        writeSchema(xml);
+        xml.writeStartElement(RowsetNs, u"data"_s);
+        xml.writeEndDocument();
+        return bytes;
+    }();
+    return document;
+}
+
+constexpr QByteArrayView EmptyData = "<rs:data/>";
+constexpr QByteArrayView RowStart = "\n  <z:row";
+constexpr QByteArrayView DataEnd = "\n </rs:data>\n</xml>\n";
+
+// The length of the UTF-8 character at text[i] when it is well formed and XML carries it, else 0.
+qsizetype carriedLength(QByteArrayView text, qsizetype i)
+{
+    const auto byte = [&](qsizetype at) { return at < text.size() ? quint8(text[at]) : 0; };
+    const auto follows = [](quint8 b) { return (b & 0xC0) == 0x80; };
+    const quint8 lead = byte(i);
+    if (lead < 0x80)
+        return lead >= 0x20 || lead == 0x9 || lead == 0xA || lead == 0xD ? 1 : 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(byte(i + 1)) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const quint8 second = byte(i + 1);
+        if (!follows(second) || !follows(byte(i + 2)) || (lead == 0xE0 && second < 0xA0) ||
+            (lead == 0xED && second >= 0xA0)) // overlong, or a surrogate
+            return 0;
+        return lead == 0xEF && second == 0xBF && byte(i + 2) >= 0xBE ? 0 : 3; // U+FFFE, U+FFFF
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const quint8 second = byte(i + 1);
+        if (!follows(second) || !follows(byte(i + 2)) || !follows(byte(i + 3)) || (lead == 0xF0 && second < 0x90) ||
+            (lead == 0xF4 && second >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// Appends text to out escaped as an attribute's value, as the XML writer escapes it; false, with out as it was,
+// when the text holds what XML cannot carry or is not well formed.
+bool appendEscaped(QByteArrayView text, QByteArray& out)
+{
+    const qsizetype before = out.size();
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype from = i;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '<' || c == '>' || c == '&' || c == '"' || c == '\t' || c == '\n' || c == '\r')
+                break;
+            if (c >= 0x20 && c < 0x7F) {
+                ++i;
+                continue;
+            }
+            const qsizetype length = carriedLength(text, i);
+            if (length == 0) {
+                out.truncate(before);
+                return false;
+            }
+            i += length;
+        }
+        out.append(text.sliced(from, i - from));
+        if (i == text.size())
+            break;
+        switch (text[i++]) {
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '&': out.append("&amp;"); break;
+        case '"': out.append("&quot;"); break;
+        case '\t': out.append("&#9;"); break;
+        case '\n': out.append("&#10;"); break;
+        default: out.append("&#13;"); break;
+        }
+    }
+    return true;
+}
+
+// Streams the file of the identity rows into `out`, handing it to `device` a large piece at a time when there is
+// one, and reading the photos of those who have one a batch at a time: a list's photos as text are several times
+// their bytes. Each text is escaped from its stored bytes into the file's; a cell that is no text or holds what XML
+// cannot carry goes the long way, through the blanking.
+Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevice* device, int& rows, int& blanked)
+{
+    const QByteArray& document = emptyDocument();
+    if (rs.RecordCount() == 0) {
+        out += document;
+        return !device || device->write(out) == out.size() ? Streamed::Done : Streamed::WriterFailed;
+    }
+    const qsizetype dataAt = document.indexOf(EmptyData);
+    out += QByteArrayView(document).first(dataAt + EmptyData.size() - 2);
+    out += '>';
     const auto columns = SupportColumns();
-    QXmlStreamWriter xml(&device);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeNamespace(SchemaNs, u"s"_s);
-    xml.writeNamespace(TypeNs, u"dt"_s);
-    xml.writeNamespace(RowsetNs, u"rs"_s);
-    xml.writeNamespace(RowNs, u"z"_s);
-    xml.writeStartElement(u"xml"_s);
-    writeSchema(xml);
-    xml.writeStartElement(RowsetNs, u"data"_s);
+    QList<QByteArray> names;
+    for (const ColumnWidth& column : columns)
+        names << (u' ' + QString::fromUtf16(column.name) + u"=\""_s).toUtf8();
+    const auto handOn = [&](qsizetype least) {
+        if (!device || out.size() < least)
+            return true;
+        const bool whole = device->write(out) == out.size();
+        out.resize(0);
+        return whole;
+    };
     const BASE64 base64;
     const PhotoStore store(run);
     const QByteArray photoStart = (u' ' + PhotoColumn + u"=\""_s).toLatin1();
-    // One photo's attribute at a time, in memory kept from photo to photo: fresh memory for each costs more than
-    // its encoding.
-    QByteArray attribute;
-    bool photoWritten = true;
-    for (int first = 0; first < rs.RecordCount() && !xml.hasError() && photoWritten; first += PhotoBatch) {
-        const int end = std::min(rs.RecordCount(), first + PhotoBatch);
+    const int count = rs.RecordCount();
+    const int hasPhoto = int(columns.size());
+    for (int first = 0, end = 0; first < count; first = end) {
         QStringList keys;
-        for (int row = first; row < end; ++row)
-            keys << rs.value(row, 0).toString();
+        for (; end < count && keys.size() < PhotoBatch; ++end) {
+            if (rs.value(end, hasPhoto).toInt() != 0)
+                keys << rs.value(end, 0).toString();
+        }
         const auto photos = store.photosOf(keys);
         if (!photos)
             return Streamed::SourceFailed;
-        for (int row = first; row < end && !xml.hasError() && photoWritten; ++row) {
-            xml.writeEmptyElement(RowNs, u"row"_s);
+        for (int row = first; row < end; ++row) {
+            out += RowStart;
             for (int c = 0; c < int(columns.size()); ++c) {
-                const QVariant value = rs.value(row, c);
-                if (!value.isNull())
-                    xml.writeAttribute(QString::fromUtf16(columns[c].name), fitForXml(value.toString(), blanked));
+                const Recordset::Kind kind = rs.kind(row, c);
+                if (kind == Recordset::Kind::Null)
+                    continue;
+                out += names[c];
+                if (kind != Recordset::Kind::Text || !appendEscaped(rs.bytes(row, c), out)) {
+                    const QByteArray fit = fitForXml(rs.value(row, c).toString(), blanked).toUtf8();
+                    appendEscaped(fit, out);
+                }
+                out += '"';
             }
-            const auto photo = photos->find(keys[row - first]);
-            if (!photo || photo->isEmpty()) {
-                xml.writeAttribute(PhotoColumn, photo ? NoPhoto : QString());
-            } else {
-                // The writer escapes a text a character at a time, which costs more than all else for a list's
-                // photos; the photo's text is made escaped (only its line breaks need it) and goes straight to the
-                // device, which the writer fills directly, just as writeAttribute would.
-                attribute.resize(0);
-                attribute += photoStart;
-                base64.EncodeLinesInto(*photo, "&#13;&#10;", attribute);
-                attribute += '"';
-                photoWritten = device.write(attribute) == attribute.size();
-            }
+            out += photoStart;
+            const auto photo =
+                rs.value(row, hasPhoto).toInt() != 0 ? photos->find(rs.value(row, 0).toString()) : std::nullopt;
+            if (photo && photo->isEmpty())
+                out += NoPhoto.toLatin1();
+            else if (photo)
+                base64.EncodeLinesInto(*photo, "&#13;&#10;", out);
+            out += "\"/>";
             ++rows;
+            if (!handOn(WriteChunk))
+                return Streamed::WriterFailed;
         }
     }
-    xml.writeEndDocument();
-    return !xml.hasError() && photoWritten ? Streamed::Done : Streamed::WriterFailed;
+    out += DataEnd;
+    return handOn(0) ? Streamed::Done : Streamed::WriterFailed;
 }
 
 } // namespace
@@ -170,9 +276,7 @@ SupportXmlFile MakeSupportXml(ClsRunSql& run, ListKey listId)
         file.outcome = SupportXmlFile::Outcome::SourceFailed;
         return file;
     }
-    QBuffer buffer(&file.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    switch (writeFile(run, rs, buffer, file.rows, file.blanked)) {
+    switch (writeFile(run, rs, file.bytes, nullptr, file.rows, file.blanked)) {
     case Streamed::Done: break;
     case Streamed::SourceFailed: file = {SupportXmlFile::Outcome::SourceFailed, {}, 0, 0}; break;
     case Streamed::WriterFailed: file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0}; break;
@@ -206,7 +310,9 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
         QFile file(temporary);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        streamed = writeFile(run, rs, file, rows, blanked);
+        QByteArray chunk;
+        chunk.reserve(WriteChunk + WriteChunk / 4);
+        streamed = writeFile(run, rs, chunk, &file, rows, blanked);
         if (streamed == Streamed::SourceFailed)
             errno = 0;
         if (streamed != Streamed::Done || !file.flush())

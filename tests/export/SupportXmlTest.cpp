@@ -175,3 +175,28 @@ TEST(SupportXmlChild, ExportsUntilKilled)
     for (;;)
         WriteSupportXml(run, id, target, guard);
 }
+
+// The file's text is escaped as the XML writer escaped it: markup and the blanks that a reader would fold, an
+// empty text as an empty attribute, and what XML cannot carry as blanks, in a text of every width of character.
+TEST_F(SupportXml, TextsAreEscapedAsTheXmlWriterEscapesThem)
+{
+    exec(u"UPDATE Support SET risuLname = ?, CFadrs2 = ? WHERE risuID = '0012345678'"_s,
+         {QString(u"a<b>&\"c'd\te\nf\rg]]> \U0001F600 y"_s + QChar(0xFFFE) + QChar(0xFFFD) + QChar(0x7F) + QChar(0x85) +
+                  u"\u0001z تهران"_s),
+          u""_s});
+    const SupportXmlFile made = MakeSupportXml(runner, listId);
+    ASSERT_EQ(made.outcome, SupportXmlFile::Outcome::Made);
+    EXPECT_EQ(made.blanked, 3);
+    const QByteArray expected =
+        (u"\n  <z:row risuID=\"0012345678\" risuLname=\"a&lt;b&gt;&amp;&quot;c'd&#9;e&#10;f&#13;"
+         u"g]]&gt; \U0001F600 y "_s +
+         QChar(0xFFFD) + QChar(0x7F) + QChar(0x85) + u" z تهران\" risuFname=\"علي\""_s)
+            .toUtf8();
+    EXPECT_TRUE(made.bytes.contains(expected)) << made.bytes.toStdString();
+    EXPECT_TRUE(made.bytes.contains(" CFadrs2=\"\" Bim_pers=\"0000000022\" photo=\""));
+    EXPECT_TRUE(made.bytes.endsWith("\"/>\n </rs:data>\n</xml>\n"));
+    expectWellFormed(made.bytes);
+
+    exec(u"DELETE FROM Support"_s);
+    EXPECT_TRUE(MakeSupportXml(runner, listId).bytes.endsWith("</s:Schema>\n <rs:data/>\n</xml>\n"));
+}
