@@ -6,7 +6,7 @@
 #include "earlier/EarlierEdition.h"
 #include "lists/frmList_Mon.h"
 #include "masterdata/RecordForm.h"
-#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/EarlierFixture.h"
 #include "tests/support/InMainWindow.h"
 
 #include <QAction>

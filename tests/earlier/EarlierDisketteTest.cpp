@@ -7,7 +7,7 @@
 #include "export/frmDiskette.h"
 #include "lists/frmList_Mon.h"
 #include "platform/Windows1256.h"
-#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/EarlierFixture.h"
 #include "tests/support/ByteCompare.h"
 #include "tests/support/KilledChild.h"
 

@@ -1,5 +1,5 @@
 #include "export/DisketteFiles.h"
-#include "tests/export/ListFileGolden.h"
+#include "tests/support/ListFileGolden.h"
 #include "tests/support/ByteCompare.h"
 #include "tests/support/KilledChild.h"
 

@@ -1,5 +1,5 @@
 #include "export/SupportXml.h"
-#include "tests/export/SupportXmlFixture.h"
+#include "tests/support/SupportXmlFixture.h"
 
 #include <QDir>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "export/frmDiskette.h"
 #include "core/ShowHanded.h"
 #include "export/clsDbfRecordset.h"
-#include "tests/export/ListFileGolden.h"
-#include "tests/export/SupportXmlFixture.h"
+#include "tests/support/ListFileGolden.h"
+#include "tests/support/SupportXmlFixture.h"
 #include "tests/support/StorageFaults.h"
 #include "tests/support/WindowTest.h"
 

@@ -2,7 +2,7 @@
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
 #include "import/frmConvert.h"
-#include "tests/import/ImportFixture.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/StorageFaults.h"
 

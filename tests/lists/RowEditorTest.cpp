@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/mdlMain.h"
 #include "lists/PremiumComputation.h"
-#include "tests/lists/ListWindowsFixture.h"
+#include "tests/support/ListWindowsFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/export/ListFileGolden.h"
+#include "tests/support/ListFileGolden.h"
 #include "tests/support/KilledChild.h"
 
 #include <QMap>
