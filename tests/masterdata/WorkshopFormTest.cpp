@@ -241,8 +241,7 @@ TEST_F(WorkshopForm, KeysOfDisabledButtonsAndWithModifiersDoNothing)
 
 TEST_F(WorkshopForm, DeleteRefusedForAWorkshopWithListsAllowedOtherwise)
 {
-    exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (1, '000', '03', "
-         u"'07', '01', 0)"_s);
+    lists().list({.karId = 1, .yy = u"03"_s, .mm = u"07"_s, .seq = u"01"_s, .disk = 0});
     open();
     form->grid()->setRow(1);
     messages.answer(Answer::Yes);
