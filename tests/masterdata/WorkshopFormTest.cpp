@@ -51,12 +51,6 @@ protected:
         activate(form);
         return form;
     }
-    // One question of the program's box: its text, answered as scripted.
-    void expectQuestion(const QString& text, Answer answer)
-    {
-        messages.answer(answer);
-        pending << text;
-    }
     QStringList shown() { return messages.takeTexts(); }
     // Types a new workshop's boxes in the order the clerk meets them.
     void typeWorkshop(const QString& code, const QString& pym, const QString& name)
@@ -73,7 +67,6 @@ protected:
     }
 
     QPointer<frmKar_Spec> form;
-    QStringList pending;
 };
 
 TEST_F(WorkshopForm, NewWorkshopIsStoredPaddedWithDefaults)
