@@ -8,7 +8,7 @@
 #include "core/mdlMain.h"
 #include "export/frmDiskette.h"
 #include "masterdata/RecordForm.h"
-#include "tests/export/ListFileGolden.h"
+#include "tests/support/ListFileGolden.h"
 #include "tests/support/InMainWindow.h"
 #include "tests/support/PrivateCluster.h"
 #include "tests/support/TestContext.h"

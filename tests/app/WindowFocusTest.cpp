@@ -6,7 +6,7 @@
 #include "earlier/EarlierEdition.h"
 #include "lists/frmList_Mon.h"
 #include "masterdata/RecordForm.h"
-#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/EarlierFixture.h"
 #include "tests/support/InMainWindow.h"
 
 #include <QAction>
@@ -56,13 +56,11 @@ protected:
     void start()
     {
         // A list of this year with one row, so that a new list asks about copying from it.
-        exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (1, '0000000123', '000', 'نساجي')"_s);
-        exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName) VALUES (1, '0011111111', 'احمدي', 'علي'), "
-             u"(2, '0022222222', 'كريمي', 'رضا')"_s);
-        exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (10, 1, '000', ?, '06', "
-             u"'01')"_s,
-             {earlier() ? u"1403"_s : u"03"_s});
-        exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (10, 1, 1, 30)"_s);
+        lists().workshop({.id = 1, .code = u"0000000123"_s, .pym = u"000"_s, .name = u"نساجي"_s});
+        lists().person({.id = 1, .bim = u"0011111111"_s, .lname = u"احمدي"_s, .fname = u"علي"_s});
+        lists().person({.id = 2, .bim = u"0022222222"_s, .lname = u"كريمي"_s, .fname = u"رضا"_s});
+        lists().list({.id = 10, .karId = 1, .yy = earlier() ? u"1403"_s : u"03"_s, .mm = u"06"_s, .seq = u"01"_s});
+        lists().row({.listId = 10, .perId = 1, .radif = 1, .amounts = {.days = 30}});
         main = std::make_unique<frmMain>(earlier() ? EarlierEdition() : VelmoraEdition());
         main->setLayoutDirection(Qt::RightToLeft);
         main->resize(1366, 768);

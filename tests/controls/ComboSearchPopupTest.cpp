@@ -2,7 +2,7 @@
 #include "controls/VGrid.h"
 #include "controls/frmComboSearch.h"
 #include "controls/mdlSearch.h"
-#include "tests/controls/ControlsFixture.h"
+#include "tests/support/ControlsFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

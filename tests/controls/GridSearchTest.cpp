@@ -2,7 +2,7 @@
 #include "controls/GridSearchHost.h"
 #include "controls/VGrid.h"
 #include "platform/WidgetMessageService.h"
-#include "tests/controls/ControlsFixture.h"
+#include "tests/support/ControlsFixture.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

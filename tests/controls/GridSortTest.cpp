@@ -1,7 +1,7 @@
 #include "controls/VGrid.h"
 #include "controls/mdlSearch.h"
 #include "core/RecordsetModel.h"
-#include "tests/controls/ControlsFixture.h"
+#include "tests/support/ControlsFixture.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,7 +1,7 @@
 #include "controls/melli.h"
 #include "core/FormFont.h"
 #include "core/FormHelpers.h"
-#include "tests/controls/ControlsFixture.h"
+#include "tests/support/ControlsFixture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "controls/SearchCombo.h"
 #include "controls/frmComboSearch.h"
-#include "tests/controls/ControlsFixture.h"
+#include "tests/support/ControlsFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

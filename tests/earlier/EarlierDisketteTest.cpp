@@ -7,10 +7,10 @@
 #include "export/frmDiskette.h"
 #include "lists/frmList_Mon.h"
 #include "platform/Windows1256.h"
-#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/EarlierFixture.h"
 #include "tests/support/ByteCompare.h"
+#include "tests/support/KilledChild.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QAction>
 #include <QCheckBox>
@@ -19,8 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QProcess>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 using Outcome = DisketteResult::Outcome;
@@ -91,8 +89,6 @@ QByteArray recordsOf(const QString& path)
     const QByteArray bytes = readAll(path);
     return bytes.mid(table.headerLength(), table.recordLength() * table.recordCount());
 }
-
-const char* const ChildEnv = "VELMORA_EARLIER_CHILD";
 
 } // namespace
 
@@ -426,39 +422,25 @@ TEST_F(EarlierDiskette, BothFormsCarryTheSameValueForEveryStoredKind)
 TEST_F(EarlierDiskette, KilledWriterLeavesTheEarlierFilesByteForByte)
 {
     earlierPair();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildEnv), oldDb());
-    env.insert(u"VELMORA_EARLIER_DATA"_s, dataFolder());
-    env.insert(u"VELMORA_EARLIER_TARGETS"_s, targets.header + u'|' + targets.rows);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=EarlierDisketteChild.*"_s});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    KilledChild child(
+        u"EarlierDisketteChild.KilledBeforeItsRenames"_s,
+        {{u"db"_s, oldDb()}, {u"data"_s, dataFolder()}, {u"targets"_s, targets.header + u'|' + targets.rows}});
+    EXPECT_TRUE(child.killedItself());
     for (const QString& path : {targets.header, targets.rows})
         EXPECT_EQ(readAll(path), "earlier " + path.toUtf8());
 }
 
 TEST(EarlierDisketteChild, KilledBeforeItsRenames)
 {
-    const QString database = qEnvironmentVariable(ChildEnv);
-    if (database.isEmpty())
-        GTEST_SKIP() << "runs only as the kill test's child process";
-    AppContext context;
-    context.dataFolder = qEnvironmentVariable("VELMORA_EARLIER_DATA");
-    AppContext::install(&context);
-    clsConnection connection;
-    connection.setProvider(clsConnection::Jet);
-    connection.setServername(database);
-    ASSERT_TRUE(connection.ConnectMeToDB());
-    ClsRunSql runner;
-    runner.setCnn(&connection);
-    const QStringList paths = qEnvironmentVariable("VELMORA_EARLIER_TARGETS").split(u'|');
-    Earlier::WriteDisketteFiles(runner, ListKey(10), true, {paths.value(0), paths.value(1)},
-                                qEnvironmentVariable("VELMORA_EARLIER_DATA"), [](DisketteStep step) {
+    RUN_ONLY_AS_KILLED_CHILD();
+    ChildProgram program;
+    ASSERT_TRUE(program.open(ChildValue(u"data"_s), ChildValue(u"db"_s)));
+    const QStringList paths = ChildValue(u"targets"_s).split(u'|');
+    Earlier::WriteDisketteFiles(program.runner, ListKey(10), true, {paths.value(0), paths.value(1)},
+                                program.context.dataFolder, [](DisketteStep step) {
                                     // Both files are whole under their temporary names by now.
                                     if (step == DisketteStep::BeforeRenames)
-                                        std::raise(SIGKILL);
+                                        KillSelf();
                                     return true;
                                 });
     FAIL() << "not killed";

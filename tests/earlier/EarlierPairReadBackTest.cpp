@@ -1,9 +1,9 @@
 #include "core/ClsRunSql.h"
 #include "core/mdlMain.h"
 #include "earlier/EarlierDiskette.h"
-#include "tests/earlier/EarlierFixture.h"
-#include "tests/reader/EventLogClient.h"
-#include "tests/reader/ReaderLibrary.h"
+#include "tests/support/EarlierFixture.h"
+#include "tests/support/EventLogClient.h"
+#include "tests/support/ReaderLibrary.h"
 
 using namespace Qt::StringLiterals;
 using Log = std::vector<std::string>;

@@ -7,7 +7,7 @@
 #include "earlier/frmprint.h"
 #include "lists/frmList_Mon.h"
 #include "platform/PrinterPrintService.h"
-#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/EarlierFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "export/CheckListTotals.h"
 #include "export/DisketteFiles.h"
 #include "lists/ListTotals.h"
-#include "tests/export/ListFileGolden.h"
-#include "tests/lists/ListsFixture.h"
+#include "tests/support/ListFileGolden.h"
+#include "tests/support/ListsFixture.h"
 
 #include <QFile>
 

@@ -1,16 +1,14 @@
 #include "export/DisketteFiles.h"
-#include "tests/export/ListFileGolden.h"
+#include "tests/support/ListFileGolden.h"
 #include "tests/support/ByteCompare.h"
+#include "tests/support/KilledChild.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-#include <csignal>
+#include <memory>
 
 using namespace ListFileGolden;
 using Outcome = DisketteResult::Outcome;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -26,9 +24,6 @@ QByteArray goldenTable(const QString& templatePath, quint32 count, int headerLen
     return fileHeader(count, headerLength, recordLength) + readAll(templatePath).mid(32, headerLength - 32) + records +
            "\x1A";
 }
-
-// The kill tests run the export in a process of their own: this test executable, started on the child test.
-const char* const ChildEnv = "VELMORA_DISKETTE_CHILD";
 
 } // namespace
 
@@ -67,19 +62,15 @@ protected:
     QByteArray goldenKar() const { return goldenTable(dataFolder() + u"/DSKKAR00.DBF"_s, 1, 833, 581, KarRecord); }
     QByteArray goldenWor() const { return goldenTable(dataFolder() + u"/DSKWOR00.DBF"_s, 3, 961, 713, WorRecords); }
 
-    QProcess* startChild(const QString& mode)
+    std::unique_ptr<KilledChild> startChild(const QString& mode)
     {
-        auto* child = new QProcess();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildEnv), mode);
-        env.insert(u"VELMORA_DISKETTE_DB"_s, workingDb());
-        env.insert(u"VELMORA_DISKETTE_DATA"_s, dataFolder());
-        env.insert(u"VELMORA_DISKETTE_TARGETS"_s, targets.header + u'|' + targets.rows);
-        env.insert(u"VELMORA_DISKETTE_LIST"_s, listId.text());
-        child->setProcessEnvironment(env);
-        child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=DisketteChild.*"_s});
-        EXPECT_TRUE(child->waitForStarted());
-        return child;
+        return std::make_unique<KilledChild>(
+            u"DisketteChild.ExportsUntilKilled"_s,
+            QMap<QString, QString>{{u"mode"_s, mode},
+                                   {u"db"_s, workingDb()},
+                                   {u"data"_s, dataFolder()},
+                                   {u"targets"_s, targets.header + u'|' + targets.rows},
+                                   {u"list"_s, listId.text()}});
     }
 
     DisketteTargets targets;
@@ -198,9 +189,8 @@ TEST_F(DisketteFiles, KilledExportLeavesEachTargetWholeOldOrNew)
 
     // Killed at a fixed point before the first rename: the earlier pair byte for byte.
     earlierPair();
-    std::unique_ptr<QProcess> child(startChild(u"before-renames"_s));
-    ASSERT_TRUE(child->waitForFinished(60000));
-    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAllStandardOutput().toStdString();
+    auto child = startChild(u"before-renames"_s);
+    EXPECT_TRUE(child->killedItself());
     EXPECT_EQ(readAll(targets.header), "earlier " + targets.header.toUtf8());
     EXPECT_EQ(readAll(targets.rows), "earlier " + targets.rows.toUtf8());
     // The kill is found afterwards: the files to check are named, and nothing of it stays in the folder.
@@ -213,11 +203,8 @@ TEST_F(DisketteFiles, KilledExportLeavesEachTargetWholeOldOrNew)
     // Killed at random moments of exports in a loop: each target is the earlier file or the new one.
     for (int i = 0; i < 12; ++i) {
         earlierPair();
-        child.reset(startChild(u"loop"_s));
-        ASSERT_TRUE(child->waitForReadyRead(60000)); // the child says when it begins to write
-        QThread::msleep(QRandomGenerator::global()->bounded(40));
-        child->kill();
-        ASSERT_TRUE(child->waitForFinished(60000));
+        child = startChild(u"loop"_s);
+        ASSERT_TRUE(child->killWithin(0ms, 40ms));
         for (auto [path, fresh] : {std::pair{targets.header, newKar}, {targets.rows, newWor}}) {
             const QByteArray found = readAll(path);
             EXPECT_TRUE(found == "earlier " + path.toUtf8() || found == fresh)
@@ -230,34 +217,24 @@ TEST_F(DisketteFiles, KilledExportLeavesEachTargetWholeOldOrNew)
 
 TEST(DisketteChild, ExportsUntilKilled)
 {
-    const QByteArray mode = qgetenv(ChildEnv);
-    if (mode.isEmpty())
-        GTEST_SKIP() << "runs only as the kill tests' child process";
-    const QString data = qEnvironmentVariable("VELMORA_DISKETTE_DATA");
-    AppContext context;
-    context.dataFolder = data;
-    AppContext::install(&context);
-    clsConnection connection;
-    connection.setProvider(clsConnection::Jet);
-    connection.setServername(qEnvironmentVariable("VELMORA_DISKETTE_DB"));
-    ASSERT_TRUE(connection.ConnectMeToDB());
-    ClsRunSql runner;
-    runner.setCnn(&connection);
-    const QStringList paths = qEnvironmentVariable("VELMORA_DISKETTE_TARGETS").split(u'|');
+    RUN_ONLY_AS_KILLED_CHILD();
+    ChildProgram program;
+    ASSERT_TRUE(program.open(ChildValue(u"data"_s), ChildValue(u"db"_s)));
+    const QStringList paths = ChildValue(u"targets"_s).split(u'|');
     const DisketteTargets targets{paths.value(0), paths.value(1)};
-    const ListKey id = ListKey::fromText(qEnvironmentVariable("VELMORA_DISKETTE_LIST"));
-    if (mode == "before-renames") {
-        WriteDisketteFiles(runner, id, true, targets, data, [](DisketteStep step) {
+    const ListKey id = ListKey::fromText(ChildValue(u"list"_s));
+    const QString data = program.context.dataFolder;
+    if (ChildValue(u"mode"_s) == u"before-renames"_s) {
+        WriteDisketteFiles(program.runner, id, true, targets, data, [](DisketteStep step) {
             if (step == DisketteStep::BeforeRenames)
-                std::raise(SIGKILL);
+                KillSelf();
             return true;
         });
         FAIL() << "not killed";
     }
-    fputs("writing\n", stdout);
-    fflush(stdout);
+    SayBegun();
     for (;;)
-        WriteDisketteFiles(runner, id, true, targets, data);
+        WriteDisketteFiles(program.runner, id, true, targets, data);
 }
 
 TEST_F(ListFiles, RowsFollowPersianNameOrderWithTies)

@@ -2,8 +2,8 @@
 #include "core/ShowHanded.h"
 #include "export/frmDiskette.h"
 #include "lists/PremiumComputation.h"
-#include "tests/export/ListFileGolden.h"
-#include "tests/lists/ListWindowsFixture.h"
+#include "tests/support/ListFileGolden.h"
+#include "tests/support/ListWindowsFixture.h"
 
 #include "controls/SearchCombo.h"
 #include "core/mdlMain.h"

@@ -3,7 +3,7 @@
 #include "export/ListFileLayout.h"
 #include "export/ListFileSource.h"
 #include "export/clsDbfRecordset.h"
-#include "tests/export/ListFileGolden.h"
+#include "tests/support/ListFileGolden.h"
 #include "tests/support/ByteCompare.h"
 #include "tests/support/TestContext.h"
 

@@ -1,15 +1,11 @@
 #include "export/SupportXml.h"
-#include "tests/export/SupportXmlFixture.h"
+#include "tests/support/SupportXmlFixture.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
-#include <QThread>
-#include <csignal>
-#include <cstdio>
 #include <memory>
 
 using namespace SupportXmlFixture;
+using namespace std::chrono_literals;
 
 class SupportXml : public ListFiles
 {
@@ -122,8 +118,7 @@ TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOneAndItsLeftoversAre
     // the next look into the folder names it and takes what the kill left.
     earlier();
     auto child = start(u"before-rename"_s);
-    ASSERT_TRUE(child->waitForFinished(60000));
-    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAllStandardOutput().toStdString();
+    EXPECT_TRUE(child->killedItself());
     EXPECT_EQ(ListFileGolden::readAll(target), "earlier file");
     EXPECT_EQ(filesThere().size(), 3) << "the mark and the temporary";
     EXPECT_EQ(WholeFile::interrupted(folder), QStringList{target});
@@ -134,10 +129,7 @@ TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOneAndItsLeftoversAre
     for (int i = 0; i < 8; ++i) {
         earlier();
         child = start(u"loop"_s);
-        ASSERT_TRUE(child->waitForReadyRead(60000)); // the child says when it begins to write
-        QThread::msleep(QRandomGenerator::global()->bounded(30));
-        child->kill();
-        ASSERT_TRUE(child->waitForFinished(60000));
+        ASSERT_TRUE(child->killWithin(0ms, 30ms));
         const QByteArray found = ListFileGolden::readAll(target);
         EXPECT_TRUE(found == "earlier file" || found == fresh) << "kill " << i << " left " << found.size() << " bytes";
         WholeFile::interrupted(folder);
@@ -147,33 +139,23 @@ TEST_F(SupportXml, KilledExportLeavesTheEarlierFileOrTheNewOneAndItsLeftoversAre
 
 TEST(SupportXmlChild, ExportsUntilKilled)
 {
-    const QByteArray mode = qgetenv(ChildEnv);
-    if (mode.isEmpty())
-        GTEST_SKIP() << "runs only as the kill test's child process";
-    AppContext context;
-    context.dataFolder = qEnvironmentVariable("VELMORA_SUPPORT_DATA");
-    AppContext::install(&context);
-    clsConnection connection;
-    connection.setProvider(clsConnection::Jet);
-    connection.setServername(qEnvironmentVariable("VELMORA_SUPPORT_DB"));
-    ASSERT_TRUE(connection.ConnectMeToDB());
-    ClsRunSql run;
-    run.setCnn(&connection);
-    const QString target = qEnvironmentVariable("VELMORA_SUPPORT_TARGET");
-    const ListKey id = ListKey::fromText(qEnvironmentVariable("VELMORA_SUPPORT_LIST"));
-    const WholeFile::Guard guard{context.dataFolder, {}};
-    if (mode == "before-rename") {
-        WriteSupportXml(run, id, target, guard, [](WholeFile::Step step, int) {
+    RUN_ONLY_AS_KILLED_CHILD();
+    ChildProgram program;
+    ASSERT_TRUE(program.open(ChildValue(u"data"_s), ChildValue(u"db"_s)));
+    const QString target = ChildValue(u"target"_s);
+    const ListKey id = ListKey::fromText(ChildValue(u"list"_s));
+    const WholeFile::Guard guard{program.context.dataFolder, {}};
+    if (ChildValue(u"mode"_s) == u"before-rename"_s) {
+        WriteSupportXml(program.runner, id, target, guard, [](WholeFile::Step step, int) {
             if (step == WholeFile::Step::BeforeRenames)
-                std::raise(SIGKILL);
+                KillSelf();
             return true;
         });
         FAIL() << "not killed";
     }
-    fputs("writing\n", stdout);
-    fflush(stdout);
+    SayBegun();
     for (;;)
-        WriteSupportXml(run, id, target, guard);
+        WriteSupportXml(program.runner, id, target, guard);
 }
 
 // The file's text is escaped as the XML writer escaped it: markup and the blanks that a reader would fold, an

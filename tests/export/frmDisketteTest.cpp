@@ -1,8 +1,8 @@
 #include "export/frmDiskette.h"
 #include "core/ShowHanded.h"
 #include "export/clsDbfRecordset.h"
-#include "tests/export/ListFileGolden.h"
-#include "tests/export/SupportXmlFixture.h"
+#include "tests/support/ListFileGolden.h"
+#include "tests/support/SupportXmlFixture.h"
 #include "tests/support/StorageFaults.h"
 #include "tests/support/WindowTest.h"
 
@@ -541,8 +541,7 @@ TEST_F(IdentityExport, AKilledExportIsFoundAndItsTemporaryGoes)
     const QString target = stick + u"/Support.Xml"_s;
     const auto killed = [&] {
         auto child = SupportXmlFixture::startExportChild(u"before-rename"_s, workingDb(), dataFolder(), target, listId);
-        ASSERT_TRUE(child->waitForFinished(60000));
-        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(child->killedItself());
         EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the mark and the temporary";
     };
     const QString told = u".آخرين انتقال اطلاعات به ديسکت نيمه تمام ماند، اين فايل ها را بررسي کنيد\r\n"_s + target;

@@ -2,7 +2,8 @@
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
 #include "import/frmConvert.h"
-#include "tests/import/ImportFixture.h"
+#include "tests/support/ImportFixture.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/StorageFaults.h"
 
 #include <QApplication>
@@ -10,11 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <csignal>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -474,17 +473,16 @@ TEST_F(ConvertWindow, FullDiskStopsTheTransferAndChangesNothing)
 // Run only by the test below, in a process of its own that is killed part way through the list rows.
 TEST_F(ConvertWindow, DISABLED_TransferKilledPartWay)
 {
-    const QString database = qEnvironmentVariable("VELMORA_IMPORT_DB");
-    ASSERT_FALSE(database.isEmpty());
-    GlobalConnection().setServername(database);
+    RUN_ONLY_AS_KILLED_CHILD();
+    GlobalConnection().setServername(ChildValue(u"db"_s));
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
-    settings->setText(u"Import"_s, u"Folder"_s, qEnvironmentVariable("VELMORA_IMPORT_FILES"));
+    settings->setText(u"Import"_s, u"Folder"_s, ChildValue(u"files"_s));
     open();
     QObject::connect(window->FWProgressBar2, &QProgressBar::valueChanged, [this](int value) {
         if (value >= window->FWProgressBar2->maximum() - 3)
-            std::raise(SIGKILL);
+            KillSelf();
     });
-    transfer(qEnvironmentVariableIntValue("VELMORA_IMPORT_EMPTY") == 1);
+    transfer(ChildValue(u"empty"_s) == u"1"_s);
     ADD_FAILURE() << "the transfer was not killed";
 }
 
@@ -496,17 +494,10 @@ TEST_F(ConvertWindow, KilledTransferLeavesTheDatabaseAsItWas)
         SCOPED_TRACE(emptyFirst);
         const QStringList before = dump();
         ReleaseGlobalConnections();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"VELMORA_IMPORT_DB"_s, workingDb());
-        environment.insert(u"VELMORA_IMPORT_FILES"_s, previousFolder());
-        environment.insert(u"VELMORA_IMPORT_EMPTY"_s, emptyFirst ? u"1"_s : u"0"_s);
-        child.setProcessEnvironment(environment);
-        child.start(
-            QCoreApplication::applicationFilePath(),
-            {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=ConvertWindow.DISABLED_TransferKilledPartWay"_s});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+        KilledChild child(
+            u"ConvertWindow.DISABLED_TransferKilledPartWay"_s,
+            {{u"db"_s, workingDb()}, {u"files"_s, previousFolder()}, {u"empty"_s, emptyFirst ? u"1"_s : u"0"_s}});
+        EXPECT_TRUE(child.killedItself());
         GlobalConnection().setServername(workingDb());
         ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
         EXPECT_EQ(dump(), before);

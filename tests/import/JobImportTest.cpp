@@ -1,5 +1,5 @@
 #include "import/frmImport.h"
-#include "tests/import/ImportFixture.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/StorageFaults.h"
 
 #include "core/Edition.h"

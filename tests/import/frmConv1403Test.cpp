@@ -4,6 +4,7 @@
 #include "core/frmMain.h"
 #include "import/frmConv1403.h"
 #include "tests/support/DatabaseText.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/StorageFaults.h"
 #include "tests/support/WindowTest.h"
@@ -12,20 +13,18 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
 const QString Done = u"برنامه آماده استفاده مي باشد."_s + u"\r\n"_s + u"بروزرساني ديتابيس با موفقيت انجام شد."_s;
-const char ChildEnv[] = "VELMORA_CONV1403_CHILD";
 const QString AlreadyUpgraded = u"اين بانک اطلاعات قبلا بروزرساني شده است."_s;
 const QString OwnerOnly = u"بانک اطلاعات سرور را فقط مدير آن با نام کاربري مالک جدول ها بروزرساني مي کند."_s;
 const QString ClerkRole = u"velmora_upgrade_clerk"_s;
@@ -312,18 +311,8 @@ TEST_F(Conv1403, AKilledUpgradeLeavesTheDatabaseOldOrUpgraded)
     for (int i = 0; i < 12; ++i) {
         QFile::remove(workingDb());
         ASSERT_TRUE(QFile::copy(original, workingDb()));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildEnv), workingDb());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=Conv1403Child.*"_s});
-        ASSERT_TRUE(child.waitForStarted());
-        // The child says when it begins; what gtest prints before that is passed over.
-        while (!child.readAll().contains("upgrading"))
-            ASSERT_TRUE(child.waitForReadyRead(30000));
-        QThread::usleep(QRandomGenerator::global()->bounded((i + 1) * 8000));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
+        KilledChild child(u"Conv1403Child.UpgradesUntilKilled"_s, {{u"db"_s, workingDb()}});
+        ASSERT_TRUE(child.killWithin(0ms, (i + 1) * 8ms));
 
         GlobalConnection().setServername(workingDb());
         ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
@@ -345,20 +334,12 @@ TEST_F(Conv1403, AKilledUpgradeLeavesTheDatabaseOldOrUpgraded)
 
 TEST(Conv1403Child, UpgradesUntilKilled)
 {
-    const QString path = qEnvironmentVariable(ChildEnv);
-    if (path.isEmpty())
-        GTEST_SKIP() << "runs only as the kill test's child process";
-    ScriptedMessages messages;
-    AppContext context;
-    context.messages = &messages;
-    context.dataFolder = QFileInfo(path).absolutePath();
-    AppContext::install(&context);
-    GlobalConnection().setProvider(clsConnection::Jet);
-    GlobalConnection().setServername(path);
-    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    RUN_ONLY_AS_KILLED_CHILD();
+    const QString path = ChildValue(u"db"_s);
+    ChildProgram program;
+    ASSERT_TRUE(program.open(QFileInfo(path).absolutePath(), path));
     frmConv1403 window;
-    fputs("upgrading\n", stdout);
-    fflush(stdout);
+    SayBegun();
     window.Upgrade();
     for (;;)
         QThread::msleep(10);

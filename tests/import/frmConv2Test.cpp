@@ -2,6 +2,7 @@
 #include "core/mdlMain.h"
 #include "export/CheckListTotals.h"
 #include "import/frmConv2.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/WindowTest.h"
 
 #include <QCheckBox>
@@ -10,15 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using Answer = MessageService::Answer;
 
 namespace {
@@ -26,7 +26,6 @@ namespace {
 const QString EmptySure = u"در صورت وجود اطلاعات در سيستم جديد اطلاعات قبلي پاک ميشود. آيا اطمينان داريد؟"_s;
 const QString Done = u".عمليات انتقال اطلاعات با موفقيت انجام شد"_s;
 const QString Failed = u".عمليات انتقال اطلاعات با مشکل مواجه شد"_s;
-const char ChildEnv[] = "VELMORA_CONV2_CHILD";
 
 // The earlier edition's database of an office: workshop rows that share a code, lists on two contract rows of one
 // period, contract rows that are empty or too long, a four-digit year, missing amounts, an apostrophe, a slashed
@@ -453,17 +452,8 @@ TEST_F(Conv2, AKilledMigrationLeavesTheWorkingDatabaseAsItWas)
     for (int i = 0; i < 4; ++i) {
         QFile::remove(workingDb());
         ASSERT_TRUE(QFile::copy(original, workingDb()));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildEnv), dataFolder());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=Conv2Child.*"_s});
-        ASSERT_TRUE(child.waitForStarted());
-        while (!child.readAll().contains("migrating"))
-            ASSERT_TRUE(child.waitForReadyRead(30000));
-        QThread::msleep(QRandomGenerator::global()->bounded(5, 60));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
+        KilledChild child(u"Conv2Child.MigratesUntilKilled"_s, {{u"data"_s, dataFolder()}, {u"db"_s, workingDb()}});
+        ASSERT_TRUE(child.killWithin(5ms, 60ms));
         GlobalConnection().setServername(workingDb());
         ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
         const QStringList after = everything();
@@ -477,20 +467,11 @@ TEST_F(Conv2, AKilledMigrationLeavesTheWorkingDatabaseAsItWas)
 
 TEST(Conv2Child, MigratesUntilKilled)
 {
-    const QString folder = qEnvironmentVariable(ChildEnv);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "runs only as the kill test's child process";
-    ScriptedMessages messages;
-    AppContext context;
-    context.messages = &messages;
-    context.dataFolder = folder;
-    AppContext::install(&context);
-    GlobalConnection().setProvider(clsConnection::Jet);
-    GlobalConnection().setServername(folder + u"/Dozovuvidor2.db"_s);
-    ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
+    RUN_ONLY_AS_KILLED_CHILD();
+    ChildProgram program;
+    ASSERT_TRUE(program.open(ChildValue(u"data"_s), ChildValue(u"db"_s)));
     frmConv2 window;
-    fputs("migrating\n", stdout);
-    fflush(stdout);
+    SayBegun();
     window.TransferOldDb();
     for (;;)
         QThread::msleep(10);

@@ -79,21 +79,33 @@ protected:
     void people(int count)
     {
         for (int id = 3; id <= count; ++id)
-            exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName) VALUES (?, ?, ?)"_s,
-                 {id, u"00%1"_s.arg(id, 8, 10, QChar(u'0')), u"شخص%1"_s.arg(id)});
+            lists().person({.id = id, .bim = u"00%1"_s.arg(id, 8, 10, QChar(u'0')), .lname = u"شخص%1"_s.arg(id)});
     }
     // Five rows on the source list, stored last row first, one of them without seniority base and further pay.
     void fiveSourceRows(int listId)
     {
         people(5);
         for (int i = 5; i >= 1; --i) {
-            const QVariant inc = i == 3 ? QVariant() : QVariant(2);
-            const QVariant totE = i == 3 ? QVariant() : QVariant(5 * i);
-            exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
-                 u"Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, Wor_JobName, Wor_INC, "
-                 u"Wor_SPOUSE, Wor_INC_DD) VALUES (?, ?, ?, '999', 30, ?, ?, 10, ?, ?, ?, ?, '030101', '', '1111', "
-                 u"'كارگر', ?, 4, 60)"_s,
-                 {listId, i, i, 100 * i, 3000 * i, totE, 3000 * i + 10, 3000 * i + 20, 210 * i, inc});
+            const QVariant none = QVariant(QMetaType::fromType<int>());
+            lists().row({.listId = listId,
+                         .perId = i,
+                         .radif = i,
+                         .amounts = {.days = 30,
+                                     .wage = 100 * i,
+                                     .totW = 3000 * i,
+                                     .rMaz = 10,
+                                     .totE = i == 3 ? none : QVariant(5 * i),
+                                     .totM = 3000 * i + 10,
+                                     .totH = 3000 * i + 20,
+                                     .bimK = 210 * i,
+                                     .inc = i == 3 ? none : QVariant(2),
+                                     .spouse = 4,
+                                     .incDD = 60},
+                         .jobCode = u"1111"_s,
+                         .jobName = u"كارگر"_s,
+                         .sdate = u"030101"_s,
+                         .edate = u""_s,
+                         .pym = u"999"_s});
         }
     }
     QStringList listRows(int listId)
@@ -269,7 +281,7 @@ TEST_F(ListPicker, TheEarlierEditionOffersFourDigitYearsAndCopiesThirteenColumns
     fiveSourceRows(11);
     exec(u"UPDATE Kar_Work SET Wor_INC = 2, Wor_TotE = 0"_s);
     const QStringList header = headerOf(12);
-    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (10, 1, 1, 30)"_s);
+    lists().row({.listId = 10, .perId = 1, .radif = 1, .amounts = {.days = 30}});
     pick(u"12"_s, u"1"_s, u"Work"_s);
     EXPECT_EQ(offered(), QStringList{u"1402/06/01"_s});
     QStringList visible;

@@ -5,7 +5,7 @@
 #include "lists/frmList_Work.h"
 #include "platform/PrinterPrintService.h"
 #include "tests/lists/ListWindowTest.h"
-#include "tests/lists/ListsFixture.h"
+#include "tests/support/ListsFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "lists/ListStore.h"
-#include "tests/lists/ListsFixture.h"
+#include "tests/support/ListsFixture.h"
 
 using namespace Qt::StringLiterals;
 

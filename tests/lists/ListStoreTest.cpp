@@ -1,6 +1,6 @@
 #include "core/ErrorRows.h"
 #include "lists/ListStore.h"
-#include "tests/lists/ListsFixture.h"
+#include "tests/support/ListsFixture.h"
 #include "tests/support/ServerDatabase.h"
 
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "lists/ListTotals.h"
 #include "core/NumberText.h"
 #include "lists/WageInForce.h"
-#include "tests/lists/ListsFixture.h"
+#include "tests/support/ListsFixture.h"
 #include "tests/support/StorageFaults.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/mdlMain.h"
 #include "lists/PremiumComputation.h"
-#include "tests/lists/ListWindowsFixture.h"
+#include "tests/support/ListWindowsFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -381,12 +381,11 @@ TEST_F(RowEditor, TheEarlierEditionKeepsItsOwnTenBoxesAndLeavesTheHeaderAlone)
     GlobalConnection().setProvider(clsConnection::Jet);
     GlobalConnection().setServername(oldDb());
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
-    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_Name) VALUES (1, '0000000123', 'نساجي البرز')"_s);
-    exec(
-        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq, Mon_TMash) VALUES (10, 1, '03', '02', '01', 5)"_s);
-    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex) VALUES "
-         u"(1, '0010000001', 'احمدي', 'علي', 2), (2, '0010000002', 'رضايي', 'مريم', 3), "
-         u"(3, '0010000003', 'كريمي', 'زهرا', 0)"_s);
+    lists().workshop({.id = 1, .code = u"0000000123"_s, .name = u"نساجي البرز"_s});
+    lists().list({.id = ListA, .karId = 1, .yy = u"03"_s, .mm = u"02"_s, .seq = u"01"_s, .totals = {.subject = 5}});
+    lists().person({.id = 1, .bim = u"0010000001"_s, .lname = u"احمدي"_s, .fname = u"علي"_s, .sex = 2});
+    lists().person({.id = 2, .bim = u"0010000002"_s, .lname = u"رضايي"_s, .fname = u"مريم"_s, .sex = 3});
+    lists().person({.id = 3, .bim = u"0010000003"_s, .lname = u"كريمي"_s, .fname = u"زهرا"_s, .sex = 0});
     openRows(ListA);
     EXPECT_EQ(browser->lblKarName, nullptr);
     EXPECT_EQ(browser->grid()->Cols(), 9);

@@ -2,7 +2,7 @@
 #include "controls/VGrid.h"
 #include "core/ShowHanded.h"
 #include "lists/PremiumComputation.h"
-#include "tests/lists/ListWindowsFixture.h"
+#include "tests/support/ListWindowsFixture.h"
 
 #include <QAction>
 #include <QHeaderView>

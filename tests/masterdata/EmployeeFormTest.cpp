@@ -645,10 +645,9 @@ TEST_F(EmployeeForm, NewEmployeeWithTheNumberAnotherClerkSavedMeanwhileIsRefused
 
 TEST_F(EmployeeForm, DeleteRefusedForAListedEmployeeAndTakesTheWagesOtherwise)
 {
-    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (1, '0000000123', '000', 'نساجي')"_s);
-    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) "
-         u"VALUES (1, 1, '000', '03', '07', '01', 0)"_s);
-    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (1, 1, 1)"_s);
+    lists().workshop({.id = 1, .code = u"0000000123"_s, .pym = u"000"_s, .name = u"نساجي"_s});
+    lists().list({.id = 1, .karId = 1, .yy = u"03"_s, .mm = u"07"_s, .seq = u"01"_s, .disk = 0});
+    lists().row({.listId = 1, .perId = 1, .radif = 1});
     exec(u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz) VALUES (1, '03', '01', 100, 0), "
          u"(2, '03', '01', 200, 0), (2, '03', '06', 250, 0)"_s);
     open();

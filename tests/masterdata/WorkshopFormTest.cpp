@@ -51,12 +51,6 @@ protected:
         activate(form);
         return form;
     }
-    // One question of the program's box: its text, answered as scripted.
-    void expectQuestion(const QString& text, Answer answer)
-    {
-        messages.answer(answer);
-        pending << text;
-    }
     QStringList shown() { return messages.takeTexts(); }
     // Types a new workshop's boxes in the order the clerk meets them.
     void typeWorkshop(const QString& code, const QString& pym, const QString& name)
@@ -73,7 +67,6 @@ protected:
     }
 
     QPointer<frmKar_Spec> form;
-    QStringList pending;
 };
 
 TEST_F(WorkshopForm, NewWorkshopIsStoredPaddedWithDefaults)
@@ -241,8 +234,7 @@ TEST_F(WorkshopForm, KeysOfDisabledButtonsAndWithModifiersDoNothing)
 
 TEST_F(WorkshopForm, DeleteRefusedForAWorkshopWithListsAllowedOtherwise)
 {
-    exec(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Disk) VALUES (1, '000', '03', "
-         u"'07', '01', 0)"_s);
+    lists().list({.karId = 1, .yy = u"03"_s, .mm = u"07"_s, .seq = u"01"_s, .disk = 0});
     open();
     form->grid()->setRow(1);
     messages.answer(Answer::Yes);

@@ -1,5 +1,5 @@
-#include "tests/reader/EventLogClient.h"
-#include "tests/reader/ReaderLibrary.h"
+#include "tests/support/EventLogClient.h"
+#include "tests/support/ReaderLibrary.h"
 
 #include "export/ListFileFormat.h"
 #include "export/ListFileLayout.h"

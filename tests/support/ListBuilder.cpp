@@ -32,7 +32,8 @@ qlonglong ListBuilder::person(const Person& p)
                                   {u"Per_Sex"_s, p.sex},
                                   {u"Per_Nat"_s, p.nat},
                                   {u"Per_Job"_s, p.job},
-                                  {u"Per_JobName"_s, p.jobName}});
+                                  {u"Per_JobName"_s, p.jobName},
+                                  {u"Per_NatCod"_s, p.natCode}});
 }
 
 qlonglong ListBuilder::list(const List& l)
@@ -63,7 +64,9 @@ qlonglong ListBuilder::list(const List& l)
                                  {u"Mon_BimF"_s, t.employerShare},
                                  {u"Mon_BimB"_s, t.unemployment},
                                  {u"Mon_BimH"_s, t.hard},
-                                 {u"Mon_Disk"_s, l.disk}});
+                                 {u"Mon_Disk"_s, l.disk},
+                                 {u"Mon_DSK_INC"_s, l.dskInc},
+                                 {u"Mon_SPOUSE"_s, l.spouse}});
 }
 
 void ListBuilder::row(const Row& r)
@@ -86,7 +89,8 @@ void ListBuilder::row(const Row& r)
                            {u"Wor_JobCod"_s, r.jobCode},
                            {u"Wor_JobName"_s, r.jobName},
                            {u"Wor_SDate"_s, r.sdate},
-                           {u"Wor_EDate"_s, r.edate}});
+                           {u"Wor_EDate"_s, r.edate},
+                           {u"Wor_Pym"_s, r.pym}});
 }
 
 qlonglong ListBuilder::insert(const QString& table, const QList<std::pair<QString, QVariant>>& columns)

@@ -20,7 +20,8 @@ public:
     };
     struct Person
     {
-        QVariant id{}, bim{}, lname{}, fname{}, dname{}, idNo{}, idPlace{}, bdate{}, sex{}, nat{}, job{}, jobName{};
+        QVariant id{}, bim{}, lname{}, fname{}, dname{}, idNo{}, idPlace{}, bdate{}, sex{}, nat{}, job{}, jobName{},
+            natCode{};
     };
     // A header's totals, in the order the header editor shows them.
     struct Totals
@@ -34,7 +35,7 @@ public:
         QVariant pym{}; // not given: the workshop row's own
         QVariant yy{}, mm{}, seq{};
         Totals totals{};
-        QVariant disk{};
+        QVariant disk{}, dskInc{}, spouse{};
     };
     // A row's amounts, in the order of its columns.
     struct Amounts
@@ -45,7 +46,7 @@ public:
     {
         QVariant listId{}, perId{}, radif{};
         Amounts amounts{};
-        QVariant jobCode{}, jobName{}, sdate{}, edate{};
+        QVariant jobCode{}, jobName{}, sdate{}, edate{}, pym{};
     };
 
     // Each returns the key of the row written: the one given, else the one the database numbered.

@@ -1,4 +1,4 @@
-#include "tests/reader/EventLogClient.h"
+#include "tests/support/EventLogClient.h"
 
 #include "reader/VizActivation.h"
 

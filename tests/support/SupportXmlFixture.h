@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/export/ListFileGolden.h"
+#include "tests/support/ListFileGolden.h"
+#include "tests/support/KilledChild.h"
 
-#include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -114,24 +114,15 @@ inline ReadBack readBack(const QByteArray& bytes)
     return file;
 }
 
-// The identity export in a process of its own, this test executable on SupportXmlChild, for the kill tests:
-// "before-rename" kills itself once the file is written beside the target; "loop" says "writing" and exports until
-// it is killed.
-inline const char* const ChildEnv = "VELMORA_SUPPORT_CHILD";
-inline std::unique_ptr<QProcess> startExportChild(const QString& mode, const QString& db, const QString& data,
-                                                  const QString& target, ListKey list)
+// The identity export in a process of its own for the kill tests: "before-rename" kills itself once the file is
+// written beside the target; "loop" exports until it is killed.
+inline std::unique_ptr<KilledChild> startExportChild(const QString& mode, const QString& db, const QString& data,
+                                                     const QString& target, ListKey list)
 {
-    auto child = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildEnv), mode);
-    env.insert(u"VELMORA_SUPPORT_DB"_s, db);
-    env.insert(u"VELMORA_SUPPORT_DATA"_s, data);
-    env.insert(u"VELMORA_SUPPORT_TARGET"_s, target);
-    env.insert(u"VELMORA_SUPPORT_LIST"_s, list.text());
-    child->setProcessEnvironment(env);
-    child->start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SupportXmlChild.*"_s});
-    EXPECT_TRUE(child->waitForStarted());
-    return child;
+    return std::make_unique<KilledChild>(
+        u"SupportXmlChild.ExportsUntilKilled"_s,
+        QMap<QString, QString>{
+            {u"mode"_s, mode}, {u"db"_s, db}, {u"data"_s, data}, {u"target"_s, target}, {u"list"_s, list.text()}});
 }
 
 // xmllint takes the file without a word.

@@ -1,4 +1,4 @@
-#include "tests/earlier/EarlierFixture.h"
+#include "tests/support/EarlierFixture.h"
 
 #include "core/clsConnection.h"
 #include "core/mdlMain.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/import/PreviousFiles.h"
+#include "tests/support/PreviousFiles.h"
 #include "tests/support/WindowTest.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "tests/controls/ControlsFixture.h"
+#include "tests/support/ControlsFixture.h"
 
 #include "controls/SearchCombo.h"
 #include "controls/mdlSearch.h"

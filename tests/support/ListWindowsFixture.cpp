@@ -1,4 +1,4 @@
-#include "tests/lists/ListWindowsFixture.h"
+#include "tests/support/ListWindowsFixture.h"
 
 #include "controls/SearchCombo.h"
 #include "controls/VGrid.h"

@@ -1,4 +1,4 @@
-#include "tests/import/PreviousFiles.h"
+#include "tests/support/PreviousFiles.h"
 
 #include "core/IranSystemText.h"
 #include "export/DbfFieldLookup.h"

@@ -5,6 +5,7 @@
 #include "export/ListFileLayout.h"
 #include "export/ListFileSource.h"
 #include "export/clsDbfRecordset.h"
+#include "tests/support/ListBuilder.h"
 #include "tests/support/TestContext.h"
 
 #include <QByteArray>
@@ -141,42 +142,76 @@ inline TextPairTotals textPairTotals(const QString& headerPath, const QString& r
 inline void insertGoldenList(ClsRunSql& runner, ListKey& listId)
 {
     const QVariant none = QVariant(QMetaType::fromType<QString>());
-    ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs) "
-                           "VALUES ('1234567890', '000', ?, ?, ?)"_s,
-                           {Long, u"زرين"_s, u"قم, تهران"_s}));
-    ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Mon (Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, "
-                           "Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, Mon_BimF, "
-                           "Mon_BimB, Mon_BimH, Mon_Disk, Mon_DSK_INC, Mon_SPOUSE) VALUES ((SELECT max(Kar_ID) "
-                           "FROM Kar_Spec), '000', '1403', '07', '01', 3, 75, 500200, 14998000, 1000000, "
-                           "16003000, 16003000, 1120210, 3200600, 480090, NULL, 0, 12.5, 500000)"_s));
+    ListBuilder lists(runner.cnn()->cnn());
+    const qlonglong karId = lists.workshop(
+        {.code = u"1234567890"_s, .pym = u"000"_s, .name = Long, .employer = u"زرين"_s, .address = u"قم, تهران"_s});
+    listId = ListKey(
+        lists.list({.karId = karId,
+                    .pym = u"000"_s,
+                    .yy = u"1403"_s,
+                    .mm = u"07"_s,
+                    .seq = u"01"_s,
+                    .totals = {3, 75, 500200, 14998000, 1000000, 16003000, 16003000, 1120210, 3200600, 480090, none},
+                    .disk = 0,
+                    .dskInc = 12.5,
+                    .spouse = 500000}));
     struct Person
     {
-        QVariantList employee;
-        QVariantList work;
+        ListBuilder::Person employee;
+        ListBuilder::Row work;
     };
     const Person people[] = {
-        {{u"0012345678"_s, u"زرين"_s, u" علي "_s, u"رضا"_s, u"123"_s, u"0012345678"_s, u"1370/01/15"_s, u"قم"_s, 1, 1},
-         {30, 500000, 15000000, 1000000, 200000, 16000000, 16000000, 1120000, u"14030701"_s, u"1403/07/30"_s,
-          u"123456"_s, u"دارو"_s, 10000, 500000}},
-        {{u"0087654321"_s, u"دارو"_s, u"رضا"_s, u"علي"_s, none, none, u"13700115"_s, Long, 0, 0},
-         {15, none, -5000, none, 300, 0, 0, 0, u"1403/07/01"_s, u"14030715"_s, none, u"قم"_s, none, 0}},
-        {{u"0011112222"_s, u"رضا"_s, u"زرين"_s, u"دارو"_s, u"9"_s, u"1234567890"_s, none, u"قم"_s, none, none},
-         {30, 100, 3000, 0, 0, 3000, 3000, 210, u"14030701"_s, u"14030730"_s, u"654321"_s, u"دارو"_s, 0, 0}},
+        {{.bim = u"0012345678"_s,
+          .lname = u"زرين"_s,
+          .fname = u" علي "_s,
+          .dname = u"رضا"_s,
+          .idNo = u"123"_s,
+          .idPlace = u"قم"_s,
+          .bdate = u"1370/01/15"_s,
+          .sex = 1,
+          .nat = 1,
+          .natCode = u"0012345678"_s},
+         {.amounts = {30, 500000, 15000000, 1000000, 200000, 16000000, 16000000, 1120000, 10000, 500000},
+          .jobCode = u"123456"_s,
+          .jobName = u"دارو"_s,
+          .sdate = u"14030701"_s,
+          .edate = u"1403/07/30"_s}},
+        {{.bim = u"0087654321"_s,
+          .lname = u"دارو"_s,
+          .fname = u"رضا"_s,
+          .dname = u"علي"_s,
+          .idNo = none,
+          .idPlace = Long,
+          .bdate = u"13700115"_s,
+          .sex = 0,
+          .nat = 0,
+          .natCode = none},
+         {.amounts = {15, none, -5000, none, 300, 0, 0, 0, none, 0},
+          .jobCode = none,
+          .jobName = u"قم"_s,
+          .sdate = u"1403/07/01"_s,
+          .edate = u"14030715"_s}},
+        {{.bim = u"0011112222"_s,
+          .lname = u"رضا"_s,
+          .fname = u"زرين"_s,
+          .dname = u"دارو"_s,
+          .idNo = u"9"_s,
+          .idPlace = u"قم"_s,
+          .bdate = none,
+          .sex = none,
+          .nat = none,
+          .natCode = u"1234567890"_s},
+         {.amounts = {30, 100, 3000, 0, 0, 3000, 3000, 210, 0, 0},
+          .jobCode = u"654321"_s,
+          .jobName = u"دارو"_s,
+          .sdate = u"14030701"_s,
+          .edate = u"14030730"_s}},
     };
-    for (const Person& p : people) {
-        ASSERT_TRUE(runner.IDU(u"INSERT INTO Bim_Spec (Per_Bim, Per_LName, Per_FName, Per_DName, Per_IdNo, "
-                               "Per_NatCod, Per_BDate, Per_IdPl1, Per_Sex, Per_Nat) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                               p.employee));
-        ASSERT_TRUE(runner.IDU(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, "
-                               "Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate, Wor_EDate, Wor_JobCod, "
-                               "Wor_JobName, Wor_INC, Wor_SPOUSE) VALUES ((SELECT max(ID) FROM Kar_Mon), "
-                               "(SELECT max(Per_ID) FROM Bim_Spec), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                               p.work));
+    for (Person p : people) {
+        p.work.listId = listId.bound();
+        p.work.perId = lists.person(p.employee);
+        lists.row(p.work);
     }
-    Recordset rs;
-    ASSERT_TRUE(runner.RunMySql(rs, u"SELECT max(ID) FROM Kar_Mon"_s));
-    listId = ListKey(rs.Fields(0).toLongLong());
 }
 
 } // namespace ListFileGolden

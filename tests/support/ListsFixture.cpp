@@ -1,4 +1,4 @@
-#include "tests/lists/ListsFixture.h"
+#include "tests/support/ListsFixture.h"
 
 #include "tests/support/ServerDatabase.h"
 
