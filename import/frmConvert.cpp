@@ -62,10 +62,6 @@ const QString MsgNotValid[6] = {u".فايل هويتي کارگاهها معتب
                                 u".فايل دستمزدها معتبر نمي باشد"_s,       QString(),
                                 u".فايل کارکرد ماهانه معتبر نمي باشد"_s,  u".فايل ريز کارکرد معتبر نمي باشد"_s};
 
-constexpr int CodeYesNo = PubMessageClass::BtnYesNo;
-constexpr int CodeStop = 4;
-constexpr int CodeNotice = PubMessageClass::BtnNotice;
-constexpr int CodeWarning = 32;
 constexpr int UnusedBox = 3;
 
 // The file of that name in the folder, whatever the letter case the previous program gave it.
@@ -185,20 +181,21 @@ void frmConvert::boxLeft(int Index)
 void frmConvert::cmdOK_Click()
 {
     // Only an explicit Yes goes on; a box closed without an answer is a No.
-    if (Check2->isChecked() && GlobalMessage().FarMsgBox(MsgEmptySure, CodeYesNo) != PubMessageClass::AnsYes)
+    if (Check2->isChecked() &&
+        GlobalMessage().FarMsgBox(MsgEmptySure, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     for (int index : CheckOrder) {
         if (txtDiskette[index]->text().trimmed().isEmpty()) {
-            GlobalMessage().FarMsgBox(MsgNoPath[index], CodeWarning);
+            GlobalMessage().FarMsgBox(MsgNoPath[index], PubMessageClass::IconExclamation);
             return;
         }
     }
-    if (GlobalMessage().FarMsgBox(MsgSure, CodeYesNo) != PubMessageClass::AnsYes)
+    if (GlobalMessage().FarMsgBox(MsgSure, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     cmdCancel->setEnabled(false);
     cmdOK->setEnabled(false);
     if (TransferTables()) {
-        GlobalMessage().FarMsgBox(MsgDone + u"\r\n"_s + m_outcome.report.text(), CodeNotice);
+        GlobalMessage().FarMsgBox(MsgDone + u"\r\n"_s + m_outcome.report.text(), PubMessageClass::BtnNotice);
         close();
         return;
     }
@@ -206,10 +203,10 @@ void frmConvert::cmdOK_Click()
     cmdOK->setEnabled(true);
     QString failed = WithRefusal(MsgFailed, m_outcome.refusal);
     if (m_outcome.invalidFile >= 0)
-        GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], CodeStop);
+        GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], PubMessageClass::IconStop);
     else if (m_outcome.kind == ImportOutcome::Kind::MissingWorkshop)
         failed += u"\r\n"_s + MsgMissingWorkshop.arg(m_outcome.detail);
-    GlobalMessage().FarMsgBox(failed, CodeWarning);
+    GlobalMessage().FarMsgBox(failed, PubMessageClass::IconExclamation);
 }
 
 bool frmConvert::TransferTables()
