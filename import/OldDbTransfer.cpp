@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/Recordset.h"
 #include "core/SqlExecutor.h"
+#include "core/Transaction.h"
 #include "import/ListFileAmounts.h"
 #include "lists/ListStore.h"
 #include "lists/ListTotals.h"
@@ -169,7 +170,28 @@ std::optional<QString> readTable(QSqlDatabase db, const SourceTable& table, Tabl
     return std::nullopt;
 }
 
-// Opened for reading only and read in one read transaction, so the source sees one state and is never written.
+// Read in one read transaction, so the source sees one state; it is never written.
+std::optional<QString> readTables(QSqlDatabase db, const QString& path, Source& source)
+{
+    Transaction reading(db);
+    if (!reading.began())
+        return failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), db.lastError().text());
+    // A file that is no database opens all the same; its first read tells.
+    QSqlQuery first(db);
+    if (!first.exec(u"SELECT count(*) FROM sqlite_master"_s))
+        return failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), first.lastError().text());
+    for (auto [table, into] : {std::pair{&EmployeeTable, &source.employees},
+                               {&WageTable, &source.wages},
+                               {&WorkshopTable, &source.workshops},
+                               {&HeaderTable, &source.headers},
+                               {&RowTable, &source.rows}}) {
+        if (std::optional<QString> failed = readTable(db, *table, *into))
+            return failed;
+    }
+    return std::nullopt;
+}
+
+// Opened for reading only.
 std::optional<QString> readSource(const QString& path, Source& source)
 {
     const QString name = u"old-source-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -181,19 +203,7 @@ std::optional<QString> readSource(const QString& path, Source& source)
         if (!QFileInfo(path).isFile() || !db.open()) {
             failed = failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), db.lastError().text());
         } else {
-            // A file that is no database opens all the same; its first read tells.
-            QSqlQuery begin(db);
-            if (!begin.exec(u"BEGIN"_s) || !begin.exec(u"SELECT count(*) FROM sqlite_master"_s))
-                failed = failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), begin.lastError().text());
-            for (auto [table, into] : {std::pair{&EmployeeTable, &source.employees},
-                                       {&WageTable, &source.wages},
-                                       {&WorkshopTable, &source.workshops},
-                                       {&HeaderTable, &source.headers},
-                                       {&RowTable, &source.rows}}) {
-                if (!failed)
-                    failed = readTable(db, *table, *into);
-            }
-            QSqlQuery(db).exec(u"ROLLBACK"_s);
+            failed = readTables(db, path, source);
             db.close();
         }
     }
