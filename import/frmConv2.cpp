@@ -90,16 +90,13 @@ void frmConv2::cmdOK_Click()
     cmdOK->setEnabled(false);
     cmdCancel->setEnabled(false);
     if (TransferOldDb()) {
-        const QString counts = m_outcome.report.text();
-        GlobalMessage().FarMsgBox(counts.isEmpty() ? MsgDone : MsgDone + u"\r\n"_s + counts,
-                                  PubMessageClass::BtnNotice);
+        GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::BtnNotice);
         close();
         return;
     }
     cmdOK->setEnabled(true);
     cmdCancel->setEnabled(true);
-    GlobalMessage().FarMsgBox(m_outcome.failure.isEmpty() ? MsgFailed : MsgFailed + u"\r\n"_s + m_outcome.failure,
-                              PubMessageClass::IconExclamation);
+    GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::IconExclamation);
 }
 
 bool frmConv2::TransferOldDb()
@@ -112,7 +109,7 @@ bool frmConv2::TransferOldDb()
         return false;
     }
     m_outcome = ::TransferOldDb(*m_run, source, Check2->isChecked(), {operation, FWProgressBar1, FWProgressBar2});
-    if (m_outcome.ok && !operation.commit())
-        m_outcome.ok = false;
-    return m_outcome.ok;
+    if (m_outcome.kind == ImportOutcome::Kind::Done && !operation.commit())
+        m_outcome.kind = ImportOutcome::Kind::Failed;
+    return m_outcome.kind == ImportOutcome::Kind::Done;
 }

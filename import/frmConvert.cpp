@@ -7,7 +7,6 @@
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "import/EmptyingControls.h"
-#include "import/InputFile.h"
 #include "import/PathBoxes.h"
 #include "import/TableTransfer.h"
 #include "platform/FileChooser.h"
@@ -51,7 +50,6 @@ const QString MsgEmptySure = u"در صورت وجود اطلاعات در سيس
 const QString MsgSure = u"آيا از انتقال اطلاعات جداول اطمينان داريد؟"_s;
 const QString MsgDone = u".عمليات انتقال اطلاعات با موفقيت انجام شد"_s;
 const QString MsgFailed = u".عمليات انتقال اطلاعات با مشکل مواجه شد"_s;
-const QString MsgMissingWorkshop = u"کارگاهي با کد %1 در فايل هويتي کارگاه ها و بانک اطلاعاتي يافت نشد"_s;
 // The boxes are checked in this order; each empty one has its notice.
 const int CheckOrder[5] = {2, 0, 1, 4, 5};
 const QString MsgNoPath[6] = {
@@ -195,18 +193,15 @@ void frmConvert::cmdOK_Click()
     cmdCancel->setEnabled(false);
     cmdOK->setEnabled(false);
     if (TransferTables()) {
-        GlobalMessage().FarMsgBox(MsgDone + u"\r\n"_s + m_outcome.report.text(), PubMessageClass::BtnNotice);
+        GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::BtnNotice);
         close();
         return;
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
-    QString failed = WithRefusal(MsgFailed, m_outcome.refusal);
     if (m_outcome.invalidFile >= 0)
         GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], PubMessageClass::IconStop);
-    else if (m_outcome.kind == ImportOutcome::Kind::MissingWorkshop)
-        failed += u"\r\n"_s + MsgMissingWorkshop.arg(m_outcome.detail);
-    GlobalMessage().FarMsgBox(failed, PubMessageClass::IconExclamation);
+    GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::IconExclamation);
 }
 
 bool frmConvert::TransferTables()

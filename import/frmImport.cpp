@@ -6,7 +6,6 @@
 #include "core/LongOperation.h"
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
-#include "import/InputFile.h"
 #include "import/JobTableImport.h"
 #include "import/PathBoxes.h"
 #include "platform/FileChooser.h"
@@ -119,7 +118,7 @@ void frmImport::cmdOK_Click()
     cmdCancel->setEnabled(false);
     cmdOK->setEnabled(false);
     if (ImportJobTable()) {
-        GlobalMessage().FarMsgBox(MsgDone + u"\r\n"_s + m_outcome.report.text(), PubMessageClass::BtnNotice);
+        GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::BtnNotice);
         close();
         return;
     }
@@ -127,7 +126,7 @@ void frmImport::cmdOK_Click()
     cmdOK->setEnabled(true);
     if (m_outcome.invalidFile >= 0)
         GlobalMessage().FarMsgBox(MsgNotValid, PubMessageClass::IconStop);
-    GlobalMessage().FarMsgBox(WithRefusal(MsgFailed, m_outcome.refusal), PubMessageClass::IconExclamation);
+    GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::IconExclamation);
 }
 
 bool frmImport::ImportJobTable()
