@@ -230,8 +230,8 @@ int main(int argc, char** argv)
             ClsRunSql runner;
             runner.setCnn(&GlobalConnection());
             LongOperation operation(&window, GlobalConnection());
-            const OldDbOutcome outcome = TransferOldDb(runner, source, false, {operation, nullptr, nullptr});
-            migrated = outcome.ok && operation.commit() && migrated;
+            const ImportOutcome outcome = TransferOldDb(runner, source, false, {operation, nullptr, nullptr});
+            migrated = outcome.kind == ImportOutcome::Kind::Done && operation.commit() && migrated;
         },
         [&] {
             ReleaseGlobalConnections();

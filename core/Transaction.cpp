@@ -12,6 +12,11 @@ Transaction::Transaction(clsConnection* connection)
     , m_depth(m_open ? connection->OpenTransactionCount() : 0)
 {}
 
+Transaction::Transaction(QSqlDatabase database)
+    : m_database(std::move(database))
+    , m_open(m_database.transaction())
+{}
+
 Transaction::~Transaction()
 {
     rollback();
@@ -22,6 +27,8 @@ bool Transaction::commit()
     if (!m_open)
         return false;
     m_open = false;
+    if (!m_connection)
+        return m_database.commit();
     if (m_connection->CommitTrans())
         return true;
     // A commit that failed and left this level open is taken back, so that nothing of the group stays half
@@ -36,5 +43,5 @@ bool Transaction::rollback()
     if (!m_open)
         return false;
     m_open = false;
-    return m_connection->RollBackTrans();
+    return m_connection ? m_connection->RollBackTrans() : m_database.rollback();
 }

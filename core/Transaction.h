@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSqlDatabase>
+
 class clsConnection;
 
 // A group of statements that stands or falls together: `Transaction t(conn); ...; return t.commit();`.
@@ -10,6 +12,9 @@ class Transaction
 public:
     explicit Transaction(clsConnection& connection);
     explicit Transaction(clsConnection* connection);
+    // A connection outside clsConnection, as a source opened only to be read: one plain transaction, never nested,
+    // and nothing said to the clerk; why it failed is the database's lastError().
+    explicit Transaction(QSqlDatabase database);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -21,7 +26,8 @@ public:
     bool rollback();
 
 private:
-    clsConnection* m_connection;
+    clsConnection* m_connection = nullptr;
+    QSqlDatabase m_database;
     bool m_open = false;
     int m_depth = 0;
 };

@@ -96,9 +96,6 @@ const QString MsgXmlBlanked = u"تعداد نويسه هاي غير مجاز ك�
 const QString SettingsSection = u"Diskette"_s;
 const QString FolderKey = u"Folder"_s;
 
-constexpr int CodeNotice = PubMessageClass::BtnNotice;
-constexpr int CodeWarning = 32;
-
 } // namespace
 
 frmDiskette::frmDiskette(QWidget* parent)
@@ -428,7 +425,7 @@ void frmDiskette::cmdOKxml_Click()
     }
     case XmlOutcome::SourceFailed: break; // the data layer has said why
     case XmlOutcome::ProtectedTarget:
-        GlobalMessage().FarMsgBox(MsgXmlProtected + u"\r\n"_s + target, CodeWarning);
+        GlobalMessage().FarMsgBox(MsgXmlProtected + u"\r\n"_s + target, PubMessageClass::IconExclamation);
         break;
     case XmlOutcome::CannotCreate:
     case XmlOutcome::WriteFailed: {
@@ -451,11 +448,11 @@ void frmDiskette::cmdOK_Click()
     const bool current = Features().disketteWindow;
     const DisketteTargets targets{txtDiskette[0]->text().trimmed(), txtDiskette[1]->text().trimmed()};
     if (targets.header.isEmpty()) {
-        GlobalMessage().FarMsgBox(MsgNoHeaderPath, CodeWarning);
+        GlobalMessage().FarMsgBox(MsgNoHeaderPath, PubMessageClass::IconExclamation);
         return;
     }
     if (targets.rows.isEmpty()) {
-        GlobalMessage().FarMsgBox(current ? MsgNoRowsPath : EarlierNoRowsPath, CodeWarning);
+        GlobalMessage().FarMsgBox(current ? MsgNoRowsPath : EarlierNoRowsPath, PubMessageClass::IconExclamation);
         return;
     }
     if (!CheckListTotals(*m_run, listId()))
@@ -487,10 +484,10 @@ void frmDiskette::cmdOK_Click()
     if (Settings* settings = AppContext::current().settings)
         settings->setText(SettingsSection, FolderKey, QFileInfo(targets.header).absolutePath());
     if (!m_counterRaised && !raiseCounter()) {
-        GlobalMessage().FarMsgBox(MsgCounterNotRaised, CodeWarning);
+        GlobalMessage().FarMsgBox(MsgCounterNotRaised, PubMessageClass::IconExclamation);
         return;
     }
-    GlobalMessage().FarMsgBox(current ? MsgDone : EarlierDone, CodeNotice);
+    GlobalMessage().FarMsgBox(current ? MsgDone : EarlierDone, PubMessageClass::BtnNotice);
 }
 
 bool frmDiskette::raiseCounter()
@@ -506,29 +503,32 @@ void frmDiskette::reportFailure(const DisketteResult& result)
                              u"\r\n"_s + MsgCannotCreate2,
                          MessageService::Buttons::Ok, MessageService::Icon::Question);
         break;
-    case Outcome::SameFile: GlobalMessage().FarMsgBox(MsgSameFile, CodeWarning); break;
+    case Outcome::SameFile: GlobalMessage().FarMsgBox(MsgSameFile, PubMessageClass::IconExclamation); break;
     case Outcome::ProtectedTarget:
-        GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + result.target, CodeWarning);
+        GlobalMessage().FarMsgBox(MsgProtected + u"\r\n"_s + result.target, PubMessageClass::IconExclamation);
         break;
     case Outcome::ValueRefused:
         GlobalMessage().FarMsgBox(
             MsgValue + result.failure->field +
                 (result.failure->person.isEmpty() ? QString() : u"\r\n"_s + result.failure->person),
-            CodeWarning);
+            PubMessageClass::IconExclamation);
         break;
     case Outcome::WriteFailed:
-        GlobalMessage().FarMsgBox(WholeFile::whyNotWritten(result.target, result.error), CodeWarning);
+        GlobalMessage().FarMsgBox(WholeFile::whyNotWritten(result.target, result.error),
+                                  PubMessageClass::IconExclamation);
         break;
-    case Outcome::RowsNotReplaced: GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, CodeWarning); break;
+    case Outcome::RowsNotReplaced:
+        GlobalMessage().FarMsgBox(MsgRowsNotReplaced + result.target, PubMessageClass::IconExclamation);
+        break;
     case Outcome::BadTemplate:
         GlobalMessage().FarMsgBox(MsgBadTemplate + u"\r\n"_s + result.target +
                                       (result.failure ? u"\r\n"_s + result.failure->field : QString()),
-                                  CodeWarning);
+                                  PubMessageClass::IconExclamation);
         break;
-    case Outcome::NoRows: GlobalMessage().FarMsgBox(MsgNoRows, CodeWarning); break;
+    case Outcome::NoRows: GlobalMessage().FarMsgBox(MsgNoRows, PubMessageClass::IconExclamation); break;
     default: break;
     }
-    GlobalMessage().FarMsgBox(Features().disketteWindow ? MsgFailed : EarlierFailed, CodeWarning);
+    GlobalMessage().FarMsgBox(Features().disketteWindow ? MsgFailed : EarlierFailed, PubMessageClass::IconExclamation);
 }
 
 // An export cut off earlier in one of these folders is cleaned up and told once.
@@ -542,7 +542,7 @@ void frmDiskette::tellInterrupted(const QStringList& paths)
     for (const QString& folder : folders)
         files += WholeFile::interrupted(folder);
     if (!files.isEmpty())
-        GlobalMessage().FarMsgBox(MsgInterrupted + u"\r\n"_s + files.join(u"\r\n"_s), CodeWarning);
+        GlobalMessage().FarMsgBox(MsgInterrupted + u"\r\n"_s + files.join(u"\r\n"_s), PubMessageClass::IconExclamation);
 }
 
 void frmDiskette::showHelp()

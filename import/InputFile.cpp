@@ -99,8 +99,3 @@ QString RefusalText(const InputRefusal& refusal)
     }
     return LineFile.arg(leftToRight(refusal.file), reason);
 }
-
-QString WithRefusal(const QString& notice, const std::optional<InputRefusal>& refusal)
-{
-    return refusal ? notice + u"\r\n"_s + RefusalText(*refusal) : notice;
-}

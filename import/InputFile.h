@@ -40,5 +40,3 @@ std::optional<InputRefusal> CheckFields(const clsDbfRecordset& rs, const InputFi
 
 // The file and the reason, in Persian, for the lines under a failure notice.
 QString RefusalText(const InputRefusal& refusal);
-// The notice with the refusal's line under it, where there is one.
-QString WithRefusal(const QString& notice, const std::optional<InputRefusal>& refusal);

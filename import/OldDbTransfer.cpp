@@ -1,10 +1,13 @@
 #include "import/OldDbTransfer.h"
 
 #include "core/ClsRunSql.h"
+#include "core/ColumnSql.h"
 #include "core/LongOperation.h"
 #include "core/NumberText.h"
 #include "core/Recordset.h"
 #include "core/SqlExecutor.h"
+#include "core/Transaction.h"
+#include "import/ImportTarget.h"
 #include "import/ListFileAmounts.h"
 #include "lists/ListStore.h"
 #include "lists/ListTotals.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +38,87 @@ const QString Workshops = u"کارگاه ها"_s;
 const QString Lists = u"ليست هاي ماهانه"_s;
 const QString Rows = u"ريز کارکرد ليست ها"_s;
 
-// A table of the source: the columns read, in the order the inserts take them, and the order of its rows. A source
-// that lacks one is not read at all.
+// A source column and the member of the row it fills: a text, or an amount a list file may have to carry.
+template <typename Row> struct SourceColumn
+{
+    QString name;
+    QVariant Row::*member;
+    bool amount = false;
+};
+template <typename Row> using SourceColumns = QList<SourceColumn<Row>>;
+
+// A wage row as the migration reads and writes it; the working database names its columns as the source does.
+struct Wage
+{
+    QVariant Per_YY, Per_MM, Per_Wage, Per_RMaz, per_opno, per_Update;
+};
+
+using E = ImportedEmployee;
+const SourceColumns<E> EmployeeColumns = {
+    {u"per_BIM"_s, &E::Per_Bim},       {u"per_Pers"_s, &E::Per_Pers},         {u"per_Fname"_s, &E::Per_FName},
+    {u"per_Lname"_s, &E::Per_LName},   {u"per_Dname"_s, &E::Per_DName},       {u"per_IDno"_s, &E::Per_IdNo},
+    {u"per_IDpl1"_s, &E::Per_IdPl1},   {u"per_IDPL2"_s, &E::Per_IdPl2},       {u"per_Bdate"_s, &E::Per_BDate},
+    {u"per_BPL"_s, &E::Per_BPL},       {u"per_sex"_s, &E::Per_Sex, true},     {u"per_stat"_s, &E::Per_Stat},
+    {u"per_st_dat"_s, &E::Per_St_Dat}, {u"per_nat"_s, &E::Per_Nat, true},     {u"per_Ndate"_s, &E::Per_NDate},
+    {u"per_Body"_s, &E::Per_Body},     {u"per_Odate"_s, &E::Per_ODate},       {u"per_knw"_s, &E::Per_Knw},
+    {u"per_Type"_s, &E::Per_Type},     {u"per_job"_s, &E::Per_Job},           {u"per_opno"_s, &E::Per_OpNo},
+    {u"per_update"_s, &E::Per_UpDate}, {u"per_flagkind"_s, &E::Per_FlagKind}, {u"per_jobname"_s, &E::Per_JobName},
+    {u"per_natcod"_s, &E::Per_NatCod},
+};
+const SourceColumns<Wage> WageColumns = {
+    {u"Per_YY"_s, &Wage::Per_YY},           {u"Per_MM"_s, &Wage::Per_MM},     {u"Per_Wage"_s, &Wage::Per_Wage, true},
+    {u"Per_Rmaz"_s, &Wage::Per_RMaz, true}, {u"Per_opno"_s, &Wage::per_opno}, {u"Per_update"_s, &Wage::per_Update},
+};
+using W = ImportedWorkshop;
+const SourceColumns<W> WorkshopColumns = {
+    {u"Kar_code"_s, &W::Kar_Code},     {u"kar_pym"_s, &W::Kar_pym},   {u"Kar_Name"_s, &W::Kar_Name},
+    {u"Kar_Mang"_s, &W::Kar_Mang},     {u"Kar_Adrs"_s, &W::Kar_Adrs}, {u"Kar_Rate"_s, &W::Kar_Rate},
+    {u"Kar_update"_s, &W::KAR_UPDATE}, {u"Kar_opno"_s, &W::KAR_OPNO},
+};
+using H = ImportedListHeader;
+const SourceColumns<H> HeaderColumns = {
+    {u"monPym"_s, &H::MonPym},
+    {u"Mon_YY"_s, &H::Mon_YY},
+    {u"Mon_MM"_s, &H::Mon_MM},
+    {u"Mon_seq"_s, &H::Mon_Seq},
+    {u"Mon_Bimeh"_s, &H::Mon_Bimeh, true},
+    {u"Mon_Tdd"_s, &H::Mon_Tdd, true},
+    {u"Mon_Trooz"_s, &H::Mon_TRooz, true},
+    {u"Mon_TMah"_s, &H::Mon_TMah, true},
+    {u"Mon_Tmaz"_s, &H::Mon_TMaz, true},
+    {u"Mon_Tmash"_s, &H::Mon_TMash, true},
+    {u"Mon_Ttotl"_s, &H::Mon_TTotl, true},
+    {u"Mon_bimK"_s, &H::Mon_BimK, true},
+    {u"Mon_bimF"_s, &H::Mon_BimF, true},
+    {u"Mon_bimB"_s, &H::Mon_BimB, true},
+    {u"Mon_Type"_s, &H::Mon_Type},
+    {u"Mon_step"_s, &H::Mon_Step},
+    {u"Mon_Ltype"_s, &H::Mon_LType},
+    {u"Mon_disk"_s, &H::Mon_Disk, true},
+    {u"Mon_opno"_s, &H::Mon_OpNo},
+    {u"Mon_update"_s, &H::Mon_UpDate},
+    {u"Mon_bimH"_s, &H::Mon_BimH, true},
+};
+using R = ImportedListRow;
+const SourceColumns<R> RowColumns = {
+    {u"wor_Days"_s, &R::Wor_Days, true}, {u"wor_wage"_s, &R::Wor_Wage, true},   {u"wor_totw"_s, &R::Wor_TotW, true},
+    {u"wor_rmaz"_s, &R::Wor_RMaz, true}, {u"wor_totE"_s, &R::Wor_TotE, true},   {u"wor_totM"_s, &R::Wor_TotM, true},
+    {u"wor_totH"_s, &R::Wor_TotH, true}, {u"wor_bimK"_s, &R::Wor_BimK, true},   {u"wor_sdate"_s, &R::Wor_SDate},
+    {u"wor_edate"_s, &R::Wor_EDate},     {u"wor_flag"_s, &R::WOR_FLAG},         {u"wor_opno"_s, &R::WOR_OPNO},
+    {u"wor_update"_s, &R::WOR_UPDATE},   {u"wor_radif"_s, &R::Wor_Radif, true}, {u"wor_jobCod"_s, &R::Wor_JobCod},
+    {u"wor_jobName"_s, &R::Wor_JobName},
+};
+
+template <typename Row> QStringList namesOf(const SourceColumns<Row>& columns)
+{
+    QStringList names;
+    for (const SourceColumn<Row>& column : columns)
+        names << column.name;
+    return names;
+}
+
+// A table of the source: its keys and the columns its rows fill, and the order of its rows. A source that lacks
+// one is not read at all.
 struct SourceTable
 {
     QString name;
@@ -44,35 +127,12 @@ struct SourceTable
     QString sql() const { return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + name + u" ORDER BY "_s + order; }
 };
 
-const SourceTable EmployeeTable{u"Bim_spec"_s,
-                                {u"Per_ID"_s,    u"per_BIM"_s,  u"per_Pers"_s,   u"per_Fname"_s,    u"per_Lname"_s,
-                                 u"per_Dname"_s, u"per_IDno"_s, u"per_IDpl1"_s,  u"per_IDPL2"_s,    u"per_Bdate"_s,
-                                 u"per_BPL"_s,   u"per_sex"_s,  u"per_stat"_s,   u"per_st_dat"_s,   u"per_nat"_s,
-                                 u"per_Ndate"_s, u"per_Body"_s, u"per_Odate"_s,  u"per_knw"_s,      u"per_Type"_s,
-                                 u"per_job"_s,   u"per_opno"_s, u"per_update"_s, u"per_flagkind"_s, u"per_jobname"_s,
-                                 u"per_natcod"_s},
-                                u"Per_ID"_s};
-const SourceTable WageTable{
-    u"Bim_Wage"_s,
-    {u"Per_ID"_s, u"Per_YY"_s, u"Per_MM"_s, u"Per_Wage"_s, u"Per_Rmaz"_s, u"Per_opno"_s, u"Per_update"_s},
-    u"Per_ID, Per_YY, Per_MM"_s};
-const SourceTable WorkshopTable{u"Kar_spec"_s,
-                                {u"Kar_ID"_s, u"Kar_code"_s, u"kar_pym"_s, u"Kar_Name"_s, u"Kar_Mang"_s, u"Kar_Adrs"_s,
-                                 u"Kar_Rate"_s, u"Kar_update"_s, u"Kar_opno"_s},
-                                u"Kar_ID"_s};
-const SourceTable HeaderTable{u"Kar_Mon"_s,
-                              {u"ID"_s,       u"Mon_Kar_ID"_s, u"monPym"_s,    u"Mon_YY"_s,    u"Mon_MM"_s,
-                               u"Mon_seq"_s,  u"Mon_Bimeh"_s,  u"Mon_Tdd"_s,   u"Mon_Trooz"_s, u"Mon_TMah"_s,
-                               u"Mon_Tmaz"_s, u"Mon_Tmash"_s,  u"Mon_Ttotl"_s, u"Mon_bimK"_s,  u"Mon_bimF"_s,
-                               u"Mon_bimB"_s, u"Mon_Type"_s,   u"Mon_step"_s,  u"Mon_Ltype"_s, u"Mon_disk"_s,
-                               u"Mon_opno"_s, u"Mon_update"_s, u"Mon_bimH"_s},
-                              u"ID"_s};
-const SourceTable RowTable{u"Kar_Work"_s,
-                           {u"ID"_s, u"Per_ID"_s, u"wor_Days"_s, u"wor_wage"_s, u"wor_totw"_s, u"wor_rmaz"_s,
-                            u"wor_totE"_s, u"wor_totM"_s, u"wor_totH"_s, u"wor_bimK"_s, u"wor_sdate"_s, u"wor_edate"_s,
-                            u"wor_flag"_s, u"wor_opno"_s, u"wor_update"_s, u"wor_radif"_s, u"wor_jobCod"_s,
-                            u"wor_jobName"_s},
-                           u"ID, Per_ID"_s};
+const SourceTable EmployeeTable{u"Bim_spec"_s, QStringList{u"Per_ID"_s} + namesOf(EmployeeColumns), u"Per_ID"_s};
+const SourceTable WageTable{u"Bim_Wage"_s, QStringList{u"Per_ID"_s} + namesOf(WageColumns),
+                            u"Per_ID, Per_YY, Per_MM"_s};
+const SourceTable WorkshopTable{u"Kar_spec"_s, QStringList{u"Kar_ID"_s} + namesOf(WorkshopColumns), u"Kar_ID"_s};
+const SourceTable HeaderTable{u"Kar_Mon"_s, QStringList{u"ID"_s, u"Mon_Kar_ID"_s} + namesOf(HeaderColumns), u"ID"_s};
+const SourceTable RowTable{u"Kar_Work"_s, QStringList{u"ID"_s, u"Per_ID"_s} + namesOf(RowColumns), u"ID, Per_ID"_s};
 
 // Why the source could not be read, naming the file or the table.
 const QString SourceNotOpened = u"بانک اطلاعات قبلي %1 باز نشد."_s;
@@ -89,44 +149,33 @@ const QString NoValue = u"(خالي)"_s;
 const QString TableNotWritten = u"«%1» در بانک اطلاعات جاري نوشته نشد."_s;
 const QString WorkingNotReady = u"بانک اطلاعات جاري براي انتقال آماده نشد."_s;
 
-const QString InsertEmployee =
-    u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1, per_IDPL2, "
-    "Per_BDate, per_BPL, Per_Sex, per_STAT, per_ST_DAT, Per_Nat, per_NDATE, per_BODY, per_ODATE, per_KNW, per_TYPE, "
-    "Per_Job, per_OPNO, per_UPDATE, per_FLAGKIND, Per_JobName, Per_NatCod) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString InsertIdentity =
-    u"INSERT INTO Support (risuID, risuFname, risuLname, risuDname, risuIDno, risuBdate, SexCode, NationCode, "
-    "risuNatCode, Bim_PERS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString InsertWage = u"INSERT INTO Bim_Wage (Per_ID, Per_YY, Per_MM, Per_Wage, Per_RMaz, per_opno, per_Update) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
-const QString InsertWorkshop = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
-                               "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
+const QString WageSql = ColumnSql::Insert(u"Bim_Wage"_s, QStringList{u"Per_ID"_s} + namesOf(WageColumns));
 // List rows go in groups: one statement per row would cost more than the rows themselves. Any failure stops the
 // whole migration, so a group fails no differently from a row.
 constexpr int RowsPerInsert = 64;
 
-// Where Wor_Radif stands among a row's values: after list, person and contract row, columns 2 to 17 of the source
-// query.
-constexpr int RowNumberParameter = 3 + 15 - 2;
-
-// The lists go between the wages and the workshops they refer to.
-const QString EmptyWagesSql = u"DELETE FROM Bim_Wage"_s;
-const QStringList EmptyingSql = {u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s, u"DELETE FROM Bim_Spec"_s};
+// A source table read whole. Its columns are found by name once a table, not once a cell.
+struct Table
+{
+    Recordset rows;
+    int size() const { return rows.RecordCount(); }
+    int column(const QString& name) const { return rows.FieldIndex(name); }
+};
 
 // A row of a source table; its cells become values only when asked for.
 struct Record
 {
-    const Recordset* table;
+    const Table* table;
     int row;
-    QVariant value(int field) const { return table->value(row, field); }
+    QVariant value(int column) const { return table->rows.value(row, column); }
 };
 
-// A source table read whole, with its columns in the order of its query.
-struct Table
+// The rows of a table, each with the columns its pass reads.
+struct RowsOf
 {
     struct Iterator
     {
-        const Recordset* table;
+        const Table* table;
         int row;
         Record operator*() const { return {table, row}; }
         Iterator& operator++()
@@ -136,10 +185,22 @@ struct Table
         }
         bool operator!=(const Iterator& other) const { return row != other.row; }
     };
-    Recordset rows;
-    int size() const { return rows.RecordCount(); }
-    Iterator begin() const { return {&rows, 0}; }
-    Iterator end() const { return {&rows, size()}; }
+    const Table& table;
+    Iterator begin() const { return {&table, 0}; }
+    Iterator end() const { return {&table, table.size()}; }
+};
+
+// A column table with each column's place in the source table.
+template <typename Row> struct Placed
+{
+    const SourceColumns<Row>& columns;
+    std::vector<int> places;
+    Placed(const Table& table, const SourceColumns<Row>& of)
+        : columns(of)
+    {
+        for (const SourceColumn<Row>& column : of)
+            places.push_back(table.column(column.name));
+    }
 };
 
 struct Source
@@ -169,7 +230,28 @@ std::optional<QString> readTable(QSqlDatabase db, const SourceTable& table, Tabl
     return std::nullopt;
 }
 
-// Opened for reading only and read in one read transaction, so the source sees one state and is never written.
+// Read in one read transaction, so the source sees one state; it is never written.
+std::optional<QString> readTables(QSqlDatabase db, const QString& path, Source& source)
+{
+    Transaction reading(db);
+    if (!reading.began())
+        return failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), db.lastError().text());
+    // A file that is no database opens all the same; its first read tells.
+    QSqlQuery first(db);
+    if (!first.exec(u"SELECT count(*) FROM sqlite_master"_s))
+        return failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), first.lastError().text());
+    for (auto [table, into] : {std::pair{&EmployeeTable, &source.employees},
+                               {&WageTable, &source.wages},
+                               {&WorkshopTable, &source.workshops},
+                               {&HeaderTable, &source.headers},
+                               {&RowTable, &source.rows}}) {
+        if (std::optional<QString> failed = readTable(db, *table, *into))
+            return failed;
+    }
+    return std::nullopt;
+}
+
+// Opened for reading only.
 std::optional<QString> readSource(const QString& path, Source& source)
 {
     const QString name = u"old-source-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -181,19 +263,7 @@ std::optional<QString> readSource(const QString& path, Source& source)
         if (!QFileInfo(path).isFile() || !db.open()) {
             failed = failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), db.lastError().text());
         } else {
-            // A file that is no database opens all the same; its first read tells.
-            QSqlQuery begin(db);
-            if (!begin.exec(u"BEGIN"_s) || !begin.exec(u"SELECT count(*) FROM sqlite_master"_s))
-                failed = failure(SourceNotOpened.arg(QDir::toNativeSeparators(path)), begin.lastError().text());
-            for (auto [table, into] : {std::pair{&EmployeeTable, &source.employees},
-                                       {&WageTable, &source.wages},
-                                       {&WorkshopTable, &source.workshops},
-                                       {&HeaderTable, &source.headers},
-                                       {&RowTable, &source.rows}}) {
-                if (!failed)
-                    failed = readTable(db, *table, *into);
-            }
-            QSqlQuery(db).exec(u"ROLLBACK"_s);
+            failed = readTables(db, path, source);
             db.close();
         }
     }
@@ -204,6 +274,28 @@ std::optional<QString> readSource(const QString& path, Source& source)
 QString text(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+// A control character in a text becomes a blank: a line break in a name would break the text form of the list
+// files. True when one did.
+bool blankControls(QString& text)
+{
+    bool replaced = false;
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = u' ';
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
+// A key as its row is written: what the migration looks up is what it wrote.
+QString keyText(const QVariant& value)
+{
+    QString key = text(value);
+    blankControls(key);
+    return key;
 }
 
 // A list as the clerk knows it: workshop, contract row, year, month and number, a missing one said so.
@@ -230,24 +322,24 @@ QString twoDigitYear(const QString& year)
 class Transfer
 {
 public:
-    Transfer(ClsRunSql& working, OldDbProgress progress, ImportReport& report)
+    Transfer(ClsRunSql& working, OldDbProgress progress, ImportOutcome& outcome)
         : m_run(working)
         , m_progress(progress)
-        , m_report(report)
+        , m_outcome(outcome)
+        , m_report(outcome.report)
+        , m_target(working)
     {}
 
     bool run(const Source& source, bool emptyFirst);
-    const QString& failure() const { return m_failure; }
 
 private:
     // A value as its column takes it: missing stays missing, numeric text becomes a number, a control character
     // in a text becomes a blank. Nothing when text stands where a number belongs.
     std::optional<QVariant> number(const QVariant& value) const;
     QVariant textValue(const QVariant& value);
-    // The record's columns at those positions, each as text or number; nothing when one is not a number or is an
-    // amount no list file can carry, with the reason in m_refused.
-    std::optional<QVariantList> values(const Record& record, std::initializer_list<int> columns,
-                                       std::initializer_list<int> numbers, QVariantList leading = {});
+    // The record's columns into the row, each as text or number; false when one is not a number or is an amount
+    // no list file can carry, with the reason in m_refused.
+    template <typename Row> bool read(const Record& record, const Placed<Row>& columns, Row& into);
 
     bool loadWorking(bool emptyFirst);
     bool employees(const Source& source);
@@ -260,21 +352,17 @@ private:
 
     void begin(qint64 records);
     void next();
-    std::optional<qlonglong> keyOf(const QString& sql, const QVariantList& params);
 
     ClsRunSql& m_run;
     OldDbProgress m_progress;
+    ImportOutcome& m_outcome;
     ImportReport& m_report;
+    ImportTarget m_target;
     qint64 m_position = 0;
-    QString m_failure;
-    SkipReason m_refused = SkipReason::NotANumber; // why values() gave nothing
+    SkipReason m_refused = SkipReason::NotANumber; // why read() gave nothing
 
-    // The working database as it stands, and what this run adds to it.
-    QHash<QString, qlonglong> m_employeeByBim;
-    QHash<QString, QString> m_bimByPers, m_bimByNatCod;
-    QSet<QString> m_identities;
-    QSet<QString> m_wagePeriods; // new Per_ID, year cut, month
-    QHash<QString, qlonglong> m_workshopByCodeRow;
+    // The working database's wages and lists as they stand, and what this run adds to them.
+    QSet<QString> m_wagePeriods;           // new Per_ID, year cut, month
     QSet<QString> m_listKeys;              // new Kar_ID, year cut, month, number: lists there before the run
     QHash<QString, qlonglong> m_listByKey; // the same key: lists this run made
 
@@ -311,40 +399,32 @@ QVariant Transfer::textValue(const QVariant& value)
     if (value.isNull())
         return QVariant(QMetaType::fromType<QString>());
     QString result = value.toString();
-    bool replaced = false;
-    for (QChar& c : result) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            c = u' ';
-            replaced = true;
-        }
-    }
-    if (replaced)
+    if (blankControls(result))
         ++m_report.controlTexts;
     return result;
 }
 
-std::optional<QVariantList> Transfer::values(const Record& record, std::initializer_list<int> columns,
-                                             std::initializer_list<int> numbers, QVariantList leading)
+template <typename Row> bool Transfer::read(const Record& record, const Placed<Row>& placed, Row& into)
 {
-    QVariantList result = std::move(leading);
-    result.reserve(result.size() + int(columns.size()));
-    for (int column : columns) {
-        if (std::find(numbers.begin(), numbers.end(), column) != numbers.end()) {
-            const std::optional<QVariant> value = number(record.value(column));
-            if (!value) {
-                m_refused = SkipReason::NotANumber;
-                return std::nullopt;
-            }
-            if (const std::optional<SkipReason> refused = ListFileRefusal(record.table->FieldName(column), *value)) {
-                m_refused = *refused;
-                return std::nullopt;
-            }
-            result << *value;
-        } else {
-            result << textValue(record.value(column));
+    for (qsizetype i = 0; i < placed.columns.size(); ++i) {
+        const SourceColumn<Row>& column = placed.columns[i];
+        const QVariant cell = record.value(placed.places[size_t(i)]);
+        if (!column.amount) {
+            into.*column.member = textValue(cell);
+            continue;
         }
+        const std::optional<QVariant> value = number(cell);
+        if (!value) {
+            m_refused = SkipReason::NotANumber;
+            return false;
+        }
+        if (const std::optional<SkipReason> refused = ListFileRefusal(column.name, *value)) {
+            m_refused = *refused;
+            return false;
+        }
+        into.*column.member = *value;
     }
-    return result;
+    return true;
 }
 
 void Transfer::begin(qint64 records)
@@ -360,47 +440,15 @@ void Transfer::next()
     m_progress.operation.yield();
 }
 
-std::optional<qlonglong> Transfer::keyOf(const QString& sql, const QVariantList& params)
-{
-    Recordset rs;
-    if (!m_run.RunMySql(rs, sql, params) || rs.RecordCount() == 0)
-        return std::nullopt;
-    return rs.Fields(0).toLongLong();
-}
-
 bool Transfer::loadWorking(bool emptyFirst)
 {
-    if (emptyFirst) {
-        if (!m_run.IDU(EmptyWagesSql) || !ListStore(m_run).removeAllLists())
-            return false;
-        for (const QString& sql : EmptyingSql) {
-            if (!m_run.IDU(sql))
-                return false;
-        }
-    }
+    if ((emptyFirst && !m_target.emptyAll()) || !m_target.load())
+        return false;
     Recordset rs;
-    if (!m_run.RunMySql(rs, u"SELECT Per_ID, Per_Bim, Per_Pers, Per_NatCod FROM Bim_Spec"_s))
-        return false;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        const QString bim = text(rs.Fields(1));
-        m_employeeByBim.insert(bim, rs.Fields(0).toLongLong());
-        if (!text(rs.Fields(2)).isEmpty())
-            m_bimByPers.insert(text(rs.Fields(2)), bim);
-        if (!text(rs.Fields(3)).isEmpty())
-            m_bimByNatCod.insert(text(rs.Fields(3)), bim);
-    }
-    if (!m_run.RunMySql(rs, u"SELECT risuID FROM Support"_s))
-        return false;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-        m_identities.insert(text(rs.Fields(0)));
     if (!m_run.RunMySql(rs, u"SELECT Per_ID, Per_YY, Per_MM FROM Bim_Wage"_s))
         return false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
         m_wagePeriods.insert(text(rs.Fields(0)) + u'|' + twoDigitYear(text(rs.Fields(1))) + u'|' + text(rs.Fields(2)));
-    if (!m_run.RunMySql(rs, u"SELECT Kar_ID, Kar_Code, Kar_pym FROM Kar_Spec"_s))
-        return false;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-        m_workshopByCodeRow.insert(text(rs.Fields(1)) + u'|' + text(rs.Fields(2)), rs.Fields(0).toLongLong());
     if (!m_run.RunMySql(rs, u"SELECT Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq FROM Kar_Mon"_s))
         return false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -412,48 +460,40 @@ bool Transfer::loadWorking(bool emptyFirst)
 
 bool Transfer::employees(const Source& source)
 {
-    begin(source.employees.size());
-    for (const Record& record : source.employees) {
+    const Table& table = source.employees;
+    const int oldKey = table.column(u"Per_ID"_s), bimColumn = table.column(u"per_BIM"_s),
+              persColumn = table.column(u"per_Pers"_s), natCodColumn = table.column(u"per_natcod"_s);
+    const Placed<ImportedEmployee> columns(table, EmployeeColumns);
+    begin(table.size());
+    for (const Record& record : RowsOf{table}) {
         next();
-        const qlonglong oldId = record.value(0).toLongLong();
-        const QString bim = text(record.value(1));
-        const QString pers = text(record.value(2));
-        const QString natCod = text(record.value(25));
+        const qlonglong oldId = record.value(oldKey).toLongLong();
+        const QString bim = keyText(record.value(bimColumn));
+        const QString pers = keyText(record.value(persColumn));
+        const QString natCod = keyText(record.value(natCodColumn));
         m_oldBim.insert(oldId, bim);
         if (bim.isEmpty()) {
             m_report.skip(Employees, SkipReason::EmptyKey);
             continue;
         }
-        if (m_employeeByBim.contains(bim)) {
+        if (m_target.employee(bim)) {
             m_report.skip(Employees, SkipReason::AlreadyPresent);
             continue;
         }
-        // The working database keeps personnel numbers and national codes unique; the refusal is decided here,
-        // since a failed statement would end the whole transaction on the server.
-        if ((!pers.isEmpty() && m_bimByPers.value(pers, bim) != bim) ||
-            (!natCod.isEmpty() && m_bimByNatCod.value(natCod, bim) != bim)) {
+        // The refusal is decided here, since a failed statement would end the whole transaction on the server.
+        if (m_target.numbersTaken(pers, natCod)) {
             m_refusedEmployees.insert(oldId);
             m_report.skip(Employees, SkipReason::UniqueKey);
             continue;
         }
-        const std::optional<QVariantList> params =
-            values(record, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25},
-                   {11, 14});
-        if (!params) {
+        ImportedEmployee employee;
+        if (!read(record, columns, employee)) {
             m_refusedEmployees.insert(oldId);
             m_report.skip(Employees, m_refused);
             continue;
         }
-        if (!m_run.IDU(InsertEmployee, *params))
+        if (!m_target.addEmployee(employee))
             return false;
-        const std::optional<qlonglong> newId = keyOf(u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s, {bim});
-        if (!newId)
-            return false;
-        m_employeeByBim.insert(bim, *newId);
-        if (!pers.isEmpty())
-            m_bimByPers.insert(pers, bim);
-        if (!natCod.isEmpty())
-            m_bimByNatCod.insert(natCod, bim);
         m_report.imported(Employees);
     }
     return true;
@@ -462,30 +502,41 @@ bool Transfer::employees(const Source& source)
 // Only employees that have no identity row get one; rows already there, photos included, are never touched.
 bool Transfer::identities(const Source& source)
 {
+    const Table& table = source.employees;
+    const int oldKey = table.column(u"Per_ID"_s), bimColumn = table.column(u"per_BIM"_s);
+    const Placed<ImportedEmployee> columns(table, EmployeeColumns);
     // The employees' texts were counted once already, as they were copied.
     const int countedTexts = m_report.controlTexts;
-    begin(source.employees.size());
-    for (const Record& record : source.employees) {
+    begin(table.size());
+    for (const Record& record : RowsOf{table}) {
         next();
-        const QString bim = text(record.value(1));
-        if (bim.isEmpty() || m_refusedEmployees.contains(record.value(0).toLongLong()) ||
-            !m_employeeByBim.contains(bim)) {
+        const QString bim = keyText(record.value(bimColumn));
+        if (bim.isEmpty() || m_refusedEmployees.contains(record.value(oldKey).toLongLong()) ||
+            !m_target.employee(bim)) {
             continue;
         }
-        if (m_identities.contains(bim)) {
+        if (m_target.hasIdentity(bim)) {
             m_report.skip(Identities, SkipReason::AlreadyPresent);
             continue;
         }
-        std::optional<QVariantList> params = values(record, {1, 3, 4, 5, 6, 9, 11, 14, 25, 2}, {11, 14});
-        if (!params) {
+        ImportedEmployee e;
+        if (!read(record, columns, e)) {
             m_report.skip(Identities, m_refused);
             continue;
         }
-        if (!(*params)[5].isNull())
-            (*params)[5] = (*params)[5].toString().remove(u'/').left(8);
-        if (!m_run.IDU(InsertIdentity, *params))
+        const QVariant birth = e.Per_BDate.isNull() ? e.Per_BDate : e.Per_BDate.toString().remove(u'/').left(8);
+        const ImportedIdentity identity{.risuID = e.Per_Bim,
+                                        .risuFname = e.Per_FName,
+                                        .risuLname = e.Per_LName,
+                                        .risuDname = e.Per_DName,
+                                        .risuIDno = e.Per_IdNo,
+                                        .risuBdate = birth,
+                                        .SexCode = e.Per_Sex,
+                                        .NationCode = e.Per_Nat,
+                                        .risuNatCode = e.Per_NatCod,
+                                        .Bim_pers = e.Per_Pers};
+        if (!m_target.addIdentity(identity))
             return false;
-        m_identities.insert(bim);
         m_report.imported(Identities);
     }
     m_report.controlTexts = countedTexts;
@@ -494,34 +545,40 @@ bool Transfer::identities(const Source& source)
 
 bool Transfer::wages(const Source& source)
 {
-    begin(source.wages.size());
-    for (const Record& record : source.wages) {
+    const Table& table = source.wages;
+    const int personColumn = table.column(u"Per_ID"_s), yearColumn = table.column(u"Per_YY"_s),
+              monthColumn = table.column(u"Per_MM"_s);
+    const Placed<Wage> columns(table, WageColumns);
+    begin(table.size());
+    for (const Record& record : RowsOf{table}) {
         next();
-        const qlonglong oldPerson = record.value(0).toLongLong();
+        const qlonglong oldPerson = record.value(personColumn).toLongLong();
         if (m_refusedEmployees.contains(oldPerson)) {
             m_report.skip(Wages, SkipReason::UniqueKey);
             continue;
         }
-        const auto person = m_employeeByBim.constFind(m_oldBim.value(oldPerson));
-        if (record.value(0).isNull() || !m_oldBim.contains(oldPerson) || person == m_employeeByBim.cend()) {
+        const ImportTarget::Employee* person = m_target.employee(m_oldBim.value(oldPerson));
+        if (record.value(personColumn).isNull() || !m_oldBim.contains(oldPerson) || !person) {
             m_report.skip(Wages, SkipReason::NotFound);
             continue;
         }
-        const QString year = twoDigitYear(text(record.value(1)));
-        const QString period = QString::number(*person) + u'|' + year + u'|' + text(record.value(2));
+        const QString year = twoDigitYear(text(record.value(yearColumn)));
+        const QString period = QString::number(person->id) + u'|' + year + u'|' + text(record.value(monthColumn));
         if (m_wagePeriods.contains(period)) {
             m_report.skip(Wages, SkipReason::AlreadyPresent);
             continue;
         }
-        std::optional<QVariantList> params = values(record, {1, 2, 3, 4, 5, 6}, {3, 4});
-        if (!params) {
+        Wage wage;
+        if (!read(record, columns, wage)) {
             m_report.skip(Wages, m_refused);
             continue;
         }
-        if (!(*params)[0].isNull())
-            (*params)[0] = year;
-        params->prepend(*person);
-        if (!m_run.IDU(InsertWage, *params))
+        if (!wage.Per_YY.isNull())
+            wage.Per_YY = year;
+        QVariantList params{person->id};
+        for (const SourceColumn<Wage>& column : WageColumns)
+            params << wage.*column.member;
+        if (!m_run.IDU(WageSql, params))
             return false;
         m_wagePeriods.insert(period);
         m_report.imported(Wages);
@@ -533,34 +590,34 @@ bool Transfer::wages(const Source& source)
 // become the one working row the first made.
 bool Transfer::workshops(const Source& source)
 {
+    const Table& headerTable = source.headers;
+    const int headerWorkshop = headerTable.column(u"Mon_Kar_ID"_s), headerRow = headerTable.column(u"monPym"_s);
     QHash<qlonglong, QStringList> rowsOfWorkshop;
-    for (const Record& header : source.headers) {
-        QStringList& used = rowsOfWorkshop[header.value(1).toLongLong()];
-        const QString pym = contractRow(header.value(2));
+    for (const Record& header : RowsOf{headerTable}) {
+        QStringList& used = rowsOfWorkshop[header.value(headerWorkshop).toLongLong()];
+        const QString pym = contractRow(header.value(headerRow));
         if (!used.contains(pym))
             used << pym;
     }
-    begin(source.workshops.size());
-    for (const Record& record : source.workshops) {
+    const Table& table = source.workshops;
+    const int oldKey = table.column(u"Kar_ID"_s), codeColumn = table.column(u"Kar_code"_s);
+    const Placed<ImportedWorkshop> columns(table, WorkshopColumns);
+    begin(table.size());
+    for (const Record& record : RowsOf{table}) {
         next();
-        const qlonglong oldId = record.value(0).toLongLong();
-        const QString code = text(record.value(1));
+        const qlonglong oldId = record.value(oldKey).toLongLong();
+        const QString code = keyText(record.value(codeColumn));
         m_oldWorkshopCode.insert(oldId, code);
         for (const QString& pym : rowsOfWorkshop.value(oldId)) {
-            const QString key = code + u'|' + pym;
-            if (m_workshopByCodeRow.contains(key)) {
+            if (m_target.workshop(code, pym)) {
                 m_report.skip(Workshops, SkipReason::AlreadyPresent);
                 continue;
             }
-            std::optional<QVariantList> params = values(record, {1, 2, 3, 4, 5, 6, 7, 8}, {});
-            (*params)[1] = pym;
-            if (!m_run.IDU(InsertWorkshop, *params))
+            ImportedWorkshop workshop;
+            read(record, columns, workshop);
+            workshop.Kar_pym = pym;
+            if (!m_target.addWorkshop(workshop))
                 return false;
-            const std::optional<qlonglong> newId =
-                keyOf(u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s, {code, pym});
-            if (!newId)
-                return false;
-            m_workshopByCodeRow.insert(key, *newId);
             m_report.imported(Workshops);
         }
     }
@@ -569,30 +626,36 @@ bool Transfer::workshops(const Source& source)
 
 bool Transfer::headers(const Source& source)
 {
-    begin(source.headers.size());
-    for (const Record& record : source.headers) {
+    const Table& table = source.headers;
+    const int oldKey = table.column(u"ID"_s), workshopColumn = table.column(u"Mon_Kar_ID"_s),
+              rowColumn = table.column(u"monPym"_s), yearColumn = table.column(u"Mon_YY"_s),
+              monthColumn = table.column(u"Mon_MM"_s), numberColumn = table.column(u"Mon_seq"_s);
+    const Placed<ImportedListHeader> columns(table, HeaderColumns);
+    begin(table.size());
+    for (const Record& record : RowsOf{table}) {
         next();
-        const qlonglong oldId = record.value(0).toLongLong();
-        const qlonglong oldWorkshop = record.value(1).toLongLong();
-        const QString pym = contractRow(record.value(2));
+        const qlonglong oldId = record.value(oldKey).toLongLong();
+        const qlonglong oldWorkshop = record.value(workshopColumn).toLongLong();
+        const QString pym = contractRow(record.value(rowColumn));
         if (!m_oldWorkshopCode.contains(oldWorkshop)) {
             m_listRefusal.insert(oldId, SkipReason::NotFound);
             m_report.skip(Lists, SkipReason::NotFound);
             continue;
         }
         const QString code = m_oldWorkshopCode.value(oldWorkshop);
+        const QVariant yearCell = record.value(yearColumn), monthCell = record.value(monthColumn),
+                       numberCell = record.value(numberColumn);
         // A list without its period or number can be neither found nor sent; the clerk is told which it was.
-        if (record.value(3).isNull() || record.value(4).isNull() || record.value(5).isNull()) {
+        if (yearCell.isNull() || monthCell.isNull() || numberCell.isNull()) {
             m_listRefusal.insert(oldId, SkipReason::EmptyKey);
             m_report.skip(Lists, SkipReason::EmptyKey);
-            m_report.notes << ListWithoutKey.arg(
-                listName(code, pym, record.value(3), record.value(4), record.value(5)));
+            m_report.notes << ListWithoutKey.arg(listName(code, pym, yearCell, monthCell, numberCell));
             continue;
         }
-        const qlonglong workshop = m_workshopByCodeRow.value(code + u'|' + pym);
-        const QString year = twoDigitYear(text(record.value(3)));
-        const QString month = text(record.value(4));
-        const QString number = text(record.value(5));
+        const qlonglong workshop = m_target.workshop(code, pym).value_or(0);
+        const QString year = twoDigitYear(text(yearCell));
+        const QString month = text(monthCell);
+        const QString number = text(numberCell);
         const QString key = QString::number(workshop) + u'|' + year + u'|' + month + u'|' + number;
         // The earlier edition let one list be entered twice: both copies' rows go to the one working list.
         if (const auto first = m_listByKey.constFind(key); first != m_listByKey.cend()) {
@@ -605,19 +668,16 @@ bool Transfer::headers(const Source& source)
             m_report.skip(Lists, SkipReason::AlreadyPresent);
             continue;
         }
-        std::optional<QVariantList> params =
-            values(record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
-                   {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19, 22});
-        if (!params) {
+        ImportedListHeader header;
+        if (!read(record, columns, header)) {
             m_listRefusal.insert(oldId, m_refused);
             m_report.skip(Lists, m_refused);
             continue;
         }
-        (*params)[0] = pym;
-        if (!(*params)[1].isNull())
-            (*params)[1] = year;
-        params->prepend(workshop);
-        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(*params);
+        header.Mon_Kar_ID = workshop;
+        header.MonPym = pym;
+        header.Mon_YY = year;
+        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(header);
         if (!list)
             return false;
         const qlonglong newId = list->id();
@@ -633,40 +693,41 @@ bool Transfer::headers(const Source& source)
 // them afresh then keeps that order.
 bool Transfer::rows(const Source& source)
 {
+    const Table& table = source.rows;
+    const int listColumn = table.column(u"ID"_s), personColumn = table.column(u"Per_ID"_s),
+              radifColumn = table.column(u"wor_radif"_s);
+    const Placed<ImportedListRow> columns(table, RowColumns);
     // By the list each row goes to, so the rows of a list entered twice are numbered together.
-    struct Placed
+    struct Entry
     {
         qlonglong list;
         double radif;
         Record record;
     };
-    QList<Placed> ordered;
-    ordered.reserve(source.rows.size());
-    for (const Record& record : source.rows) {
-        const std::optional<QVariant> n = number(record.value(15));
-        ordered.append({m_listByOld.value(record.value(0).toLongLong(), 0),
+    QList<Entry> ordered;
+    ordered.reserve(table.size());
+    for (const Record& record : RowsOf{table}) {
+        const std::optional<QVariant> n = number(record.value(radifColumn));
+        ordered.append({m_listByOld.value(record.value(listColumn).toLongLong(), 0),
                         n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Placed& a, const Placed& b) {
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
         return a.list != b.list ? a.list < b.list : a.radif < b.radif;
     });
     QSet<std::pair<qlonglong, qlonglong>> placed;
-    QVariantList batch;
-    int batchRows = 0;
+    std::vector<ImportedListRow> batch;
+    batch.reserve(RowsPerInsert);
     const auto insertRows = [&] {
-        if (batchRows == 0)
-            return true;
-        const bool inserted = ListStore(m_run).addImportedRows(batch, batchRows);
+        const bool inserted = ListStore(m_run).addImportedRows(batch);
         batch.clear();
-        batchRows = 0;
         return inserted;
     };
     begin(ordered.size());
-    for (const Placed& entry : std::as_const(ordered)) {
+    for (const Entry& entry : std::as_const(ordered)) {
         const Record record = entry.record;
         next();
-        const qlonglong oldList = record.value(0).toLongLong();
-        const qlonglong oldPerson = record.value(1).toLongLong();
+        const qlonglong oldList = record.value(listColumn).toLongLong();
+        const qlonglong oldPerson = record.value(personColumn).toLongLong();
         if (m_listRefusal.contains(oldList) || !m_listByOld.contains(oldList)) {
             m_report.skip(Rows, m_listRefusal.value(oldList, SkipReason::NotFound));
             continue;
@@ -675,29 +736,30 @@ bool Transfer::rows(const Source& source)
             m_report.skip(Rows, SkipReason::UniqueKey);
             continue;
         }
-        const auto person = m_employeeByBim.constFind(m_oldBim.value(oldPerson));
-        if (!m_oldBim.contains(oldPerson) || person == m_employeeByBim.cend()) {
+        const ImportTarget::Employee* person = m_target.employee(m_oldBim.value(oldPerson));
+        if (!m_oldBim.contains(oldPerson) || !person) {
             m_report.skip(Rows, SkipReason::NotFound);
             continue;
         }
         const qlonglong list = m_listByOld.value(oldList);
-        const std::pair pair{list, *person};
+        const std::pair pair{list, person->id};
         if (placed.contains(pair)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
         }
-        std::optional<QVariantList> params =
-            values(record, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {2, 3, 4, 5, 6, 7, 8, 9, 15},
-                   {list, *person, m_listRow.value(list)});
-        if (!params) {
+        ImportedListRow row;
+        row.ID = ListKey(list);
+        row.Per_ID = person->id;
+        row.Wor_Pym = m_listRow.value(list);
+        if (!read(record, columns, row)) {
             m_report.skip(Rows, m_refused);
             continue;
         }
         // A migrated list is new and its rows come in the order of their old numbers, so numbering them as they
         // are inserted is the renumbering.
-        (*params)[RowNumberParameter] = ++m_rowsInList[list];
-        batch.append(*params);
-        if (++batchRows == RowsPerInsert && !insertRows())
+        row.Wor_Radif = ++m_rowsInList[list];
+        batch.push_back(std::move(row));
+        if (batch.size() == RowsPerInsert && !insertRows())
             return false;
         placed.insert(pair);
         if (m_filledLists.isEmpty() || m_filledLists.last() != list)
@@ -725,7 +787,7 @@ bool Transfer::run(const Source& source, bool emptyFirst)
     // The first step that fails names what it was writing.
     const auto step = [this](const QString& failure, bool ok) {
         if (!ok)
-            m_failure = failure;
+            m_outcome.detail = failure;
         return ok;
     };
     return step(WorkingNotReady, loadWorking(emptyFirst)) && step(TableNotWritten.arg(Employees), employees(source)) &&
@@ -737,17 +799,17 @@ bool Transfer::run(const Source& source, bool emptyFirst)
 
 } // namespace
 
-OldDbOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool emptyFirst, OldDbProgress progress)
+ImportOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool emptyFirst, OldDbProgress progress)
 {
-    OldDbOutcome outcome;
+    ImportOutcome outcome;
     Source source;
     if (const std::optional<QString> failure = readSource(sourcePath, source)) {
-        outcome.failure = *failure;
+        outcome.kind = ImportOutcome::Kind::Refused;
+        outcome.detail = *failure;
         return outcome;
     }
-    Transfer transfer(working, progress, outcome.report);
-    outcome.ok = transfer.run(source, emptyFirst);
-    if (!outcome.ok)
-        outcome.failure = transfer.failure();
+    Transfer transfer(working, progress, outcome);
+    if (transfer.run(source, emptyFirst))
+        outcome.kind = ImportOutcome::Kind::Done;
     return outcome;
 }

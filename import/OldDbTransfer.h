@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ImportReport.h"
+#include "import/ImportOutcome.h"
 
 #include <QString>
 
@@ -19,11 +19,6 @@ struct OldDbProgress
     QProgressBar* whole = nullptr; // within the whole migration
 };
 
-struct OldDbOutcome
-{
-    bool ok = false;
-    QString failure; // what could not be read or written, and why, for the clerk
-    ImportReport report;
-};
-
-OldDbOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool emptyFirst, OldDbProgress progress);
+// Refused when the source cannot be read, Failed when the working database did not take what was written; detail
+// says which table and why, for the clerk.
+ImportOutcome TransferOldDb(ClsRunSql& working, const QString& sourcePath, bool emptyFirst, OldDbProgress progress);

@@ -4,6 +4,7 @@
 #include "core/LongOperation.h"
 #include "export/clsDbfRecordset.h"
 #include "import/ImportRecord.h"
+#include "import/ImportTarget.h"
 #include "import/InputFile.h"
 #include "import/ListFileAmounts.h"
 #include "lists/ListStore.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -27,37 +29,42 @@ const QString Rows = u"ريز کارکرد"_s;
 const QString NoContract = u"000"_s;
 const QString NoJobCode = u"000000"_s;
 const QString NoJobName = u"نامشخص"_s;
+const QString MissingWorkshop = u"کارگاهي با کد %1 در فايل هويتي کارگاه ها و بانک اطلاعاتي يافت نشد"_s;
 
-// The lists go between the wages and the workshops they refer to.
-const QString EmptyWagesSql = u"DELETE FROM Bim_Wage"_s;
-const QStringList EmptySql = {u"DELETE FROM Kar_Spec"_s, u"DELETE FROM Support"_s, u"DELETE FROM Bim_Spec"_s};
 const QString JobsSql = u"SELECT Job_Code, Job_Desc FROM Tab_Job ORDER BY Job_Code"_s;
-const QString EmployeesSql =
-    u"SELECT Per_ID, Per_Bim, Per_Pers, Per_NatCod, Per_Job, Per_JobName FROM Bim_Spec ORDER BY Per_ID"_s;
-const QString SupportsSql = u"SELECT risuID FROM Support WHERE risuID IS NOT NULL"_s;
-const QString WorkshopsSql = u"SELECT Kar_ID, Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, KAR_UPDATE, "
-                             "KAR_OPNO FROM Kar_Spec ORDER BY Kar_ID"_s;
 const QString ListsSql = u"SELECT ID, Mon_Kar_ID, Mon_YY, Mon_MM, Mon_Seq, MonPym FROM Kar_Mon"_s;
 const QString ListRowsSql = u"SELECT Per_ID, Wor_Radif FROM Kar_Work WHERE ID = ?"_s;
 
-const QString EmployeeSql =
-    u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_FName, Per_LName, Per_DName, Per_IdNo, Per_IdPl1, per_IDPL2, "
-    "Per_BDate, per_BPL, Per_Sex, per_STAT, per_ST_DAT, Per_Nat, per_NDATE, per_BODY, per_ODATE, per_KNW, per_TYPE, "
-    "Per_Job, per_OPNO, per_UPDATE, per_FLAGKIND, Per_JobName, Per_NatCod) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString EmployeeIdSql = u"SELECT Per_ID FROM Bim_Spec WHERE Per_Bim = ?"_s;
-const QString SupportSql = u"INSERT INTO Support (risuID, risuFname, risuLname, risuDname, risuIDno, risuBdate, "
-                           "SexCode, NationCode, risuNatCode, Bim_pers) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString WorkshopSql = u"INSERT INTO Kar_Spec (Kar_Code, Kar_pym, Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, "
-                            "KAR_UPDATE, KAR_OPNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
-const QString WorkshopIdSql = u"SELECT Kar_ID FROM Kar_Spec WHERE Kar_Code = ? AND Kar_pym = ?"_s;
 const QString TotalsSql = u"SELECT Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl, Mon_BimK, "
                           "Mon_BimF, Mon_BimB, Mon_SPOUSE, Mon_DSK_INC FROM Kar_Mon WHERE ID = ?"_s;
 
-const QStringList HeaderNumbers = {u"MON_BIMEH"_s, u"MON_TDD"_s,   u"MON_TROOZ"_s, u"MON_TMAH"_s, u"MON_TMAZ"_s,
-                                   u"MON_TMASH"_s, u"MON_TTOTL"_s, u"MON_BIMK"_s,  u"MON_BIMF"_s, u"MON_BIMB"_s};
-const QStringList RowNumbers = {u"WOR_DAYS"_s, u"WOR_WAGE"_s, u"WOR_TOTW"_s, u"WOR_RMAZ"_s,
-                                u"WOR_TOTE"_s, u"WOR_TOTM"_s, u"WOR_TOTH"_s, u"WOR_BIMK"_s};
+// The amounts each list record carries, by the field that holds each and the member it fills.
+template <typename Record> struct Amount
+{
+    QString field;
+    QVariant Record::*member;
+};
+template <typename Record> using Amounts = QList<Amount<Record>>;
+using H = ImportedListHeader;
+const Amounts<H> HeaderAmounts = {
+    {u"MON_BIMEH"_s, &H::Mon_Bimeh}, {u"MON_TDD"_s, &H::Mon_Tdd},   {u"MON_TROOZ"_s, &H::Mon_TRooz},
+    {u"MON_TMAH"_s, &H::Mon_TMah},   {u"MON_TMAZ"_s, &H::Mon_TMaz}, {u"MON_TMASH"_s, &H::Mon_TMash},
+    {u"MON_TTOTL"_s, &H::Mon_TTotl}, {u"MON_BIMK"_s, &H::Mon_BimK}, {u"MON_BIMF"_s, &H::Mon_BimF},
+    {u"MON_BIMB"_s, &H::Mon_BimB},
+};
+using R = ImportedListRow;
+const Amounts<R> RowAmounts = {
+    {u"WOR_DAYS"_s, &R::Wor_Days}, {u"WOR_WAGE"_s, &R::Wor_Wage}, {u"WOR_TOTW"_s, &R::Wor_TotW},
+    {u"WOR_RMAZ"_s, &R::Wor_RMaz}, {u"WOR_TOTE"_s, &R::Wor_TotE}, {u"WOR_TOTM"_s, &R::Wor_TotM},
+    {u"WOR_TOTH"_s, &R::Wor_TotH}, {u"WOR_BIMK"_s, &R::Wor_BimK},
+};
+template <typename Record> QStringList fieldsOf(const Amounts<Record>& amounts)
+{
+    QStringList fields;
+    for (const Amount<Record>& amount : amounts)
+        fields << amount.field;
+    return fields;
+}
 
 // What each step reads of its file; the keys, and the fields the previous program always wrote, must be there.
 const InputFields WorkshopFields = {{u"KAR_CODE"_s, u"KAR_MANG"_s},
@@ -70,12 +77,13 @@ const InputFields EmployeeFields = {{u"per_Bim"_s, u"per_LNAME"_s, u"per_FNAME"_
                                      u"per_NATCOD"_s, u"per_JOBCODE"_s}};
 const InputFields WageFields = {{u"per_WAGE"_s, u"per_RMAZ"_s}, {}};
 const InputFields HeaderFields = {{u"MON_KAR"_s, u"MON_PYM"_s, u"MON_YY"_s, u"MON_MM"_s, u"MON_SEQ"_s},
-                                  HeaderNumbers + QStringList{u"MON_TYPE"_s, u"MON_STEP"_s, u"MON_LTYPE"_s,
-                                                              u"MON_DISK"_s, u"MON_OPNO"_s, u"MON_UPDATE"_s,
-                                                              u"MON_Bimh"_s}};
+                                  fieldsOf(HeaderAmounts) + QStringList{u"MON_TYPE"_s, u"MON_STEP"_s, u"MON_LTYPE"_s,
+                                                                        u"MON_DISK"_s, u"MON_OPNO"_s, u"MON_UPDATE"_s,
+                                                                        u"MON_Bimh"_s}};
 const InputFields RowFields = {{u"WOR_KAR"_s, u"WOR_PYM"_s, u"WOR_YY"_s, u"WOR_MM"_s, u"WOR_SEQ"_s, u"WOR_BIM"_s},
-                               RowNumbers + QStringList{u"WOR_SDATE"_s, u"WOR_EDATE"_s, u"WOR_FLAG"_s, u"WOR_OPNO"_s,
-                                                        u"WOR_UDATE"_s, u"WOR_JOBCOD"_s, u"WOR_JOBNAME"_s}};
+                               fieldsOf(RowAmounts) + QStringList{u"WOR_SDATE"_s, u"WOR_EDATE"_s, u"WOR_FLAG"_s,
+                                                                  u"WOR_OPNO"_s, u"WOR_UDATE"_s, u"WOR_JOBCOD"_s,
+                                                                  u"WOR_JOBNAME"_s}};
 
 // Widths the working database holds these columns to; a longer value is refused, never cut.
 constexpr int CodeWidth = 10, ContractWidth = 3, RateWidth = 2, IdNoWidth = 15, DateWidth = 10, JobWidth = 6,
@@ -93,18 +101,6 @@ size_t qHash(const ListNaturalKey& key, size_t seed = 0)
     return qHashMulti(seed, key.workshop, key.yy, key.mm, key.seq, key.pym);
 }
 
-struct Employee
-{
-    qlonglong id = 0;
-    QString job, jobName;
-};
-
-struct Workshop
-{
-    qlonglong id = 0;
-    QVariantList copied; // Kar_Name, Kar_Mang, Kar_Adrs, Kar_Rate, KAR_UPDATE, KAR_OPNO
-};
-
 // The rows a list had before this run, and the number above which this run's rows go.
 struct ListRowsState
 {
@@ -118,50 +114,40 @@ QString contractRow(const QString& value)
     return value.size() == ContractWidth ? value : NoContract;
 }
 
-// Ends the transfer; the caller's long operation then rolls everything back.
-struct Stop
-{
-    explicit Stop(Kind why = Kind::Failed, QString about = {}, std::optional<InputRefusal> file = {}, int inBox = -1)
-        : kind(why)
-        , detail(std::move(about))
-        , refusal(std::move(file))
-        , box(inBox)
-    {}
-    Kind kind;
-    QString detail;
-    std::optional<InputRefusal> refusal;
-    int box;
-};
-
+// Each step returns false when the transfer ends; the outcome then says why, and the caller's long operation rolls
+// everything back.
 class Transfer
 {
 public:
     Transfer(ClsRunSql& run, LongOperation& operation, QProgressBar* tableBar, QProgressBar* allBar,
-             ImportReport& report)
+             ImportOutcome& outcome)
         : m_run(run)
         , m_operation(operation)
         , m_tableBar(tableBar)
         , m_allBar(allBar)
-        , m_report(report)
+        , m_outcome(outcome)
+        , m_report(outcome.report)
+        , m_target(run)
     {}
 
-    void run(const TransferFiles& files);
+    bool run(const TransferFiles& files);
 
 private:
-    void open(clsDbfRecordset& rs, const QString& path);
-    void requireFields(const clsDbfRecordset& rs, const InputFields& fields, int box);
-    void exec(const QString& sql, const QVariantList& params = {});
-    Recordset query(const QString& sql, const QVariantList& params = {});
-    void loadState();
-    void employeesStep(clsDbfRecordset& rs);
-    void workshopsStep(clsDbfRecordset& rs);
-    void headersStep(clsDbfRecordset& rs);
-    void rowsStep(clsDbfRecordset& rs);
-    void finish();
-    qlonglong workshopFor(const QString& code, const QString& pym);
-    ListRowsState& listRows(qlonglong list);
-    // Numbers read for numeric columns; false (counted) when one is text or one no list file could carry.
-    bool numbers(const ImportRecord& record, const QStringList& fields, QVariantList& into, const QString& table);
+    bool open(clsDbfRecordset& rs, const QString& path);
+    bool requireFields(const clsDbfRecordset& rs, const InputFields& fields, int box);
+    bool loadState();
+    bool employeesStep(clsDbfRecordset& rs);
+    bool workshopsStep(clsDbfRecordset& rs);
+    bool headersStep(clsDbfRecordset& rs);
+    bool rowsStep(clsDbfRecordset& rs);
+    bool finish();
+    // The workshop row of the code and contract row; 0 when the code has no row at all.
+    std::optional<qlonglong> workshopFor(const QString& code, const QString& pym);
+    ListRowsState* listRows(qlonglong list);
+    // An amount read for a list column; false (counted) when it is text or one no list file could carry.
+    bool amount(const ImportRecord& record, const QString& field, QVariant& into, const QString& table);
+    template <typename Record>
+    bool amounts(const ImportRecord& record, const Amounts<Record>& fields, Record& into, const QString& table);
     void beginStep(const clsDbfRecordset& rs);
     void tick(qint32 i);
 
@@ -169,80 +155,53 @@ private:
     LongOperation& m_operation;
     QProgressBar* m_tableBar;
     QProgressBar* m_allBar;
+    ImportOutcome& m_outcome;
     ImportReport& m_report;
+    ImportTarget m_target;
 
     QHash<QString, QString> m_jobByDesc;
-    QHash<QString, qlonglong> m_employeeByBim, m_employeeByPers, m_employeeByNatCod;
-    QHash<qlonglong, Employee> m_employees;
     QHash<QString, SkipReason> m_refusedBim;
-    QSet<QString> m_supports;
-    QHash<QString, Workshop> m_workshops;     // by code + '|' + contract row
-    QHash<QString, Workshop> m_firstWorkshop; // by code: the one with the lowest Kar_ID
     QHash<ListNaturalKey, qlonglong> m_lists;
     QMap<qlonglong, ListRowsState> m_touched;
 };
 
-void Transfer::open(clsDbfRecordset& rs, const QString& path)
+bool Transfer::open(clsDbfRecordset& rs, const QString& path)
 {
-    if (const auto refusal = OpenInput(rs, path))
-        throw Stop{Kind::Refused, {}, refusal};
+    m_outcome.refusal = OpenInput(rs, path);
+    if (m_outcome.refusal)
+        m_outcome.kind = Kind::Refused;
+    return !m_outcome.refusal;
 }
 
-void Transfer::requireFields(const clsDbfRecordset& rs, const InputFields& fields, int box)
+bool Transfer::requireFields(const clsDbfRecordset& rs, const InputFields& fields, int box)
 {
-    if (const auto refusal = CheckFields(rs, fields))
-        throw Stop{Kind::Refused, {}, refusal, box};
+    m_outcome.refusal = CheckFields(rs, fields);
+    if (!m_outcome.refusal)
+        return true;
+    m_outcome.kind = Kind::Refused;
+    m_outcome.invalidFile = box;
+    return false;
 }
 
-void Transfer::exec(const QString& sql, const QVariantList& params)
-{
-    // Refusals are decided before a statement runs: one that fails is the storage's or the connection's failure,
-    // which the data layer has reported.
-    if (!m_run.IDU(sql, params))
-        throw Stop{Kind::Failed, {}};
-}
-
-Recordset Transfer::query(const QString& sql, const QVariantList& params)
+bool Transfer::loadState()
 {
     Recordset rs;
-    if (!m_run.RunMySql(rs, sql, params))
-        throw Stop{Kind::Failed, {}};
-    return rs;
-}
-
-void Transfer::loadState()
-{
-    for (Recordset rs = query(JobsSql); !rs.Eof(); rs.MoveNext()) {
+    if (!m_target.load() || !m_run.RunMySql(rs, JobsSql))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const QString desc = rs.Fields(1).toString();
         if (!m_jobByDesc.contains(desc))
             m_jobByDesc.insert(desc, rs.Fields(0).toString());
     }
-    for (Recordset rs = query(EmployeesSql); !rs.Eof(); rs.MoveNext()) {
-        const qlonglong id = rs.Fields(0).toLongLong();
-        m_employeeByBim.insert(rs.Fields(1).toString(), id);
-        if (!rs.Fields(2).toString().isEmpty())
-            m_employeeByPers.insert(rs.Fields(2).toString(), id);
-        if (!rs.Fields(3).toString().isEmpty())
-            m_employeeByNatCod.insert(rs.Fields(3).toString(), id);
-        m_employees.insert(id, {id, rs.Fields(4).toString(), rs.Fields(5).toString()});
-    }
-    for (Recordset rs = query(SupportsSql); !rs.Eof(); rs.MoveNext())
-        m_supports.insert(rs.Fields(0).toString());
-    for (Recordset rs = query(WorkshopsSql); !rs.Eof(); rs.MoveNext()) {
-        Workshop workshop{rs.Fields(0).toLongLong(), {}};
-        for (int i = 3; i <= 8; ++i)
-            workshop.copied << rs.Fields(i);
-        const QString code = rs.Fields(1).toString();
-        m_workshops.insert(code + u'|' + rs.Fields(2).toString(), workshop);
-        if (!m_firstWorkshop.contains(code))
-            m_firstWorkshop.insert(code, workshop);
-    }
-    for (Recordset rs = query(ListsSql); !rs.Eof(); rs.MoveNext()) {
+    if (!m_run.RunMySql(rs, ListsSql))
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const ListNaturalKey key{rs.Fields(1).toLongLong(), rs.Fields(2).toString(), rs.Fields(3).toString(),
                                  rs.Fields(4).toString(), rs.Fields(5).toString()};
         if (!m_lists.contains(key))
             m_lists.insert(key, rs.Fields(0).toLongLong());
     }
+    return true;
 }
 
 void Transfer::beginStep(const clsDbfRecordset& rs)
@@ -257,25 +216,31 @@ void Transfer::tick(qint32 i)
     m_operation.step(m_allBar);
 }
 
-bool Transfer::numbers(const ImportRecord& record, const QStringList& fields, QVariantList& into, const QString& table)
+bool Transfer::amount(const ImportRecord& record, const QString& field, QVariant& into, const QString& table)
 {
-    for (const QString& field : fields) {
-        const std::optional<QVariant> number = NumberOf(record.text(field, u"N"_s));
-        if (!number) {
-            m_report.skip(table, SkipReason::NotANumber);
-            return false;
-        }
-        // The previous program's fields are named as the columns they fill.
-        if (const auto refused = ListFileRefusal(field, *number)) {
-            m_report.skip(table, *refused);
-            return false;
-        }
-        into << *number;
+    const std::optional<QVariant> number = NumberOf(record.text(field, u"N"_s));
+    if (!number) {
+        m_report.skip(table, SkipReason::NotANumber);
+        return false;
     }
+    // The previous program's fields are named as the columns they fill.
+    if (const auto refused = ListFileRefusal(field, *number)) {
+        m_report.skip(table, *refused);
+        return false;
+    }
+    into = *number;
     return true;
 }
 
-void Transfer::employeesStep(clsDbfRecordset& rs)
+template <typename Record>
+bool Transfer::amounts(const ImportRecord& record, const Amounts<Record>& fields, Record& into, const QString& table)
+{
+    return std::all_of(fields.begin(), fields.end(), [&](const Amount<Record>& field) {
+        return amount(record, field.field, into.*field.member, table);
+    });
+}
+
+bool Transfer::employeesStep(clsDbfRecordset& rs)
 {
     beginStep(rs);
     const ImportRecord r(rs, m_report);
@@ -308,15 +273,14 @@ void Transfer::employeesStep(clsDbfRecordset& rs)
         const std::optional<QVariant> sexNumber = NumberOf(sex), natNumber = NumberOf(nat);
 
         std::optional<SkipReason> refused;
-        if (m_employeeByBim.contains(bim))
+        if (m_target.employee(bim))
             refused = SkipReason::AlreadyPresent;
         else if (bim.size() > CodeWidth || pers.size() > CodeWidth || idNo.size() > IdNoWidth ||
                  natCod.size() > CodeWidth || bdate.size() > DateWidth || job.size() > JobWidth)
             refused = SkipReason::TooLong;
         else if (!sexNumber || !natNumber)
             refused = SkipReason::NotANumber;
-        else if ((!pers.isEmpty() && m_employeeByPers.contains(pers)) ||
-                 (!natCod.isEmpty() && m_employeeByNatCod.contains(natCod)))
+        else if (m_target.numbersTaken(pers, natCod))
             refused = SkipReason::UniqueKey;
         if (refused) {
             m_report.skip(Employees, *refused);
@@ -325,56 +289,58 @@ void Transfer::employeesStep(clsDbfRecordset& rs)
             continue;
         }
 
-        exec(EmployeeSql, {bim,
-                           pers,
-                           fname,
-                           lname,
-                           dname,
-                           idNo,
-                           r.conv(u"per_IDPL1"_s, 30),
-                           r.conv(u"per_IDPL2"_s, 18),
-                           bdate,
-                           r.text(u"per_BPL"_s),
-                           *sexNumber,
-                           r.text(u"per_STAT"_s),
-                           r.text(u"per_ST_DAT"_s),
-                           *natNumber,
-                           Date6s(r.text(u"per_NDATE"_s)),
-                           r.text(u"per_BODY"_s),
-                           Date6s(r.text(u"per_ODATE"_s)),
-                           r.text(u"per_KNW"_s),
-                           r.text(u"per_TYPE"_s),
-                           job,
-                           r.conv(u"per_OPNO"_s, 4),
-                           r.conv(u"per_UPDATE"_s, 10),
-                           r.text(u"FLAGKIND"_s),
-                           jobName,
-                           natCod});
-        Recordset idRs = query(EmployeeIdSql, {bim});
-        if (idRs.Eof())
-            throw Stop{Kind::Failed, {}};
-        const qlonglong id = idRs.Fields(0).toLongLong();
-        m_employeeByBim.insert(bim, id);
-        if (!pers.isEmpty())
-            m_employeeByPers.insert(pers, id);
-        if (!natCod.isEmpty())
-            m_employeeByNatCod.insert(natCod, id);
-        m_employees.insert(id, {id, job, jobName});
+        const ImportedEmployee employee{.Per_Bim = bim,
+                                        .Per_Pers = pers,
+                                        .Per_FName = fname,
+                                        .Per_LName = lname,
+                                        .Per_DName = dname,
+                                        .Per_IdNo = idNo,
+                                        .Per_IdPl1 = r.conv(u"per_IDPL1"_s, 30),
+                                        .Per_IdPl2 = r.conv(u"per_IDPL2"_s, 18),
+                                        .Per_BDate = bdate,
+                                        .Per_BPL = r.text(u"per_BPL"_s),
+                                        .Per_Sex = *sexNumber,
+                                        .Per_Stat = r.text(u"per_STAT"_s),
+                                        .Per_St_Dat = r.text(u"per_ST_DAT"_s),
+                                        .Per_Nat = *natNumber,
+                                        .Per_NDate = Date6s(r.text(u"per_NDATE"_s)),
+                                        .Per_Body = r.text(u"per_BODY"_s),
+                                        .Per_ODate = Date6s(r.text(u"per_ODATE"_s)),
+                                        .Per_Knw = r.text(u"per_KNW"_s),
+                                        .Per_Type = r.text(u"per_TYPE"_s),
+                                        .Per_Job = job,
+                                        .Per_OpNo = r.conv(u"per_OPNO"_s, 4),
+                                        .Per_UpDate = r.conv(u"per_UPDATE"_s, 10),
+                                        .Per_FlagKind = r.text(u"FLAGKIND"_s),
+                                        .Per_JobName = jobName,
+                                        .Per_NatCod = natCod};
+        if (!m_target.addEmployee(employee))
+            return false;
         m_report.imported(Employees);
         if (!bdate.isEmpty() && !IsPersianDate(bdate))
             ++m_report.impossibleBirthDates;
 
         // The identity row the employee window expects; one that is there already, photo included, stays.
-        if (!m_supports.contains(bim)) {
-            exec(SupportSql,
-                 {bim, fname, lname, dname, idNo, QString(bdate).remove(u'/').left(8), sex, nat, natCod, pers});
-            m_supports.insert(bim);
+        if (!m_target.hasIdentity(bim)) {
+            const ImportedIdentity identity{.risuID = bim,
+                                            .risuFname = fname,
+                                            .risuLname = lname,
+                                            .risuDname = dname,
+                                            .risuIDno = idNo,
+                                            .risuBdate = QString(bdate).remove(u'/').left(8),
+                                            .SexCode = sex,
+                                            .NationCode = nat,
+                                            .risuNatCode = natCod,
+                                            .Bim_pers = pers};
+            if (!m_target.addIdentity(identity))
+                return false;
             m_report.imported(Supports);
         }
     }
+    return true;
 }
 
-void Transfer::workshopsStep(clsDbfRecordset& rs)
+bool Transfer::workshopsStep(clsDbfRecordset& rs)
 {
     beginStep(rs);
     const ImportRecord r(rs, m_report);
@@ -392,7 +358,7 @@ void Transfer::workshopsStep(clsDbfRecordset& rs)
             continue;
         }
         const QString rate = r.text(u"KAR_RATE"_s, u"N"_s);
-        if (m_workshops.contains(code + u'|' + NoContract)) {
+        if (m_target.workshop(code, NoContract)) {
             m_report.skip(Workshops, SkipReason::AlreadyPresent);
             continue;
         }
@@ -400,41 +366,36 @@ void Transfer::workshopsStep(clsDbfRecordset& rs)
             m_report.skip(Workshops, SkipReason::TooLong);
             continue;
         }
-        const QVariantList copied = {r.conv(u"KAR_NAME1"_s, 30),  r.conv(u"KAR_MANG"_s, 30),
-                                     r.conv(u"KAR_ADRS"_s, 40),   rate,
-                                     r.conv(u"KAR_UPDATE"_s, 10), r.conv(u"KAR_OPNO"_s, 4)};
-        exec(WorkshopSql, QVariantList{code, NoContract} + copied);
-        Recordset idRs = query(WorkshopIdSql, {code, NoContract});
-        if (idRs.Eof())
-            throw Stop{Kind::Failed, {}};
-        const Workshop workshop{idRs.Fields(0).toLongLong(), copied};
-        m_workshops.insert(code + u'|' + NoContract, workshop);
-        if (!m_firstWorkshop.contains(code))
-            m_firstWorkshop.insert(code, workshop);
+        const ImportedWorkshop workshop{.Kar_Code = code,
+                                        .Kar_pym = NoContract,
+                                        .Kar_Name = r.conv(u"KAR_NAME1"_s, 30),
+                                        .Kar_Mang = r.conv(u"KAR_MANG"_s, 30),
+                                        .Kar_Adrs = r.conv(u"KAR_ADRS"_s, 40),
+                                        .Kar_Rate = rate,
+                                        .KAR_UPDATE = r.conv(u"KAR_UPDATE"_s, 10),
+                                        .KAR_OPNO = r.conv(u"KAR_OPNO"_s, 4)};
+        if (!m_target.addWorkshop(workshop))
+            return false;
         m_report.imported(Workshops);
     }
+    return true;
 }
 
-// The workshop row of the code and contract row; a missing contract row is added as a copy of the code's first
-// row. 0 when the code has no row at all.
-qlonglong Transfer::workshopFor(const QString& code, const QString& pym)
+// A missing contract row is added as a copy of the code's first row.
+std::optional<qlonglong> Transfer::workshopFor(const QString& code, const QString& pym)
 {
-    const auto found = m_workshops.constFind(code + u'|' + pym);
-    if (found != m_workshops.constEnd())
-        return found->id;
-    const auto first = m_firstWorkshop.constFind(code);
-    if (first == m_firstWorkshop.constEnd())
+    if (const std::optional<qlonglong> found = m_target.workshop(code, pym))
+        return found;
+    const ImportedWorkshop* first = m_target.firstWorkshop(code);
+    if (!first)
         return 0;
-    exec(WorkshopSql, QVariantList{code, pym} + first->copied);
-    Recordset idRs = query(WorkshopIdSql, {code, pym});
-    if (idRs.Eof())
-        throw Stop{Kind::Failed, {}};
-    const Workshop copy{idRs.Fields(0).toLongLong(), first->copied};
-    m_workshops.insert(code + u'|' + pym, copy);
-    return copy.id;
+    ImportedWorkshop copy = *first;
+    copy.Kar_Code = code;
+    copy.Kar_pym = pym;
+    return m_target.addWorkshop(copy);
 }
 
-void Transfer::headersStep(clsDbfRecordset& rs)
+bool Transfer::headersStep(clsDbfRecordset& rs)
 {
     beginStep(rs);
     const ImportRecord r(rs, m_report);
@@ -452,51 +413,65 @@ void Transfer::headersStep(clsDbfRecordset& rs)
             continue;
         }
         const QString pym = contractRow(r.text(u"MON_PYM"_s));
-        const qlonglong workshop = workshopFor(code, pym);
-        if (workshop == 0)
-            throw Stop{Kind::MissingWorkshop, code};
-        const ListNaturalKey key{workshop, r.text(u"MON_YY"_s), r.text(u"MON_MM"_s), r.text(u"MON_SEQ"_s), pym};
+        const std::optional<qlonglong> workshop = workshopFor(code, pym);
+        if (!workshop)
+            return false;
+        if (*workshop == 0) {
+            m_outcome.kind = Kind::MissingWorkshop;
+            m_outcome.detail = MissingWorkshop.arg(code);
+            return false;
+        }
+        const ListNaturalKey key{*workshop, r.text(u"MON_YY"_s), r.text(u"MON_MM"_s), r.text(u"MON_SEQ"_s), pym};
         if (m_lists.contains(key)) {
             m_report.skip(Headers, SkipReason::AlreadyPresent);
             continue;
         }
-        const QString type = r.text(u"MON_TYPE"_s), step = r.text(u"MON_STEP"_s), ltype = r.text(u"MON_LTYPE"_s);
+        ImportedListHeader header;
+        header.Mon_Kar_ID = *workshop;
+        header.MonPym = pym;
+        header.Mon_YY = key.yy;
+        header.Mon_MM = key.mm;
+        header.Mon_Seq = key.seq;
+        header.Mon_Type = r.text(u"MON_TYPE"_s);
+        header.Mon_Step = r.text(u"MON_STEP"_s);
+        header.Mon_LType = r.text(u"MON_LTYPE"_s);
         if (key.yy.size() > PeriodWidth || key.mm.size() > PeriodWidth || key.seq.size() > PeriodWidth ||
-            ltype.size() > ListTypeWidth) {
+            header.Mon_LType.toString().size() > ListTypeWidth) {
             m_report.skip(Headers, SkipReason::TooLong);
             continue;
         }
-        QVariantList values = {workshop, pym, key.yy, key.mm, key.seq};
-        if (!numbers(r, HeaderNumbers, values, Headers))
+        if (!amounts(r, HeaderAmounts, header, Headers) || !amount(r, u"MON_DISK"_s, header.Mon_Disk, Headers))
             continue;
-        values << type << step << ltype;
-        if (!numbers(r, {u"MON_DISK"_s}, values, Headers))
+        header.Mon_OpNo = r.conv(u"MON_OPNO"_s, 4);
+        header.Mon_UpDate = r.conv(u"MON_UPDATE"_s, 10);
+        if (!amount(r, u"MON_Bimh"_s, header.Mon_BimH, Headers))
             continue;
-        values << r.conv(u"MON_OPNO"_s, 4) << r.conv(u"MON_UPDATE"_s, 10);
-        if (!numbers(r, {u"MON_Bimh"_s}, values, Headers))
-            continue;
-        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(values);
+        const std::optional<ListKey> list = ListStore(m_run).addImportedHeader(header);
         if (!list)
-            throw Stop{Kind::Failed, {}};
+            return false;
         m_lists.insert(key, list->id());
         m_report.imported(Headers);
     }
+    return true;
 }
 
-ListRowsState& Transfer::listRows(qlonglong list)
+ListRowsState* Transfer::listRows(qlonglong list)
 {
     auto found = m_touched.find(list);
     if (found != m_touched.end())
-        return *found;
+        return &*found;
+    Recordset rs;
+    if (!m_run.RunMySql(rs, ListRowsSql, {list}))
+        return nullptr;
     ListRowsState state;
-    for (Recordset rs = query(ListRowsSql, {list}); !rs.Eof(); rs.MoveNext()) {
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         state.persons.insert(rs.Fields(0).toLongLong());
         state.base = std::max(state.base, rs.Fields(1).toLongLong());
     }
-    return *m_touched.insert(list, state);
+    return &*m_touched.insert(list, state);
 }
 
-void Transfer::rowsStep(clsDbfRecordset& rs)
+bool Transfer::rowsStep(clsDbfRecordset& rs)
 {
     beginStep(rs);
     const ImportRecord r(rs, m_report);
@@ -514,50 +489,63 @@ void Transfer::rowsStep(clsDbfRecordset& rs)
             continue;
         }
         const QString pym = contractRow(r.text(u"WOR_PYM"_s));
-        const auto workshop = m_workshops.constFind(code + u'|' + pym);
-        const auto list = workshop == m_workshops.constEnd()
-                              ? m_lists.constEnd()
-                              : m_lists.constFind({workshop->id, r.text(u"WOR_YY"_s), r.text(u"WOR_MM"_s),
-                                                   r.text(u"WOR_SEQ"_s), pym});
+        const std::optional<qlonglong> workshop = m_target.workshop(code, pym);
+        const auto list =
+            !workshop
+                ? m_lists.constEnd()
+                : m_lists.constFind({*workshop, r.text(u"WOR_YY"_s), r.text(u"WOR_MM"_s), r.text(u"WOR_SEQ"_s), pym});
         if (list == m_lists.constEnd()) {
             m_report.skip(Rows, SkipReason::NotFound);
             continue;
         }
         const QString bim = u"00"_s + r.text(u"WOR_BIM"_s);
-        const auto person = m_employeeByBim.constFind(bim);
-        if (person == m_employeeByBim.constEnd()) {
+        const ImportTarget::Employee* person = m_target.employee(bim);
+        if (!person) {
             m_report.skip(Rows, m_refusedBim.value(bim, SkipReason::NotFound));
             continue;
         }
-        ListRowsState& state = listRows(*list);
-        if (state.persons.contains(*person)) {
+        ListRowsState* state = listRows(*list);
+        if (!state)
+            return false;
+        if (state->persons.contains(person->id)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
         }
         QString jobCode = r.text(u"WOR_JOBCOD"_s), jobName = r.text(u"WOR_JOBNAME"_s);
         if (jobCode.isEmpty() || jobName.isEmpty()) {
-            const Employee& employee = m_employees[*person];
-            jobCode = employee.job;
-            jobName = employee.jobName;
+            jobCode = person->job;
+            jobName = person->jobName;
         }
-        QVariantList values = {*list, *person, pym};
-        if (!numbers(r, RowNumbers, values, Rows))
+        ImportedListRow row;
+        row.ID = ListKey(*list);
+        row.Per_ID = person->id;
+        row.Wor_Pym = pym;
+        if (!amounts(r, RowAmounts, row, Rows))
             continue;
-        values << Date6(r.text(u"WOR_SDATE"_s)) << Date6(r.text(u"WOR_EDATE"_s)) << r.text(u"WOR_FLAG"_s)
-               << r.conv(u"WOR_OPNO"_s, 4) << r.conv(u"WOR_UDATE"_s, 10) << state.base + i << jobCode << jobName;
-        if (!ListStore(m_run).addImportedRows(values))
-            throw Stop{Kind::Failed, {}};
-        state.persons.insert(*person);
+        row.Wor_SDate = Date6(r.text(u"WOR_SDATE"_s));
+        row.Wor_EDate = Date6(r.text(u"WOR_EDATE"_s));
+        row.WOR_FLAG = r.text(u"WOR_FLAG"_s);
+        row.WOR_OPNO = r.conv(u"WOR_OPNO"_s, 4);
+        row.WOR_UPDATE = r.conv(u"WOR_UDATE"_s, 10);
+        row.Wor_Radif = state->base + i;
+        row.Wor_JobCod = jobCode;
+        row.Wor_JobName = jobName;
+        if (!ListStore(m_run).addImportedRows({row}))
+            return false;
+        state->persons.insert(person->id);
         m_report.imported(Rows);
     }
+    return true;
 }
 
-void Transfer::finish()
+bool Transfer::finish()
 {
     if (!ListStore(m_run).fillEmptyContractRows())
-        throw Stop{Kind::Failed, {}};
-    const auto totals = [this](qlonglong list) {
-        Recordset rs = query(TotalsSql, {list});
+        return false;
+    const auto totals = [this](qlonglong list) -> std::optional<std::array<double, 12>> {
+        Recordset rs;
+        if (!m_run.RunMySql(rs, TotalsSql, {list}))
+            return std::nullopt;
         std::array<double, 12> values{};
         for (int i = 0; !rs.Eof() && i < 12; ++i)
             values[i] = rs.Fields(i).toDouble();
@@ -567,48 +555,42 @@ void Transfer::finish()
         m_operation.yield();
         // This run's rows were numbered after the list's own: renumbering keeps those and follows file order.
         if (!ListStore(m_run).renumberRows(::ListKey(it.key())))
-            throw Stop{Kind::Failed, {}};
+            return false;
         const auto before = totals(it.key());
-        if (!RewriteListHeader(m_run, ::ListKey(it.key())))
-            throw Stop{Kind::Failed, {}};
-        if (totals(it.key()) != before)
+        if (!before || !RewriteListHeader(m_run, ::ListKey(it.key())))
+            return false;
+        const auto after = totals(it.key());
+        if (!after)
+            return false;
+        if (*after != *before)
             ++m_report.correctedHeaders;
     }
+    return true;
 }
 
-void Transfer::run(const TransferFiles& files)
+bool Transfer::run(const TransferFiles& files)
 {
     clsDbfRecordset workshops, employees, wages, headers, rows;
-    open(workshops, files.workshops);
-    open(employees, files.employees);
-    open(wages, files.wages);
-    open(headers, files.headers);
-    open(rows, files.rows);
-    requireFields(wages, WageFields, TransferFiles::Wages);
-    requireFields(workshops, WorkshopFields, TransferFiles::Workshops);
-    requireFields(rows, RowFields, TransferFiles::Rows);
-    requireFields(headers, HeaderFields, TransferFiles::Headers);
-    requireFields(employees, EmployeeFields, TransferFiles::Employees);
+    if (!open(workshops, files.workshops) || !open(employees, files.employees) || !open(wages, files.wages) ||
+        !open(headers, files.headers) || !open(rows, files.rows))
+        return false;
+    if (!requireFields(wages, WageFields, TransferFiles::Wages) ||
+        !requireFields(workshops, WorkshopFields, TransferFiles::Workshops) ||
+        !requireFields(rows, RowFields, TransferFiles::Rows) ||
+        !requireFields(headers, HeaderFields, TransferFiles::Headers) ||
+        !requireFields(employees, EmployeeFields, TransferFiles::Employees))
+        return false;
     for (clsDbfRecordset* rs : {&employees, &wages, &rows, &workshops, &headers}) {
         if (!rs->Bof() && !rs->Eof())
             rs->moveFirst();
     }
-    if (files.emptyFirst) {
-        exec(EmptyWagesSql);
-        if (!ListStore(m_run).removeAllLists())
-            throw Stop{Kind::Failed, {}};
-        for (const QString& sql : EmptySql)
-            exec(sql);
-    }
+    if (files.emptyFirst && !m_target.emptyAll())
+        return false;
     // The wage file is checked, never walked: counting its records would leave the bar short of its end.
     m_operation.setRange(m_allBar, qint64(workshops.getRecordCount()) + employees.getRecordCount() +
                                        headers.getRecordCount() + rows.getRecordCount());
-    loadState();
-    employeesStep(employees);
-    workshopsStep(workshops);
-    headersStep(headers);
-    rowsStep(rows);
-    finish();
+    return loadState() && employeesStep(employees) && workshopsStep(workshops) && headersStep(headers) &&
+           rowsStep(rows) && finish();
 }
 
 } // namespace
@@ -617,15 +599,10 @@ ImportOutcome TransferTablesFrom(ClsRunSql& run, LongOperation& operation, QProg
                                  const TransferFiles& files)
 {
     ImportOutcome outcome;
-    Transfer transfer(run, operation, tableBar, allBar, outcome.report);
+    Transfer transfer(run, operation, tableBar, allBar, outcome);
     try {
-        transfer.run(files);
-        outcome.kind = Kind::Done;
-    } catch (const Stop& stop) {
-        outcome.kind = stop.kind;
-        outcome.detail = stop.detail;
-        outcome.refusal = stop.refusal;
-        outcome.invalidFile = stop.box;
+        if (transfer.run(files))
+            outcome.kind = Kind::Done;
     } catch (const UnreadableRecord& unreadable) {
         outcome.kind = Kind::Refused;
         outcome.refusal = unreadable.refusal;

@@ -33,9 +33,6 @@ const QString MsgEmptySure = u"در صورت وجود اطلاعات در سيس
 const QString MsgDone = u".عمليات انتقال اطلاعات با موفقيت انجام شد"_s;
 const QString MsgFailed = u".عمليات انتقال اطلاعات با مشکل مواجه شد"_s;
 
-constexpr int CodeYesNo = PubMessageClass::BtnYesNo;
-constexpr int CodeNotice = PubMessageClass::BtnNotice;
-constexpr int CodeWarning = 32;
 } // namespace
 
 frmConv2::frmConv2(QWidget* parent)
@@ -87,20 +84,19 @@ void frmConv2::keyPressEvent(QKeyEvent* event)
 void frmConv2::cmdOK_Click()
 {
     // Only an explicit Yes goes on; a box closed without an answer is a No.
-    if (Check2->isChecked() && GlobalMessage().FarMsgBox(MsgEmptySure, CodeYesNo) != PubMessageClass::AnsYes)
+    if (Check2->isChecked() &&
+        GlobalMessage().FarMsgBox(MsgEmptySure, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     cmdOK->setEnabled(false);
     cmdCancel->setEnabled(false);
     if (TransferOldDb()) {
-        const QString counts = m_outcome.report.text();
-        GlobalMessage().FarMsgBox(counts.isEmpty() ? MsgDone : MsgDone + u"\r\n"_s + counts, CodeNotice);
+        GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::BtnNotice);
         close();
         return;
     }
     cmdOK->setEnabled(true);
     cmdCancel->setEnabled(true);
-    GlobalMessage().FarMsgBox(m_outcome.failure.isEmpty() ? MsgFailed : MsgFailed + u"\r\n"_s + m_outcome.failure,
-                              CodeWarning);
+    GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::IconExclamation);
 }
 
 bool frmConv2::TransferOldDb()
@@ -113,7 +109,7 @@ bool frmConv2::TransferOldDb()
         return false;
     }
     m_outcome = ::TransferOldDb(*m_run, source, Check2->isChecked(), {operation, FWProgressBar1, FWProgressBar2});
-    if (m_outcome.ok && !operation.commit())
-        m_outcome.ok = false;
-    return m_outcome.ok;
+    if (m_outcome.kind == ImportOutcome::Kind::Done && !operation.commit())
+        m_outcome.kind = ImportOutcome::Kind::Failed;
+    return m_outcome.kind == ImportOutcome::Kind::Done;
 }

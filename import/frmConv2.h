@@ -30,7 +30,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     bool TransferOldDb();
-    const OldDbOutcome& outcome() const { return m_outcome; }
+    const ImportOutcome& outcome() const { return m_outcome; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,5 +39,5 @@ private:
     void cmdOK_Click();
 
     ClsRunSql* m_run = nullptr;
-    OldDbOutcome m_outcome;
+    ImportOutcome m_outcome;
 };

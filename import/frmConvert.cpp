@@ -7,7 +7,6 @@
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
 #include "import/EmptyingControls.h"
-#include "import/InputFile.h"
 #include "import/PathBoxes.h"
 #include "import/TableTransfer.h"
 #include "platform/FileChooser.h"
@@ -51,7 +50,6 @@ const QString MsgEmptySure = u"در صورت وجود اطلاعات در سيس
 const QString MsgSure = u"آيا از انتقال اطلاعات جداول اطمينان داريد؟"_s;
 const QString MsgDone = u".عمليات انتقال اطلاعات با موفقيت انجام شد"_s;
 const QString MsgFailed = u".عمليات انتقال اطلاعات با مشکل مواجه شد"_s;
-const QString MsgMissingWorkshop = u"کارگاهي با کد %1 در فايل هويتي کارگاه ها و بانک اطلاعاتي يافت نشد"_s;
 // The boxes are checked in this order; each empty one has its notice.
 const int CheckOrder[5] = {2, 0, 1, 4, 5};
 const QString MsgNoPath[6] = {
@@ -62,10 +60,6 @@ const QString MsgNotValid[6] = {u".فايل هويتي کارگاهها معتب
                                 u".فايل دستمزدها معتبر نمي باشد"_s,       QString(),
                                 u".فايل کارکرد ماهانه معتبر نمي باشد"_s,  u".فايل ريز کارکرد معتبر نمي باشد"_s};
 
-constexpr int CodeYesNo = PubMessageClass::BtnYesNo;
-constexpr int CodeStop = 4;
-constexpr int CodeNotice = PubMessageClass::BtnNotice;
-constexpr int CodeWarning = 32;
 constexpr int UnusedBox = 3;
 
 // The file of that name in the folder, whatever the letter case the previous program gave it.
@@ -185,31 +179,29 @@ void frmConvert::boxLeft(int Index)
 void frmConvert::cmdOK_Click()
 {
     // Only an explicit Yes goes on; a box closed without an answer is a No.
-    if (Check2->isChecked() && GlobalMessage().FarMsgBox(MsgEmptySure, CodeYesNo) != PubMessageClass::AnsYes)
+    if (Check2->isChecked() &&
+        GlobalMessage().FarMsgBox(MsgEmptySure, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     for (int index : CheckOrder) {
         if (txtDiskette[index]->text().trimmed().isEmpty()) {
-            GlobalMessage().FarMsgBox(MsgNoPath[index], CodeWarning);
+            GlobalMessage().FarMsgBox(MsgNoPath[index], PubMessageClass::IconExclamation);
             return;
         }
     }
-    if (GlobalMessage().FarMsgBox(MsgSure, CodeYesNo) != PubMessageClass::AnsYes)
+    if (GlobalMessage().FarMsgBox(MsgSure, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     cmdCancel->setEnabled(false);
     cmdOK->setEnabled(false);
     if (TransferTables()) {
-        GlobalMessage().FarMsgBox(MsgDone + u"\r\n"_s + m_outcome.report.text(), CodeNotice);
+        GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::BtnNotice);
         close();
         return;
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
-    QString failed = WithRefusal(MsgFailed, m_outcome.refusal);
     if (m_outcome.invalidFile >= 0)
-        GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], CodeStop);
-    else if (m_outcome.kind == ImportOutcome::Kind::MissingWorkshop)
-        failed += u"\r\n"_s + MsgMissingWorkshop.arg(m_outcome.detail);
-    GlobalMessage().FarMsgBox(failed, CodeWarning);
+        GlobalMessage().FarMsgBox(MsgNotValid[m_outcome.invalidFile], PubMessageClass::IconStop);
+    GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::IconExclamation);
 }
 
 bool frmConvert::TransferTables()

@@ -6,7 +6,6 @@
 #include "core/LongOperation.h"
 #include "core/PubMessageClass.h"
 #include "core/mdlMain.h"
-#include "import/InputFile.h"
 #include "import/JobTableImport.h"
 #include "import/PathBoxes.h"
 #include "platform/FileChooser.h"
@@ -36,10 +35,6 @@ const QString MsgDone = u".عمليات انتقال اطلاعات با موف�
 const QString MsgFailed = u".عمليات انتقال اطلاعات با موفقيت انجام نشد"_s;
 const QString MsgNotValid = u".فايل جدول مشاغل معتبر نمي باشد"_s;
 
-constexpr int CodeYesNo = PubMessageClass::BtnYesNo;
-constexpr int CodeStop = 4;
-constexpr int CodeNotice = PubMessageClass::BtnNotice;
-constexpr int CodeWarning = 32;
 } // namespace
 
 frmImport::frmImport(QWidget* parent)
@@ -114,24 +109,24 @@ void frmImport::cmdPath_Click(int Index)
 void frmImport::cmdOK_Click()
 {
     if (txtDiskette[0]->text().trimmed().isEmpty()) {
-        GlobalMessage().FarMsgBox(MsgNoPath, CodeWarning);
+        GlobalMessage().FarMsgBox(MsgNoPath, PubMessageClass::IconExclamation);
         return;
     }
     // Only an explicit Yes goes on; a box closed without an answer is a No.
-    if (GlobalMessage().FarMsgBox(MsgSure, CodeYesNo) != PubMessageClass::AnsYes)
+    if (GlobalMessage().FarMsgBox(MsgSure, PubMessageClass::BtnYesNo) != PubMessageClass::AnsYes)
         return;
     cmdCancel->setEnabled(false);
     cmdOK->setEnabled(false);
     if (ImportJobTable()) {
-        GlobalMessage().FarMsgBox(MsgDone + u"\r\n"_s + m_outcome.report.text(), CodeNotice);
+        GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::BtnNotice);
         close();
         return;
     }
     cmdCancel->setEnabled(true);
     cmdOK->setEnabled(true);
     if (m_outcome.invalidFile >= 0)
-        GlobalMessage().FarMsgBox(MsgNotValid, CodeStop);
-    GlobalMessage().FarMsgBox(WithRefusal(MsgFailed, m_outcome.refusal), CodeWarning);
+        GlobalMessage().FarMsgBox(MsgNotValid, PubMessageClass::IconStop);
+    GlobalMessage().FarMsgBox(m_outcome.notice(MsgDone, MsgFailed), PubMessageClass::IconExclamation);
 }
 
 bool frmImport::ImportJobTable()

@@ -118,24 +118,82 @@ Statement headerStatement(const ListHeader& header, bool insert)
     return s;
 }
 
-// An import's columns, in the order its values come; the seniority and marriage columns start at 0 and follow
-// from the rows.
-const QStringList ImportedHeaderColumns = {
-    u"Mon_Kar_ID"_s, u"MonPym"_s,    u"Mon_YY"_s,     u"Mon_MM"_s,   u"Mon_Seq"_s,   u"Mon_Bimeh"_s,
-    u"Mon_Tdd"_s,    u"Mon_TRooz"_s, u"Mon_TMah"_s,   u"Mon_TMaz"_s, u"Mon_TMash"_s, u"Mon_TTotl"_s,
-    u"Mon_BimK"_s,   u"Mon_BimF"_s,  u"Mon_BimB"_s,   u"Mon_Type"_s, u"Mon_Step"_s,  u"Mon_LType"_s,
-    u"Mon_Disk"_s,   u"Mon_OpNo"_s,  u"Mon_UpDate"_s, u"Mon_BimH"_s};
-const QStringList ImportedRowColumns = {
-    u"ID"_s,       u"Per_ID"_s,     u"Wor_Pym"_s,   u"Wor_Days"_s,   u"Wor_Wage"_s,   u"Wor_TotW"_s,  u"Wor_RMaz"_s,
-    u"Wor_TotE"_s, u"Wor_TotM"_s,   u"Wor_TotH"_s,  u"Wor_BimK"_s,   u"Wor_SDate"_s,  u"Wor_EDate"_s, u"WOR_FLAG"_s,
-    u"WOR_OPNO"_s, u"WOR_UPDATE"_s, u"Wor_Radif"_s, u"Wor_JobCod"_s, u"Wor_JobName"_s};
-const QStringList StartAtZero = {u"0"_s, u"0"_s, u"0"_s};
-const QString ImportedHeaderSql = ColumnSql::Insert(
-    u"Kar_Mon"_s, ImportedHeaderColumns + QStringList{u"Mon_INC"_s, u"Mon_SPOUSE"_s, u"Mon_DSK_INC"_s},
-    QStringList(ImportedHeaderColumns.size(), u"?"_s) + StartAtZero);
+// An import's columns; the seniority and marriage columns start at 0 and follow from the rows.
+QVariant bound(const QVariant& value)
+{
+    return value;
+}
+QVariant bound(qlonglong value)
+{
+    return value;
+}
+QVariant bound(ListKey value)
+{
+    return value.bound();
+}
+template <typename Record> struct ImportedColumn
+{
+    const char16_t* name;
+    QVariant (*value)(const Record&);
+};
+template <auto Member, typename Record> QVariant importedValue(const Record& record)
+{
+    return bound(record.*Member);
+}
+using H = ImportedListHeader;
+const ImportedColumn<H> ImportedHeaderColumns[] = {
+    {u"Mon_Kar_ID", importedValue<&H::Mon_Kar_ID>}, {u"MonPym", importedValue<&H::MonPym>},
+    {u"Mon_YY", importedValue<&H::Mon_YY>},         {u"Mon_MM", importedValue<&H::Mon_MM>},
+    {u"Mon_Seq", importedValue<&H::Mon_Seq>},       {u"Mon_Bimeh", importedValue<&H::Mon_Bimeh>},
+    {u"Mon_Tdd", importedValue<&H::Mon_Tdd>},       {u"Mon_TRooz", importedValue<&H::Mon_TRooz>},
+    {u"Mon_TMah", importedValue<&H::Mon_TMah>},     {u"Mon_TMaz", importedValue<&H::Mon_TMaz>},
+    {u"Mon_TMash", importedValue<&H::Mon_TMash>},   {u"Mon_TTotl", importedValue<&H::Mon_TTotl>},
+    {u"Mon_BimK", importedValue<&H::Mon_BimK>},     {u"Mon_BimF", importedValue<&H::Mon_BimF>},
+    {u"Mon_BimB", importedValue<&H::Mon_BimB>},     {u"Mon_Type", importedValue<&H::Mon_Type>},
+    {u"Mon_Step", importedValue<&H::Mon_Step>},     {u"Mon_LType", importedValue<&H::Mon_LType>},
+    {u"Mon_Disk", importedValue<&H::Mon_Disk>},     {u"Mon_OpNo", importedValue<&H::Mon_OpNo>},
+    {u"Mon_UpDate", importedValue<&H::Mon_UpDate>}, {u"Mon_BimH", importedValue<&H::Mon_BimH>},
+};
+using R = ImportedListRow;
+const ImportedColumn<R> ImportedRowColumns[] = {
+    {u"ID", importedValue<&R::ID>},
+    {u"Per_ID", importedValue<&R::Per_ID>},
+    {u"Wor_Pym", importedValue<&R::Wor_Pym>},
+    {u"Wor_Days", importedValue<&R::Wor_Days>},
+    {u"Wor_Wage", importedValue<&R::Wor_Wage>},
+    {u"Wor_TotW", importedValue<&R::Wor_TotW>},
+    {u"Wor_RMaz", importedValue<&R::Wor_RMaz>},
+    {u"Wor_TotE", importedValue<&R::Wor_TotE>},
+    {u"Wor_TotM", importedValue<&R::Wor_TotM>},
+    {u"Wor_TotH", importedValue<&R::Wor_TotH>},
+    {u"Wor_BimK", importedValue<&R::Wor_BimK>},
+    {u"Wor_SDate", importedValue<&R::Wor_SDate>},
+    {u"Wor_EDate", importedValue<&R::Wor_EDate>},
+    {u"WOR_FLAG", importedValue<&R::WOR_FLAG>},
+    {u"WOR_OPNO", importedValue<&R::WOR_OPNO>},
+    {u"WOR_UPDATE", importedValue<&R::WOR_UPDATE>},
+    {u"Wor_Radif", importedValue<&R::Wor_Radif>},
+    {u"Wor_JobCod", importedValue<&R::Wor_JobCod>},
+    {u"Wor_JobName", importedValue<&R::Wor_JobName>},
+};
+template <typename Record, std::size_t N>
+QString importedInsert(const QString& table, const ImportedColumn<Record> (&columns)[N], const QStringList& atZero)
+{
+    QStringList names;
+    for (const ImportedColumn<Record>& column : columns)
+        names << QString::fromUtf16(column.name);
+    return ColumnSql::Insert(table, names + atZero, QStringList(int(N), u"?"_s) + QStringList(atZero.size(), u"0"_s));
+}
+template <typename Record, std::size_t N>
+void appendImported(const ImportedColumn<Record> (&columns)[N], const Record& record, QVariantList& params)
+{
+    for (const ImportedColumn<Record>& column : columns)
+        params << column.value(record);
+}
+const QString ImportedHeaderSql =
+    importedInsert(u"Kar_Mon"_s, ImportedHeaderColumns, {u"Mon_INC"_s, u"Mon_SPOUSE"_s, u"Mon_DSK_INC"_s});
 const QString ImportedRowSql =
-    ColumnSql::Insert(u"Kar_Work"_s, ImportedRowColumns + QStringList{u"Wor_INC"_s, u"Wor_SPOUSE"_s, u"Wor_INC_DD"_s},
-                      QStringList(ImportedRowColumns.size(), u"?"_s) + StartAtZero);
+    importedInsert(u"Kar_Work"_s, ImportedRowColumns, {u"Wor_INC"_s, u"Wor_SPOUSE"_s, u"Wor_INC_DD"_s});
 // The list just added: an import may add one list of a period twice, and the later one is the higher key.
 const QString ImportedKeySql = u"SELECT max(ID) FROM Kar_Mon WHERE Mon_Kar_ID = ? AND MonPym = ? AND Mon_YY = ? "
                                "AND Mon_MM = ? AND Mon_Seq = ?"_s;
@@ -373,21 +431,31 @@ bool ListStore::lockHeader(ListKey list)
     return m_run.LockRows(ListHeaderLockSql, {list.bound()});
 }
 
-std::optional<ListKey> ListStore::addImportedHeader(const QVariantList& values)
+std::optional<ListKey> ListStore::addImportedHeader(const ImportedListHeader& header)
 {
+    QVariantList params;
+    appendImported(ImportedHeaderColumns, header, params);
     Recordset rs;
-    if (!m_run.IDU(ImportedHeaderSql, values) || !m_run.RunMySql(rs, ImportedKeySql, values.mid(0, 5)) ||
+    if (!m_run.IDU(ImportedHeaderSql, params) ||
+        !m_run.RunMySql(rs, ImportedKeySql,
+                        {header.Mon_Kar_ID, header.MonPym, header.Mon_YY, header.Mon_MM, header.Mon_Seq}) ||
         rs.RecordCount() == 0 || rs.Fields(0).isNull())
         return std::nullopt;
     return ListKey(rs.Fields(0).toLongLong());
 }
 
-bool ListStore::addImportedRows(const QVariantList& values, int rows)
+bool ListStore::addImportedRows(const std::vector<ImportedListRow>& rows)
 {
+    if (rows.empty())
+        return true;
     QString sql = ImportedRowSql;
-    for (int row = 1; row < rows; ++row)
-        sql += u","_s + ImportedRowValues;
-    return m_run.IDU(sql, values);
+    QVariantList params;
+    for (const ImportedListRow& row : rows) {
+        if (!params.isEmpty())
+            sql += u","_s + ImportedRowValues;
+        appendImported(ImportedRowColumns, row, params);
+    }
+    return m_run.IDU(sql, params);
 }
 
 bool ListStore::fillEmptyContractRows()

@@ -57,6 +57,24 @@ struct ListRowEntry
     QString Wor_JobCod, Wor_JobName;
 };
 
+// A list header as an import brings it from another program's data: its values as they came, a number, a text or
+// missing. The seniority and marriage totals start at 0 and follow from the rows.
+struct ImportedListHeader
+{
+    qlonglong Mon_Kar_ID = 0;
+    QVariant MonPym, Mon_YY, Mon_MM, Mon_Seq, Mon_Bimeh, Mon_Tdd, Mon_TRooz, Mon_TMah, Mon_TMaz, Mon_TMash, Mon_TTotl,
+        Mon_BimK, Mon_BimF, Mon_BimB, Mon_Type, Mon_Step, Mon_LType, Mon_Disk, Mon_OpNo, Mon_UpDate, Mon_BimH;
+};
+
+// One of an imported list's rows, likewise; its seniority and marriage amounts start at 0.
+struct ImportedListRow
+{
+    ListKey ID;
+    qlonglong Per_ID = 0;
+    QVariant Wor_Pym, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, Wor_TotH, Wor_BimK, Wor_SDate,
+        Wor_EDate, WOR_FLAG, WOR_OPNO, WOR_UPDATE, Wor_Radif, Wor_JobCod, Wor_JobName;
+};
+
 enum class RowOutcome {
     Done,
     NotFound, // no row of this list holds that person under that number any more: nothing changed
@@ -108,15 +126,11 @@ public:
                       const std::optional<ListSeqClaim>& claim = {});
     bool seqTaken() const { return m_seqTaken; }
     bool removeList(ListKey list);
-    // A header as an import takes it from another program's files, its values in this order: workshop row,
-    // contract row, year, month, number, Mon_Bimeh to Mon_BimB as the files order them, Mon_Type, Mon_Step,
-    // Mon_LType, Mon_Disk, Mon_OpNo, Mon_UpDate, Mon_BimH. The seniority and marriage totals start at 0.
-    // The new list's key; nothing when a statement failed.
-    std::optional<ListKey> addImportedHeader(const QVariantList& values);
-    // Rows likewise, one after another in one statement: list, person, contract row, Wor_Days to Wor_BimK, start
-    // and leaving dates, WOR_FLAG, WOR_OPNO, WOR_UPDATE, row number, job code and name. The seniority and marriage
-    // amounts start at 0.
-    bool addImportedRows(const QVariantList& values, int rows = 1);
+    // A header as an import takes it from another program's data. The new list's key; nothing when a statement
+    // failed.
+    std::optional<ListKey> addImportedHeader(const ImportedListHeader& header);
+    // Rows likewise, all in one statement.
+    bool addImportedRows(const std::vector<ImportedListRow>& rows);
     // Lists and rows an import left without a contract row take "000".
     bool fillEmptyContractRows();
     // Every row and list, for an import that starts from an empty database.

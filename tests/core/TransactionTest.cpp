@@ -3,6 +3,9 @@
 #include "core/clsConnection.h"
 #include "tests/support/TestContext.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -97,4 +100,34 @@ TEST_F(ScopedTransaction, FailedStatementMakesTheGroupFailAsAWhole)
     EXPECT_FALSE(group());
     EXPECT_EQ(messages.takeTexts().size(), 1);
     EXPECT_EQ(codes(), QStringList{u"B"_s});
+}
+
+// A connection of its own, as a source the program only reads: the scope still decides what stays.
+TEST(PlainConnectionTransaction, AnUncommittedScopeIsUndoneAndACommittedOneKept)
+{
+    QTemporaryDir folder;
+    const QString name = u"plain-transaction"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(folder.filePath(u"plain.db"_s));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(u"CREATE TABLE T_Code (Code TEXT)"_s));
+        const auto write = [&db](const QString& code, bool keep) {
+            Transaction t(db);
+            EXPECT_TRUE(t.began());
+            QSqlQuery insert(db);
+            insert.prepare(u"INSERT INTO T_Code (Code) VALUES (?)"_s);
+            insert.addBindValue(code);
+            return insert.exec() && keep && t.commit();
+        };
+        EXPECT_FALSE(write(u"A"_s, false));
+        EXPECT_TRUE(write(u"B"_s, true));
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(u"SELECT Code FROM T_Code"_s));
+        QStringList codes;
+        while (read.next())
+            codes << read.value(0).toString();
+        EXPECT_EQ(codes, QStringList{u"B"_s});
+    }
+    QSqlDatabase::removeDatabase(name);
 }

@@ -316,6 +316,24 @@ TEST_F(Conv2, AListEnteredTwiceArrivesAsOneAndAListWithoutYearIsNamed)
               QStringList{u"0"_s});
 }
 
+// A code or insurance number with a control character arrives with a blank for it, and what refers to it finds it.
+TEST_F(Conv2, AKeyWithAControlCharacterArrivesWithABlankAndKeepsItsList)
+{
+    onOld({
+        u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_pym, Kar_Name) VALUES (9, '55555' || char(9) || '5555', '000', "
+        "'Tab')"_s,
+        u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers, Per_LName) VALUES (8, '00000' || char(9) || '0008', '8', "
+        "'Tab')"_s,
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (9, 9, '000', '83', '10', '01')"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days) VALUES (9, 8, 1, 3)"_s,
+    });
+    noticeOfEmptiedMigration();
+    EXPECT_EQ(rows(u"SELECT Kar_Code, Per_Bim, Wor_Days FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID "
+                   "JOIN Kar_Spec ON Kar_ID = Mon_Kar_ID JOIN Bim_Spec ON Bim_Spec.Per_ID = Kar_Work.Per_ID "
+                   "WHERE Mon_MM = '10'"_s),
+              QStringList{u"55555 5555|00000 0008|3"_s});
+}
+
 // A value no list file can carry would stop every later export of its list: its row is refused and counted, and a
 // header that carries one is refused with its rows.
 TEST_F(Conv2, AmountsNoListFileCarriesAreRefusedAndCountedByReason)
