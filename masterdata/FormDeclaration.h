@@ -155,6 +155,14 @@ struct DetailArea
     QVector<std::pair<int, int>> stretch; // (column, factor)
 };
 
+// A panel of the status line at the window's foot. Each starts hidden: the window fills and shows what applies.
+struct StatusPanel
+{
+    QString name;      // the label's object name
+    QString text;      // what it shows until the window says otherwise
+    bool kept = false; // stands at the line's far end, apart from the others
+};
+
 // What a record window declares; the frame does the rest.
 struct FormDeclaration
 {
@@ -181,6 +189,7 @@ struct FormDeclaration
     QString lockQuery;
     int renumberedColumn = -1;                       // a delete numbers the other rows again: this column is read again
     DetailArea detail;                               // shown below the grid; none without values
+    QVector<StatusPanel> status;                     // the status line below the inputs; none without panels
     QStringList groups;                              // titled frames of inputs, top to bottom; none: one untitled frame
     QVector<InputDeclaration> inputs;                // in the order the clerk meets them
     QString firstMode = QStringLiteral("E");         // the mode after the load

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -142,6 +143,8 @@ RecordForm::RecordForm(FormDeclaration declaration, QWidget* parent)
     if (QWidget* detail = buildDetail())
         layout->addWidget(detail);
     layout->addWidget(area, hasGrid() ? 0 : 1);
+    if (QWidget* status = buildStatus())
+        layout->addWidget(status);
     buildToolbar(toolbar);
 }
 
@@ -217,6 +220,26 @@ QWidget* RecordForm::buildDetail()
     for (const auto& [column, factor] : declared.stretch)
         grid->setColumnStretch(column, factor);
     return frame;
+}
+
+QWidget* RecordForm::buildStatus()
+{
+    if (m_declaration.status.isEmpty())
+        return nullptr;
+    auto* line = new QStatusBar(this);
+    line->setObjectName(u"stbStatus"_s);
+    line->setSizeGripEnabled(false);
+    for (const StatusPanel& entry : std::as_const(m_declaration.status)) {
+        auto* panel = new QLabel(entry.text, line);
+        panel->setObjectName(entry.name);
+        panel->hide();
+        if (entry.kept)
+            line->addPermanentWidget(panel);
+        else
+            line->addWidget(panel);
+        m_statusPanels.insert(entry.name, panel);
+    }
+    return line;
 }
 
 QAction* RecordForm::button(Role role) const
