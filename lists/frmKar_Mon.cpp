@@ -87,7 +87,10 @@ FormDeclaration headerDeclaration()
     const KeyFilter keys = f.listChecks ? KeyFilter::DigitsOnly : KeyFilter::Any;
     const auto box = [keys](int index, const QString& label, int maxLength, int twips) {
         // Box i shows column i + 5 of the list from box 4 on.
-        return TextBox(index, label, index >= Persons ? index + 5 : -1, maxLength).wide(twips).keys(keys);
+        return TextBox(index, label, index >= Persons ? index + 5 : -1, maxLength)
+            .wide(twips)
+            .keys(keys)
+            .holdsNumbers();
     };
     // The inputs are written in this order when a list is shown, so each computed box comes after its sources.
     d.inputs = {

@@ -79,8 +79,9 @@ struct InputDeclaration
     int group = 0;
     int row = -1; // -1: the row after the input declared before it
     int slot = 0;
-    bool span = false;   // the input runs to the end of its row
-    bool fitted = false; // a box of any characters as wide as its length of them; a box of digits always is
+    bool span = false;    // the input runs to the end of its row
+    bool fitted = false;  // a box of any characters as wide as its length of them; a box of digits always is
+    bool numbers = false; // a box that takes any key but holds numbers: as wide as its length of digits
     LookupTable lookup;
     QString first; // a pair's two captions; the first stands for the stored "1"
     QString second;
@@ -102,6 +103,11 @@ struct InputDeclaration
     InputDeclaration& fitToLength()
     {
         fitted = true;
+        return *this;
+    }
+    InputDeclaration& holdsNumbers()
+    {
+        numbers = true;
         return *this;
     }
     InputDeclaration& wide(int twips)

@@ -290,6 +290,7 @@ void RecordForm::ensureLoaded()
     m_loadedOnce = true;
     m_inputs->layout().applyTabOrder();
     SetFormFont(*this);
+    m_inputs->fitToFace();
     // However much the inputs need, the grid keeps room to browse a few rows.
     if (hasGrid()) {
         const int rows = BrowsedRows * m_grid->verticalHeader()->defaultSectionSize();
