@@ -100,6 +100,15 @@ SearchCombo::SearchCombo(QWidget* parent)
         Q_EMIT Change();
     });
     connect(MyfrmComboSearch, &frmComboSearch::DoClose, this, &SearchCombo::popupClosed);
+    connect(MyfrmComboSearch, &frmComboSearch::ListRead, this, [this] { CodeSize = DefinedSize(TableName, CodeName); });
+    connect(MyfrmComboSearch, &frmComboSearch::Chosen, this,
+            [this](const QString& code, const QString& description, const QString& extra, const QString& extra1) {
+                CodeValue = code;
+                DescValue = description;
+                VirtualDescValue = extra;
+                VirtualDescValue1 = extra1;
+                setText(ShowValue == 2 ? CodeValue : DescValue);
+            });
 }
 
 SearchCombo::~SearchCombo()
@@ -368,7 +377,9 @@ void SearchCombo::openPopup()
     // The box keeps what the clerk typed while the list is open; only a choice changes it.
     ActiveSearchCombo = this;
     PopupOpening = true;
-    MyfrmComboSearch->Load();
+    MyfrmComboSearch->Load({m_connection, font().family(), TableName, JoinCND, FilterCND, CodeName, DescName,
+                            extraColumns(), SearchValue, SortValue(), CodeLen, DescLen, VirtualDescLen,
+                            VirtualDescLen1});
     PlacePopup();
     MyfrmComboSearch->Show();
 }

@@ -100,7 +100,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class frmComboSearch;
     static bool isDigits(const QString& text);
     QString zeroFilled(const QString& typed) const;
     struct Lookup

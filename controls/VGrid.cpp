@@ -198,6 +198,22 @@ void VGrid::selectRowCells(int row, int lastColumn)
     selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
 }
 
+void VGrid::SortGrid(int order, int column)
+{
+    if (MouseRow() != 0)
+        return;
+    const int row = Row();
+    clearSortIcons();
+    sortRows(column, order == mdlSearch::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    SetSortIcon(order, row, column);
+}
+
+void VGrid::SetSortIcon(int order, int row, int column)
+{
+    showSortIcon(column, order == mdlSearch::Descending ? mdlSearch::Descending : mdlSearch::Ascending);
+    selectRowCells(row, Cols() - 1);
+}
+
 void VGrid::sortRows(int column, Qt::SortOrder order)
 {
     m_sort->sort(column, order);
@@ -229,8 +245,7 @@ bool VGrid::eventFilter(QObject* watched, QEvent* event)
         m_mouseCol = horizontalHeader()->logicalIndexAt(pos);
         // The clerk sorts ascending with the right button, descending with any other.
         if (m_headerSort && m_mouseCol >= 0)
-            mdlSearch::SortGrid(
-                *this, mouse->button() == Qt::RightButton ? mdlSearch::Ascending : mdlSearch::Descending, m_mouseCol);
+            SortGrid(mouse->button() == Qt::RightButton ? mdlSearch::Ascending : mdlSearch::Descending, m_mouseCol);
     } else if (watched == viewport()) {
         const int row = rowAt(pos.y());
         m_mouseRow = row < 0 ? -1 : row + 1;

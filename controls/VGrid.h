@@ -9,7 +9,7 @@ class RecordsetModel;
 
 // The program's record grid: a whole recordset, sortable from its header, counted in its tooltip.
 // Rows are counted as the program's windows count them: row 0 is the header row, data rows start at 1.
-// A mouse button released over the header sorts (mdlSearch::SortGrid) before MouseUp is raised.
+// A mouse button released over the header sorts (SortGrid) before MouseUp is raised.
 class VGrid : public QTableView
 {
     Q_OBJECT
@@ -48,6 +48,9 @@ public:
     int MouseCol() const { return m_mouseCol; }
     void setHeaderSortEnabled(bool enabled) { m_headerSort = enabled; }
 
+    // The header's sort, in mdlSearch::SortOrder: it acts only when the mouse was last released over the header row.
+    void SortGrid(int order, int column);
+    void SetSortIcon(int order, int row, int column);
     void sortRows(int column, Qt::SortOrder order);
     void showSortIcon(int column, int order);
     void clearSortIcons();

@@ -2,10 +2,8 @@
 
 #include "controls/FoldingValidator.h"
 #include "controls/mdlSearch.h"
-#include "controls/SearchCombo.h"
 #include "controls/VGrid.h"
 #include "core/RecordsetModel.h"
-#include "core/ColumnSize.h"
 #include "core/Twips.h"
 
 #include <QHeaderView>
@@ -50,8 +48,10 @@ frmComboSearch::frmComboSearch(QWidget* owner)
     connect(flexSearch, &QAbstractItemView::clicked, this, [this] { txtSearch->setFocus(); });
 }
 
-void frmComboSearch::Load()
+void frmComboSearch::Load(const ComboSearchSource& source)
 {
+    m_source = source;
+    m_loaded = true;
     {
         const QSignalBlocker quiet(txtSearch);
         txtSearch->clear();
@@ -59,12 +59,10 @@ void frmComboSearch::Load()
     setGeometry(QRect(pos(), pixels(WindowDesign).size()));
     txtSearch->setGeometry(pixels(SearchBoxDesign));
     flexSearch->setGeometry(pixels(GridDesign));
-    if (SearchCombo* box = ActiveSearchCombo) {
-        QFont font = flexSearch->font();
-        font.setFamily(box->font().family());
-        flexSearch->setFont(font);
-        txtSearch->setFont(font);
-    }
+    QFont font = flexSearch->font();
+    font.setFamily(m_source.fontFamily);
+    flexSearch->setFont(font);
+    txtSearch->setFont(font);
     const int headerHeight = flexSearch->horizontalHeader()->sizeHint().height();
     flexSearch->verticalHeader()->setDefaultSectionSize(headerHeight);
     RefreshList();
@@ -86,13 +84,13 @@ void frmComboSearch::Show()
 
 void frmComboSearch::RefreshList()
 {
-    SearchCombo* box = ActiveSearchCombo;
-    if (!box)
+    if (!m_loaded)
         return;
-    m_runner.setCnn(box->ConnectionName());
-    const bool descFirst = box->SearchValue == 1;
-    const QString first = descFirst ? box->DescName : box->CodeName;
-    const QString second = descFirst ? box->CodeName : box->DescName;
+    const ComboSearchSource& source = m_source;
+    m_runner.setCnn(source.connection);
+    const bool descFirst = source.SearchValue == 1;
+    const QString first = descFirst ? source.DescName : source.CodeName;
+    const QString second = descFirst ? source.CodeName : source.DescName;
     const QString searched = txtSearch->text();
     QString where = u" "_s;
     QVariantList params;
@@ -100,22 +98,22 @@ void frmComboSearch::RefreshList()
         // Letter case is ignored on both engines, as the file's LIKE ignores it.
         where = u" WHERE LOWER("_s + SearchKeySql(first) + u") LIKE LOWER(?) "_s;
         params << QString(u'%' + SearchKey(searched) + u'%');
-        if (!box->FilterCND.isEmpty())
-            where += u" AND "_s + box->FilterCND + u" "_s;
-    } else if (!box->FilterCND.isEmpty()) {
-        where = u" WHERE "_s + box->FilterCND + u" "_s;
+        if (!source.FilterCND.isEmpty())
+            where += u" AND "_s + source.FilterCND + u" "_s;
+    } else if (!source.FilterCND.isEmpty()) {
+        where = u" WHERE "_s + source.FilterCND + u" "_s;
     }
     Recordset rs;
     if (!m_runner.RunMySql(rs,
-                           u"SELECT DISTINCT "_s + first + u" ,"_s + second + box->extraColumns() + u" FROM "_s +
-                               box->TableName + u" "_s + box->JoinCND + where,
+                           u"SELECT DISTINCT "_s + first + u" ,"_s + second + source.extraColumns + u" FROM "_s +
+                               source.TableName + u" "_s + source.JoinCND + where,
                            params)) {
         // Nothing can be chosen from a list that could not be read.
         m_hasRows = false;
         flexSearch->setFailed();
         return;
     }
-    box->CodeSize = DefinedSize(box->TableName, box->CodeName);
+    Q_EMIT ListRead();
     const int fields = rs.FieldCount();
     m_hasRows = rs.RecordCount() > 0;
     flexSearch->reload(std::move(rs));
@@ -124,7 +122,7 @@ void frmComboSearch::RefreshList()
         headers << flexSearch->recordsetModel()->recordset().FieldName(column);
     flexSearch->setHeaders(headers);
     if (m_hasRows) {
-        const bool byDescription = box->SortValue() == 1;
+        const bool byDescription = source.SortValue == 1;
         flexSearch->sortRows(byDescription == descFirst ? 0 : 1, Qt::AscendingOrder);
         flexSearch->setRow(1);
     }
@@ -133,18 +131,18 @@ void frmComboSearch::RefreshList()
 
 void frmComboSearch::setWidths(int fields)
 {
-    SearchCombo* box = ActiveSearchCombo;
-    const int total = box->CodeLen + box->DescLen + box->VirtualDescLen + box->VirtualDescLen1;
+    const ComboSearchSource& source = m_source;
+    const int total = source.CodeLen + source.DescLen + source.VirtualDescLen + source.VirtualDescLen1;
     const bool few = flexSearch->Rows() < FewRows;
     resize(Px(total + 260), height());
     txtSearch->resize(Px(total + 270), txtSearch->height());
     flexSearch->setGeometry(Px(few ? -150 : -15), flexSearch->y(), Px(total + (few ? 400 : 270)), flexSearch->height());
-    const bool descFirst = box->SearchValue == 1;
-    QList<int> widths = {descFirst ? box->DescLen : box->CodeLen, descFirst ? box->CodeLen : box->DescLen};
+    const bool descFirst = source.SearchValue == 1;
+    QList<int> widths = {descFirst ? source.DescLen : source.CodeLen, descFirst ? source.CodeLen : source.DescLen};
     if (fields > 2)
-        widths << box->VirtualDescLen;
+        widths << source.VirtualDescLen;
     if (fields > 3)
-        widths << box->VirtualDescLen1;
+        widths << source.VirtualDescLen1;
     // A short list has no scroll bar: its last visible column takes the room.
     if (few) {
         int last = int(widths.size()) - 1;
@@ -213,19 +211,14 @@ bool frmComboSearch::gridKey(QKeyEvent* key)
 
 void frmComboSearch::choose()
 {
-    SearchCombo* box = ActiveSearchCombo;
-    if (!m_hasRows || !box)
+    if (!m_hasRows || !m_loaded)
         return;
     const int row = qMax(1, flexSearch->Row());
-    const bool descFirst = box->SearchValue == 1;
+    const bool descFirst = m_source.SearchValue == 1;
     const auto cell = [&](int column) {
         return column < flexSearch->Cols() ? flexSearch->TextMatrix(row, column).trimmed() : QString();
     };
-    box->CodeValue = cell(descFirst ? 1 : 0);
-    box->DescValue = cell(descFirst ? 0 : 1);
-    box->VirtualDescValue = cell(2);
-    box->VirtualDescValue1 = cell(3);
-    box->setText(box->ShowValue == 2 ? box->CodeValue : box->DescValue);
+    Q_EMIT Chosen(cell(descFirst ? 1 : 0), cell(descFirst ? 0 : 1), cell(2), cell(3));
     Q_EMIT DoClose();
 }
 

@@ -4,7 +4,6 @@
 #include <QString>
 
 class SearchCombo;
-class VGrid;
 
 namespace mdlSearch {
 
@@ -12,11 +11,8 @@ namespace mdlSearch {
 extern bool PopupOpening;
 extern QPointer<SearchCombo> ActiveSearchCombo;
 
+// The grid header's sort and its picture (VGrid::SortGrid).
 enum SortOrder { Ascending = 1, Descending = 2 };
-
-// Acts only when the mouse was last released over the header row.
-void SortGrid(VGrid& grid, int order, int column);
-void SetSortIcon(VGrid& grid, int order, int row, int column);
 
 // A search text as the comparison sees it: no blanks, no tatweel, the Arabic kaf for the Persian one.
 QString SearchKey(const QString& text);

@@ -66,6 +66,9 @@ void FitFixedSize(QWidget& window, QSize design)
 {
     QSize size = design;
     if (QLayout* layout = window.layout()) {
+        // Fonts and widths given since the last layout pass wait in posted layout requests: the window is measured
+        // with them in force, not by the sizes its frames remembered.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         layout->activate();
         size = size.expandedTo(layout->totalMinimumSize());
     }

@@ -9,7 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-PGconn* ServerHandle(const QSqlDatabase& db)
+namespace ServerEngine {
+
+PGconn* Handle(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         return nullptr;
@@ -19,6 +21,8 @@ PGconn* ServerHandle(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
+
+} // namespace ServerEngine
 
 namespace {
 // The program writes "?" placeholders; the server numbers them. Quoted text, quoted names and comments keep theirs.

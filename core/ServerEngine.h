@@ -1,11 +1,18 @@
 #pragma once
 
-#include "core/SqlExecutor.h"
+#include "core/Recordset.h"
+#include "core/SqlOutcome.h"
+#include "core/StatementCache.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
 
 // The server's engine behind the executor: statements run through libpq on the connection's own handle
 // (ServerHandle), "?" placeholders numbered, values bound as text or bytes.
 namespace ServerEngine {
 
+// Null when the connection is not open on the server.
+pg_conn* Handle(const QSqlDatabase& db);
 SqlOutcome Execute(pg_conn* handle, const QString& sql, const QVariantList& params, StatementCache* cache);
 SqlOutcome Load(pg_conn* handle, const QString& sql, const QVariantList& params, Recordset& into,
                 StatementCache* cache);

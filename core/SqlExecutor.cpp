@@ -6,31 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <atomic>
-
 using namespace Qt::StringLiterals;
-
-SqlOutcome SqlOutcome::For(const QString& sql)
-{
-    SqlOutcome outcome;
-    outcome.isDelete = sql.trimmed().startsWith(u"delete"_s, Qt::CaseInsensitive);
-    return outcome;
-}
-
-int SqlOutcome::sqliteCode() const
-{
-    // An SQLSTATE such as "42501" reads as a number too, and would be taken for a SQLite code.
-    if (fromServer)
-        return 0;
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric);
-    return numeric ? (code & 0xFF) : 0;
-}
-
-QString SqlOutcome::sqlState() const
-{
-    return fromServer ? error.nativeErrorCode() : QString();
-}
 
 namespace {
 // A driver with no engine of ours behind it goes through Qt's own query.
@@ -53,30 +29,9 @@ SqlOutcome closedConnection(const QString& sql)
 }
 } // namespace
 
-StatementCache::~StatementCache()
-{
-    clear();
-}
-
-void StatementCache::clear()
-{
-    finalizeAll();
-    m_handle = nullptr;
-    // The server forgets its statements with the connection; a new generation never reuses a name meanwhile.
-    m_preparedNames.clear();
-    m_serverHandle = nullptr;
-    m_generation = nextGeneration();
-}
-
-quint64 StatementCache::nextGeneration()
-{
-    static std::atomic<quint64> last{0};
-    return ++last;
-}
-
 DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache)
 {
-    if (pg_conn* server = ServerHandle(db))
+    if (pg_conn* server = ServerEngine::Handle(db))
         return ServerEngine::Version(server, cache);
     if (sqlite3* file = SqliteEngine::Handle(db))
         return SqliteEngine::Version(file, cache);
@@ -85,7 +40,7 @@ DataVersion CurrentDataVersion(QSqlDatabase db, StatementCache& cache)
 
 QVariant LastInsertRowId(QSqlDatabase db)
 {
-    if (pg_conn* server = ServerHandle(db))
+    if (pg_conn* server = ServerEngine::Handle(db))
         return ServerEngine::LastInsertRowId(server);
     if (sqlite3* file = SqliteEngine::Handle(db))
         return qlonglong(SqliteEngine::LastInsertRowId(file));
@@ -98,7 +53,7 @@ SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantL
         return closedConnection(sql);
     if (sqlite3* file = SqliteEngine::Handle(db))
         return SqliteEngine::Execute(file, sql, params, cache);
-    if (pg_conn* server = ServerHandle(db))
+    if (pg_conn* server = ServerEngine::Handle(db))
         return ServerEngine::Execute(server, sql, params, cache);
     SqlOutcome outcome = SqlOutcome::For(sql);
     QSqlQuery query(db);
@@ -118,7 +73,7 @@ SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList
         return closedConnection({});
     if (sqlite3* file = SqliteEngine::Handle(db))
         return SqliteEngine::Load(file, sql, params, into, cache);
-    if (pg_conn* server = ServerHandle(db))
+    if (pg_conn* server = ServerEngine::Handle(db))
         return ServerEngine::Load(server, sql, params, into, cache);
     SqlOutcome outcome;
     QSqlQuery query(db);
@@ -152,7 +107,7 @@ std::optional<bool> InTransaction(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         return false;
-    if (pg_conn* server = ServerHandle(db))
+    if (pg_conn* server = ServerEngine::Handle(db))
         return ServerEngine::InTransaction(server);
     if (sqlite3* file = SqliteEngine::Handle(db))
         return SqliteEngine::InTransaction(file);
@@ -167,7 +122,7 @@ bool OpenedReadOnly(const QSqlDatabase& db)
 
 bool TransactionAborted(const QSqlDatabase& db)
 {
-    pg_conn* server = ServerHandle(db);
+    pg_conn* server = ServerEngine::Handle(db);
     return server && ServerEngine::Aborted(server);
 }
 
@@ -175,6 +130,6 @@ bool ConnectionAlive(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         return false;
-    pg_conn* server = ServerHandle(db);
+    pg_conn* server = ServerEngine::Handle(db);
     return !server || ServerEngine::Alive(server);
 }

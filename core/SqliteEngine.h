@@ -1,6 +1,11 @@
 #pragma once
 
-#include "core/SqlExecutor.h"
+#include "core/Recordset.h"
+#include "core/SqlOutcome.h"
+#include "core/StatementCache.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
 
 // The file's engine behind the executor: statements run straight on SQLite's own handle.
 namespace SqliteEngine {

@@ -400,7 +400,7 @@ bool clsConnection::askAfterRefusedLogin(const QSqlError& error)
         Messages().plain(why + u"\r\n"_s + told + u"\r\n\r\n"_s + choices, Buttons::YesNoCancel, Icon::Exclamation)) {
     case MessageService::Answer::Yes: return true;
     case MessageService::Answer::No:
-        (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
+        askServer();
         MyConnectionString = buildConnectionString();
         return true;
     default: return false;
@@ -425,6 +425,21 @@ void clsConnection::SaveServerChoice(const QString& sslMode)
         settings->sync();
 }
 
+void clsConnection::askServer()
+{
+    ServerChoice choice{m_servername, m_databaseName, m_userId, {}, ServerSettings::SslMode()};
+    if (!(m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(choice))
+        return;
+    // A server provider is chosen only here or by the administrator: the file stays the file otherwise.
+    if (m_provider == Jet)
+        m_provider = SqlServer;
+    m_servername = choice.server;
+    m_databaseName = choice.database;
+    m_userId = choice.user;
+    m_password = choice.password;
+    SaveServerChoice(choice.sslMode);
+}
+
 void clsConnection::saveServerSettings()
 {
     ServerSettings::SaveLogin({m_servername, m_userId, m_password}, m_provider == Jet);
@@ -432,7 +447,7 @@ void clsConnection::saveServerSettings()
 
 bool clsConnection::ChangServer()
 {
-    (m_serverDialog ? m_serverDialog : ServerDialog(&frmServer::Ask))(*this);
+    askServer();
     WaitCursor wait;
     CloseMe();
     MyConnectionString = buildConnectionString();

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+struct ServerChoice;
+
 // The program's handle on a database: a connection on the configured database and a second one on the
 // old-structure database, statements with their errors turned into the system's Persian messages, and
 // transactions that span both connections.
@@ -86,8 +88,9 @@ public:
     // Prepared statements kept for the runners of this connection (second: the old-structure one).
     StatementCache* statements(bool second = false) { return second ? &m_statements2 : &m_statements; }
 
-    // The server dialog (frmServer unless another is plugged in, as tests do).
-    using ServerDialog = std::function<void(clsConnection&)>;
+    // The server dialog (frmServer unless another is plugged in, as tests do): true when the clerk confirmed the
+    // choice it was handed.
+    using ServerDialog = std::function<bool(ServerChoice&)>;
     void setServerDialog(ServerDialog dialog) { m_serverDialog = std::move(dialog); }
 
     // The message rows of the error table; which one a failure shows is decided by ErrorRowFor. Beyond the
@@ -114,6 +117,7 @@ private:
     void closeConnection(bool second);
     bool handleConnectFailure();
     bool askAfterRefusedLogin(const QSqlError& error);
+    void askServer();
     QString buildConnectionString() const;
     void loadServerSettings();
     void saveServerSettings();

@@ -5,7 +5,7 @@
 #include "core/ListSchema.h"
 #include "core/clsConnection.h"
 #include "core/frmMsgErr.h"
-#include "core/mdlMain.h"
+#include "core/GlobalConnection.h"
 #include "core/Mdl_CheckLangNonUniCodePrg.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageService.h"

@@ -1,8 +1,6 @@
 #include "core/frmServer.h"
 
 #include "core/FormHelpers.h"
-#include "core/ServerSettings.h"
-#include "core/clsConnection.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -25,9 +23,9 @@ const QString CancelCaption = u"انصراف"_s;
 const QStringList SslChoices = {u"prefer"_s, u"require"_s, u"verify-full"_s, u"disable"_s};
 } // namespace
 
-frmServer::frmServer(clsConnection& connection, QWidget* parent)
+frmServer::frmServer(ServerChoice& choice, QWidget* parent)
     : QDialog(parent)
-    , m_connection(connection)
+    , m_choice(choice)
 {
     setWindowTitle(Caption);
     setLayoutDirection(Qt::RightToLeft);
@@ -41,15 +39,15 @@ frmServer::frmServer(clsConnection& connection, QWidget* parent)
         form->addRow(label, edit);
         return edit;
     };
-    txtServer = line(ServerLabel, u"txtServer"_s, connection.servername());
-    txtDatabase = line(DatabaseLabel, u"txtDatabase"_s, connection.DatabaseName());
-    txtUser = line(UserLabel, u"txtUser"_s, connection.UserID());
+    txtServer = line(ServerLabel, u"txtServer"_s, choice.server);
+    txtDatabase = line(DatabaseLabel, u"txtDatabase"_s, choice.database);
+    txtUser = line(UserLabel, u"txtUser"_s, choice.user);
     txtPassword = line(PasswordLabel, u"txtPassword"_s, QString());
     txtPassword->setEchoMode(QLineEdit::Password);
     cmbSsl = new QComboBox(this);
     cmbSsl->setObjectName(u"cmbSsl"_s);
     cmbSsl->addItems(SslChoices);
-    cmbSsl->setCurrentText(ServerSettings::SslMode());
+    cmbSsl->setCurrentText(choice.sslMode);
     form->addRow(SslLabel, cmbSsl);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(OkCaption);
@@ -62,19 +60,13 @@ frmServer::frmServer(clsConnection& connection, QWidget* parent)
 
 void frmServer::accept()
 {
-    // A server provider is chosen only here or by the administrator: the file stays the file otherwise.
-    if (m_connection.Provider() == clsConnection::Jet)
-        m_connection.setProvider(clsConnection::SqlServer);
-    m_connection.setServername(txtServer->text().trimmed());
-    m_connection.setDatabaseName(txtDatabase->text().trimmed());
-    m_connection.setUserID(txtUser->text().trimmed());
-    m_connection.setPassword(txtPassword->text());
-    m_connection.SaveServerChoice(cmbSsl->currentText());
+    m_choice = {txtServer->text().trimmed(), txtDatabase->text().trimmed(), txtUser->text().trimmed(),
+                txtPassword->text(), cmbSsl->currentText()};
     QDialog::accept();
 }
 
-void frmServer::Ask(clsConnection& connection)
+bool frmServer::Ask(ServerChoice& choice)
 {
-    frmServer dialog(connection);
-    dialog.exec();
+    frmServer dialog(choice);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -2,21 +2,30 @@
 
 #include <QDialog>
 
-class clsConnection;
 class QComboBox;
 class QLineEdit;
 
-// The server dialog: where the clerk names the office's server, its database, the user and password. On OK it
-// leaves them set on the connection object (and the TLS mode in the settings); Cancel leaves everything as it was.
+// What the server dialog shows and the clerk may change. The password is never shown: it is only typed.
+struct ServerChoice
+{
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+    QString sslMode;
+};
+
+// The server dialog: where the clerk names the office's server, its database, the user, the password and the TLS
+// mode. On OK it leaves them in the choice it was handed; Cancel leaves the choice as it was.
 class frmServer : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmServer(clsConnection& connection, QWidget* parent = nullptr);
+    explicit frmServer(ServerChoice& choice, QWidget* parent = nullptr);
 
-    // Shows the dialog modally for a connection: the connection object's server dialog.
-    static void Ask(clsConnection& connection);
+    // Shows the dialog modally: the connection object's server dialog. True when the clerk confirmed it.
+    static bool Ask(ServerChoice& choice);
 
     QLineEdit* txtServer;
     QLineEdit* txtDatabase;
@@ -27,5 +36,5 @@ public:
 private:
     void accept() override;
 
-    clsConnection& m_connection;
+    ServerChoice& m_choice;
 };

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/DataFolder.h"
 #include "core/FormFont.h"
+#include "core/GlobalConnection.h"
 #include "core/PersianInterface.h"
 #include "core/clsConnection.h"
 #include "core/clsTime.h"
@@ -53,9 +54,6 @@ const QString BoldKey = u"Bold"_s;
 constexpr int ProductNameWidth = 30;
 constexpr int FontNameWidth = 20;
 constexpr quint8 DefaultFontSize = 10;
-
-std::unique_ptr<clsConnection> g_global;
-std::unique_ptr<clsConnection> g_oldGlobal;
 
 QString fixedWidth(const QString& text, int width)
 {
@@ -128,32 +126,18 @@ QString readProductName()
     return WindowsProductName;
 }
 
-// The connection objects hold Qt SQL connections, which must go before the application object does: a static
-// released after it crashes at exit. So they are released when the application object ends the run.
-void releaseWithTheRun()
+bool connect(clsConnection& global, bool withOldDatabase, const QString& file, const QStringList& requiredTables = {})
 {
-    static bool registered = false;
-    if (registered || !QCoreApplication::instance())
-        return;
-    registered = true;
-    qAddPostRoutine(ReleaseGlobalConnections);
-}
-
-bool connect(std::unique_ptr<clsConnection>& global, bool withOldDatabase, const QString& file,
-             const QStringList& requiredTables = {})
-{
-    releaseWithTheRun();
-    global = std::make_unique<clsConnection>(withOldDatabase);
-    global->setProvider(clsConnection::Jet);
-    global->setServername(file);
-    global->setRequiredTables(requiredTables);
+    global.setProvider(clsConnection::Jet);
+    global.setServername(file);
+    global.setRequiredTables(requiredTables);
     // The working database may be on the office's server, as the clerk's settings say; the old-structure
     // database is always the file.
     if (withOldDatabase && !requiredTables.isEmpty() && ServerSettings::ConfiguredProvider() != clsConnection::Jet) {
-        global->setProvider(ServerSettings::ConfiguredProvider());
-        global->setDatabaseName(ServerSettings::ConfiguredDatabaseName());
+        global.setProvider(ServerSettings::ConfiguredProvider());
+        global.setDatabaseName(ServerSettings::ConfiguredDatabaseName());
     }
-    return global->ConnectMeToDB();
+    return global.ConnectMeToDB();
 }
 
 bool diskFull(const QString& path)
@@ -173,24 +157,6 @@ void reportUnwritable(const QString& path, bool isFolder, const QString& title)
                      MessageService::Icon::Exclamation, title);
 }
 } // namespace
-
-clsConnection& GlobalConnection()
-{
-    if (!g_global) {
-        releaseWithTheRun();
-        g_global = std::make_unique<clsConnection>();
-    }
-    return *g_global;
-}
-
-clsConnection& OldGlobalConnection()
-{
-    if (!g_oldGlobal) {
-        releaseWithTheRun();
-        g_oldGlobal = std::make_unique<clsConnection>();
-    }
-    return *g_oldGlobal;
-}
 
 bool ReadRegistryValue(quint32 root, const QString& path, const QString& name, QString& value)
 {
@@ -221,12 +187,6 @@ StartupRun::~StartupRun()
         return;
     window.reset();
     ReleaseGlobalConnections();
-}
-
-void ReleaseGlobalConnections()
-{
-    g_oldGlobal.reset();
-    g_global.reset();
 }
 
 StartupRun Main(const Edition& edition)
@@ -260,7 +220,7 @@ StartupRun Main(const Edition& edition)
         return run;
     }
     const bool withOld = edition.features.withOldDatabase;
-    if (!connect(g_global, withOld, edition.workingDatabase(context.dataFolder), SystemTables)) {
+    if (!connect(RenewGlobalConnection(withOld), withOld, edition.workingDatabase(context.dataFolder), SystemTables)) {
         run.outcome = StartupRun::Outcome::ConnectionFailed;
         return run;
     }
@@ -271,7 +231,7 @@ StartupRun Main(const Edition& edition)
 
     TodayShamsi = GlobalTime().ConvertMToSh(QDate::currentDate());
 
-    if (withOld && !connect(g_oldGlobal, true, DataFolder::oldDatabase(context.dataFolder)))
+    if (withOld && !connect(RenewOldGlobalConnection(), true, DataFolder::oldDatabase(context.dataFolder)))
         run.outcome = StartupRun::Outcome::ConnectionFailed;
     return run;
 }

@@ -1,20 +1,15 @@
 #pragma once
 
 #include "core/Edition.h"
+#include "core/GlobalConnection.h"
 
 #include <QString>
 #include <memory>
 
-class clsConnection;
 class frmMain;
 class SingleInstance;
 
-// The program-wide globals of the start module. The connection objects are made on first use and live
-// until the run that made them ends.
-clsConnection& GlobalConnection();
-clsConnection& OldGlobalConnection();
-// Closes and releases both shared connection objects; the next use makes them anew.
-void ReleaseGlobalConnections();
+// The program-wide globals of the start module, the shared connection objects among them.
 extern QString TodayShamsi;
 extern QString NowruzSuffix;       // "/20/03" or "/03/20", set by the print actions
 extern QString KeyboardLayoutId;   // "1025" or "1065"

@@ -59,7 +59,8 @@ FormDeclaration Declaration()
         InputDeclaration box = TextBox(place.box, place.caption, -1, place.maxLength)
                                    .at(AmountGroup, place.row, place.slot)
                                    .wide(place.maxLength > 8 ? 1500 : 1200)
-                                   .keys(anyKey ? KeyFilter::Any : digits);
+                                   .keys(anyKey ? KeyFilter::Any : digits)
+                                   .holdsNumbers();
         if (place.box == PC::StartDate || place.box == PC::LeaveDate)
             box.beside(DateHint);
         d.inputs += box;

@@ -17,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QStatusBar>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +42,9 @@ const QString MissingWages = u"      جمع دستمزد ماهانه  را وا
 const QString MissingSubject = u"       جمع کل دستمزد و مزاياي ماهانه مشول را وارد کنيد        "_s;
 const QString MissingTotal = u"       جمع کل دستمزد و مزاياي ماهانه مشول و غير مشمول را وارد کنيد      "_s;
 const QString FromRowsNote = u"جمع ها با ثبت ريز کارکرد از رديف ها گرفته مي شود"_s;
+const QString StatusHint1 = u"stbPanel0"_s;
+const QString StatusHint2 = u"stbPanel1"_s;
+const QString StatusFromRows = u"lblFromRows"_s;
 const QString WrongPym = u"       رديف پيمان نادرست است           "_s;
 const QString NewNotice = u".ليست ماهانه جديد ثبت شد "_s;
 const QString DeleteQuestion = u"آيا ليست ماهانه مذكور حذف شود؟"_s;
@@ -86,7 +87,10 @@ FormDeclaration headerDeclaration()
     const KeyFilter keys = f.listChecks ? KeyFilter::DigitsOnly : KeyFilter::Any;
     const auto box = [keys](int index, const QString& label, int maxLength, int twips) {
         // Box i shows column i + 5 of the list from box 4 on.
-        return TextBox(index, label, index >= Persons ? index + 5 : -1, maxLength).wide(twips).keys(keys);
+        return TextBox(index, label, index >= Persons ? index + 5 : -1, maxLength)
+            .wide(twips)
+            .keys(keys)
+            .holdsNumbers();
     };
     // The inputs are written in this order when a list is shown, so each computed box comes after its sources.
     d.inputs = {
@@ -134,6 +138,8 @@ FormDeclaration headerDeclaration()
     d.reloadOnActivation = true;
     d.newNotice = NewNotice;
     d.deleteQuestion = DeleteQuestion;
+    // The totals' hints, then at the far end whether the totals come from the rows.
+    d.status = {{StatusHint1, {}}, {StatusHint2, {}}, {StatusFromRows, FromRowsNote, true}};
     return d;
 }
 
@@ -164,18 +170,9 @@ void frmKar_Mon::buildExtras()
         groups.place(WorkshopArea, places[i][0], places[i][1], captions[i], lblDsc[i]);
     }
     groups.grid(WorkshopArea)->addWidget(lblDsc[2], 2, 1, 1, 4);
-    auto* stbMon = new QStatusBar(this);
-    stbMon->setSizeGripEnabled(false);
-    for (QLabel*& panel : stbPanel) {
-        panel = new QLabel(stbMon);
-        panel->hide();
-        stbMon->addWidget(panel);
-    }
-    lblFromRows = new QLabel(FromRowsNote, stbMon);
-    lblFromRows->setObjectName(u"lblFromRows"_s);
-    lblFromRows->hide();
-    stbMon->addPermanentWidget(lblFromRows);
-    static_cast<QVBoxLayout*>(layout())->addWidget(stbMon);
+    stbPanel[0] = statusPanel(StatusHint1);
+    stbPanel[1] = statusPanel(StatusHint2);
+    lblFromRows = statusPanel(StatusFromRows);
 }
 
 SearchCombo* frmKar_Mon::scboMon() const

@@ -79,8 +79,9 @@ struct InputDeclaration
     int group = 0;
     int row = -1; // -1: the row after the input declared before it
     int slot = 0;
-    bool span = false;   // the input runs to the end of its row
-    bool fitted = false; // a box of any characters as wide as its length of them; a box of digits always is
+    bool span = false;    // the input runs to the end of its row
+    bool fitted = false;  // a box of any characters as wide as its length of them; a box of digits always is
+    bool numbers = false; // a box that takes any key but holds numbers: as wide as its length of digits
     LookupTable lookup;
     QString first; // a pair's two captions; the first stands for the stored "1"
     QString second;
@@ -102,6 +103,11 @@ struct InputDeclaration
     InputDeclaration& fitToLength()
     {
         fitted = true;
+        return *this;
+    }
+    InputDeclaration& holdsNumbers()
+    {
+        numbers = true;
         return *this;
     }
     InputDeclaration& wide(int twips)
@@ -155,6 +161,14 @@ struct DetailArea
     QVector<std::pair<int, int>> stretch; // (column, factor)
 };
 
+// A panel of the status line at the window's foot. Each starts hidden: the window fills and shows what applies.
+struct StatusPanel
+{
+    QString name;      // the label's object name
+    QString text;      // what it shows until the window says otherwise
+    bool kept = false; // stands at the line's far end, apart from the others
+};
+
 // What a record window declares; the frame does the rest.
 struct FormDeclaration
 {
@@ -181,6 +195,7 @@ struct FormDeclaration
     QString lockQuery;
     int renumberedColumn = -1;                       // a delete numbers the other rows again: this column is read again
     DetailArea detail;                               // shown below the grid; none without values
+    QVector<StatusPanel> status;                     // the status line below the inputs; none without panels
     QStringList groups;                              // titled frames of inputs, top to bottom; none: one untitled frame
     QVector<InputDeclaration> inputs;                // in the order the clerk meets them
     QString firstMode = QStringLiteral("E");         // the mode after the load

@@ -30,12 +30,12 @@ const QString Digits = u"0123456789"_s;
 // What a box of any characters holds at its widest: a letter of the alphabet its values are written in, or a digit.
 const QString Letters = Digits + u"ابپتثجچحخدذرزژسشصضطظعغفقكگلمنوهي"_s;
 
-// Room for `count` of the widest of `characters` in the face the window's font resolves to, inside the margins the
-// style gives the box's contents.
+// Room for `count` of the widest of `characters` in the face the box shows, inside the margins the style gives the
+// box's contents.
 int charactersWidth(const QLineEdit& box, int count, const QString& characters = Digits)
 {
     // Advances are fractional: six digits of 8.4 pixels need 51, not six times 8.
-    const QFontMetricsF metrics(FormFontFor(box));
+    const QFontMetricsF metrics(box.font());
     qreal digit = 0;
     for (const QChar c : characters)
         digit = qMax(digit, metrics.horizontalAdvance(c));
@@ -158,12 +158,8 @@ QLineEdit* FormInputs::buildText(const InputDeclaration& decl, QWidget* parent)
     // Digits and letters alike stand at the right, as in every Persian form; Qt would put digits at the left.
     box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box->setToolTip(decl.hint);
-    const bool digits = decl.rule.keys != KeyFilter::Any;
-    const int fitted = digits        ? charactersWidth(*box, decl.maxLength)
-                       : decl.fitted ? charactersWidth(*box, decl.maxLength, Letters)
-                                     : 0;
-    if (decl.widthTwips > 0 || fitted > 0)
-        box->setFixedWidth(qMax(Px(decl.widthTwips), fitted));
+    if (decl.widthTwips > 0)
+        box->setFixedWidth(Px(decl.widthTwips));
     // Filters installed later see an event first: the box's own behaviour (zero-filling a code it leaves) comes
     // before the window's work on leaving it.
     box->installEventFilter(this);
@@ -191,10 +187,7 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
     box->DescLen = table.descLen;
     box->setMaxLength(table.maxLength);
     box->ZeroFill = table.zeroFill;
-    // The code the box shows fits it whole, beside the picture that opens the list; a box whose code has no
-    // length of its own is as wide as its window gives it.
-    const int codeWidth = charactersWidth(*box->textBox(), table.maxLength) + box->picture(0)->width();
-    box->setFixedWidth(qMax(Px(decl.widthTwips), codeWidth));
+    box->setFixedWidth(Px(decl.widthTwips));
     box->setConnectionName(&GlobalConnection());
     box->setToolTip(decl.hint);
     box->textBox()->installEventFilter(this);
@@ -236,6 +229,25 @@ SearchCombo* FormInputs::buildLookup(const InputDeclaration& decl, QWidget* pare
     });
     m_lookups.insert(index, box);
     return box;
+}
+
+void FormInputs::fitToFace()
+{
+    for (const InputDeclaration& decl : std::as_const(m_declarations)) {
+        if (SearchCombo* box = m_lookups.value(decl.index)) {
+            // The code the box shows fits it whole, beside the picture that opens the list; a box whose code has no
+            // length of its own is as wide as its window gives it.
+            const int codeWidth = charactersWidth(*box->textBox(), decl.lookup.maxLength) + box->picture(0)->width();
+            box->setFixedWidth(qMax(Px(decl.widthTwips), codeWidth));
+        } else if (QLineEdit* text = m_texts.value(decl.index)) {
+            const bool digits = decl.rule.keys != KeyFilter::Any || decl.numbers;
+            const int fitted = digits        ? charactersWidth(*text, decl.maxLength)
+                               : decl.fitted ? charactersWidth(*text, decl.maxLength, Letters)
+                                             : 0;
+            if (fitted > 0)
+                text->setFixedWidth(qMax(Px(decl.widthTwips), fitted));
+        }
+    }
 }
 
 QWidget* FormInputs::buildPair(const InputDeclaration& decl, QWidget* parent)

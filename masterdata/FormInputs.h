@@ -45,6 +45,9 @@ public:
     bool differ(const Cell& cell) const;
     void lockKeys();
     QWidget* firstEnabled() const;
+    // Widens each box to hold its length in the face it now shows: called once the window's font is given, so the
+    // room comes from the face the clerk sees, whichever face the desktop resolved the font to.
+    void fitToFace();
 
 Q_SIGNALS:
     void edited(int index);  // the clerk changed the input

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -142,6 +143,8 @@ RecordForm::RecordForm(FormDeclaration declaration, QWidget* parent)
     if (QWidget* detail = buildDetail())
         layout->addWidget(detail);
     layout->addWidget(area, hasGrid() ? 0 : 1);
+    if (QWidget* status = buildStatus())
+        layout->addWidget(status);
     buildToolbar(toolbar);
 }
 
@@ -219,6 +222,26 @@ QWidget* RecordForm::buildDetail()
     return frame;
 }
 
+QWidget* RecordForm::buildStatus()
+{
+    if (m_declaration.status.isEmpty())
+        return nullptr;
+    auto* line = new QStatusBar(this);
+    line->setObjectName(u"stbStatus"_s);
+    line->setSizeGripEnabled(false);
+    for (const StatusPanel& entry : std::as_const(m_declaration.status)) {
+        auto* panel = new QLabel(entry.text, line);
+        panel->setObjectName(entry.name);
+        panel->hide();
+        if (entry.kept)
+            line->addPermanentWidget(panel);
+        else
+            line->addWidget(panel);
+        m_statusPanels.insert(entry.name, panel);
+    }
+    return line;
+}
+
 QAction* RecordForm::button(Role role) const
 {
     for (auto it = m_roles.cbegin(); it != m_roles.cend(); ++it) {
@@ -267,6 +290,7 @@ void RecordForm::ensureLoaded()
     m_loadedOnce = true;
     m_inputs->layout().applyTabOrder();
     SetFormFont(*this);
+    m_inputs->fitToFace();
     // However much the inputs need, the grid keeps room to browse a few rows.
     if (hasGrid()) {
         const int rows = BrowsedRows * m_grid->verticalHeader()->defaultSectionSize();

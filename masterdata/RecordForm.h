@@ -86,6 +86,8 @@ public:
     QString value(int index) const { return m_inputs->value(index); }
     // A value of the declared detail area by its name; nullptr where the window declares none.
     QLabel* detailValue(const QString& name) const { return m_details.value(name); }
+    // A panel of the declared status line by its name; nullptr where the window declares none.
+    QLabel* statusPanel(const QString& name) const { return m_statusPanels.value(name); }
 
     Decision prepareClose() override;
     void discardChanges() override;
@@ -164,6 +166,7 @@ protected:
 private:
     void buildToolbar(QToolBar* toolbar);
     QWidget* buildDetail();
+    QWidget* buildStatus();
     QString currentKey() const;
     void selectKey(const QString& key, int row);
     int shownRowOf(const QString& key) const;
@@ -190,6 +193,7 @@ private:
     QMap<int, QAction*> m_buttons;
     QMap<int, Role> m_roles;
     QHash<QString, QLabel*> m_details;
+    QHash<QString, QLabel*> m_statusPanels;
     std::optional<QString> m_sortedFrom; // the current row's key when a header sort began
     Recordset m_row;                     // an editor without a grid: the one row it loaded
     QStringList m_loaded;                // the row the inputs were loaded from

@@ -138,6 +138,6 @@ TEST_F(GridSort, ReloadDropsTheOrderAndTheTooltipCountsTheRecords)
     EXPECT_EQ(grid->sortIcon(2), 0);
     grid->reload(Recordset({u"Name"_s}, {}));
     EXPECT_EQ(grid->toolTip(), u" تعداد ركوردها : 0"_s);
-    mdlSearch::SetSortIcon(*grid, 7, 1, 0);
+    grid->SetSortIcon(7, 1, 0);
     EXPECT_EQ(grid->sortIcon(0), mdlSearch::Ascending);
 }

@@ -169,12 +169,15 @@ TEST_F(Server, RowsOfOneListSavedByTwoClerksLeaveTheHeaderEqualToTheirSums)
 TEST_F(Server, ChangingTheServerThroughTheDialogConnectsAndKeepsThePasswordProtected)
 {
     clsConnection connection;
-    connection.setServerDialog([&](clsConnection& on) {
-        frmServer dialog(on);
+    connection.setServerDialog([&](ServerChoice& choice) {
+        frmServer dialog(choice);
         dialog.resize(dialog.sizeHint());
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        if (!QTest::qWaitForWindowActive(&dialog)) {
+            ADD_FAILURE() << "the server dialog did not come up";
+            return false;
+        }
         dialog.txtServer->setFocus();
         // The clerk's keys: each box emptied and typed, Tab to the next, Enter for OK.
         for (const QString& text : {ServerDatabase::ClusterAddress(), m_database, ServerDatabase::ClusterUser(),
@@ -187,6 +190,7 @@ TEST_F(Server, ChangingTheServerThroughTheDialogConnectsAndKeepsThePasswordProte
         dialog.grab().save(QStringLiteral(VELMORA_SHOTS_DIR) + u"/frmServer.png"_s);
         QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return dialog.result() == QDialog::Accepted;
     });
     ASSERT_TRUE(connection.ChangServer());
     EXPECT_EQ(messages.takeTexts(), QStringList{u". تغيير نام سرور در برنامه اعمال شد"_s});

@@ -1,5 +1,7 @@
 #include "controls/VGrid.h"
 #include "core/Edition.h"
+#include "core/FormFont.h"
+#include "core/PersianInterface.h"
 #include "core/frmMain.h"
 #include "core/mdlMain.h"
 #include "controls/SearchCombo.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +130,8 @@ protected:
         delete rows;
         delete browser;
     }
+    // The earlier edition's database with one list of two rows.
+    void earlierList();
 };
 
 TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
@@ -147,7 +152,7 @@ TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
     shootAll(Edition::Velmora(), u"velmora-1280"_s, u"356999998"_s, QSize(1280, 800));
 }
 
-TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
+void ListScreens::earlierList()
 {
     m_context.features = EditionFeatures::Earlier();
     // The earlier edition keeps its file whichever engine the working database is on.
@@ -164,6 +169,27 @@ TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
          u"Wor_TotH, Wor_BimK, Wor_SDate) VALUES "
          u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999997.69, "
          u"'1403/01/05'), (10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '')"_s);
+}
+
+TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
+{
+    earlierList();
     shootAll(Edition::Dursen(), u"dursen"_s, u"356999997.69"_s);
     shootAll(Edition::Dursen(), u"dursen-1280"_s, u"356999997.69"_s, QSize(1280, 800));
+}
+
+// The program's face is the one the start chooses: "Tahoma", or the face with Persian letters that stands in for
+// it. DejaVu Sans is wider. Boxes and captions take their room from the face the window shows, whichever it is.
+TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputsInEachFace)
+{
+    SubstituteMissingFont(u"Tahoma"_s);
+    earlierList();
+    for (const QString& face : {u"Tahoma"_s, u"DejaVu Sans"_s}) {
+        SCOPED_TRACE(face.toStdString());
+        const QScopedValueRollback name(FormFontName, face.leftJustified(20, u' '));
+        const QScopedValueRollback size(FormFontSize, quint8(10));
+        const QString suffix = u"dursen-"_s + face.section(u' ', 0, 0).toLower();
+        shootAll(Edition::Dursen(), suffix, u"356999997.69"_s);
+        shootAll(Edition::Dursen(), suffix + u"-1280"_s, u"356999997.69"_s, QSize(1280, 800));
+    }
 }

@@ -237,6 +237,7 @@ protected:
         return sub ? qobject_cast<Window*>(sub->widget()) : nullptr;
     }
     QStringList shown() { return messages.takeTexts(); }
+    void shootEveryWindow(const QString& screenName, const QString& suffix);
 
     QPointer<frmMain> m_main;
 
@@ -245,11 +246,22 @@ private:
     quint8 m_fontSize = 0;
 };
 
-// Not a check: what each window looks like at 1366x768, written beside the build for a person to look at.
+// Not a check: what each window looks like on each of the clerk's screens, written beside the build for a person to
+// look at (the wider screen's shots named with "-1280").
 TEST_F(Layout, Screenshots)
 {
-    frmMain* main = openMain();
-    QScreen* screen = screenNamed(u"laptop"_s);
+    for (const auto& [screenName, suffix] : {std::pair{u"laptop"_s, QString()}, std::pair{u"wide"_s, u"-1280"_s}}) {
+        SCOPED_TRACE(screenName.toStdString());
+        shootEveryWindow(screenName, suffix);
+        delete m_main.data();
+    }
+}
+
+void Layout::shootEveryWindow(const QString& screenName, const QString& suffix)
+{
+    frmMain* main = openMain(screenName);
+    QScreen* screen = screenNamed(screenName);
+    const auto saveShot = [&suffix](const QString& name, const QImage& image) { ::saveShot(name + suffix, image); };
     saveShot(u"main"_s, screenImage(screen));
 
     auto* workshop = openFromMenu<frmKar_Spec>(WorkshopMenu);
@@ -320,7 +332,7 @@ TEST_F(Layout, Screenshots)
 
     // The toolkit's own box, as the clerk gets it.
     WidgetMessageService real;
-    QTimer::singleShot(200, [screen] {
+    QTimer::singleShot(200, [screen, saveShot] {
         saveShot(u"message"_s, screenImage(screen));
         if (QWidget* box = QApplication::activeModalWidget())
             box->close();
