@@ -141,13 +141,24 @@ TEST_F(ListScreens, EveryListWindowShowsAllItsInputsOnASmallScreen)
     exec(u"UPDATE Bim_Spec SET Per_FName = 'عليرضا', Per_DName = 'محمدحسين', Per_IdNo = '1234567890', "
          u"Per_IdPl1 = 'تهران', Per_BDate = '1365/04/12', Per_NatCod = '0012345678', Per_Sex = 1 WHERE Per_ID = 1"_s);
     exec(u"DELETE FROM Tab_Job WHERE Job_Code = '000123'"_s);
+    const QString job = u"كارگر ساده ساختماني"_s;
     exec(u"INSERT INTO Tab_Job (Job_Code, Job_Desc) VALUES ('000123', 'كارگر ساده ساختماني')"_s);
-    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
-         u"Wor_TotH, Wor_BimK, Wor_SDate, Wor_JobCod, Wor_JobName, Wor_INC, Wor_SPOUSE) VALUES "
-         u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999998, "
-         u"'14030105', '000123', 'كارگر ساده ساختماني', 999999, 99999999), "
-         u"(10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '14030105', '000123', "
-         u"'كارگر ساده ساختماني', 0, 5000000)"_s);
+    // The widest values each box can hold.
+    lists().row({.listId = 10,
+                 .perId = 1,
+                 .radif = 1,
+                 .amounts = {31, 99999999, 3099999969LL, 999999999, 999999999, 5099999967LL, 5099999967LL, 356999998,
+                             999999, 99999999},
+                 .jobCode = u"000123"_s,
+                 .jobName = job,
+                 .sdate = u"14030105"_s});
+    lists().row({.listId = 10,
+                 .perId = 2,
+                 .radif = 2,
+                 .amounts = {30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, 0, 5000000},
+                 .jobCode = u"000123"_s,
+                 .jobName = job,
+                 .sdate = u"14030105"_s});
     shootAll(Edition::Velmora(), u"velmora"_s, u"356999998"_s);
     shootAll(Edition::Velmora(), u"velmora-1280"_s, u"356999998"_s, QSize(1280, 800));
 }
@@ -159,16 +170,25 @@ void ListScreens::earlierList()
     GlobalConnection().setProvider(clsConnection::Jet);
     GlobalConnection().setServername(oldDb());
     ASSERT_TRUE(GlobalConnection().ConnectMeToDB());
-    exec(u"INSERT INTO Kar_Spec (Kar_ID, Kar_Code, Kar_Name, Kar_Mang, Kar_Adrs) VALUES "
-         u"(1, '0000000123', 'نساجي البرز', 'رضا كريمي', 'تهران')"_s);
-    exec(u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES "
-         u"(10, 1, '000', '1403', '07', '001')"_s);
-    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_LName, Per_FName, Per_Sex) VALUES "
-         u"(1, '0011111111', 'احمدي', 'علي', 1), (2, '0022222222', 'كريمي', 'مريم', 2)"_s);
-    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_RMaz, Wor_TotE, Wor_TotM, "
-         u"Wor_TotH, Wor_BimK, Wor_SDate) VALUES "
-         u"(10, 1, 1, 31, 99999999, 3099999969, 999999999, 999999999, 5099999967, 5099999967, 356999997.69, "
-         u"'1403/01/05'), (10, 2, 2, 30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000, '')"_s);
+    lists().workshop({.id = 1,
+                      .code = u"0000000123"_s,
+                      .name = u"نساجي البرز"_s,
+                      .employer = u"رضا كريمي"_s,
+                      .address = u"تهران"_s});
+    lists().list({.id = 10, .karId = 1, .pym = u"000"_s, .yy = u"1403"_s, .mm = u"07"_s, .seq = u"001"_s});
+    lists().person({.id = 1, .bim = u"0011111111"_s, .lname = u"احمدي"_s, .fname = u"علي"_s, .sex = 1});
+    lists().person({.id = 2, .bim = u"0022222222"_s, .lname = u"كريمي"_s, .fname = u"مريم"_s, .sex = 2});
+    lists().row(
+        {.listId = 10,
+         .perId = 1,
+         .radif = 1,
+         .amounts = {31, 99999999, 3099999969LL, 999999999, 999999999, 5099999967LL, 5099999967LL, 356999997.69},
+         .sdate = u"1403/01/05"_s});
+    lists().row({.listId = 10,
+                 .perId = 2,
+                 .radif = 2,
+                 .amounts = {30, 2500000, 75000000, 13000000, 0, 88000000, 88000000, 6160000},
+                 .sdate = u""_s});
 }
 
 TEST_F(ListScreens, EveryListWindowOfTheEarlierEditionShowsAllItsInputs)
