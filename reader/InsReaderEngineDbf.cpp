@@ -149,7 +149,7 @@ void InsReaderEngine::LoadFieldNames(const DbfTable& table)
 }
 
 // The decoded properties: a character field is decoded from its bytes, which is what decoding its text gives; the
-// digits of a number are their own bytes.
+// digits of a number are their own bytes, and so are the ASCII digits of one that is not yet its text.
 void InsReaderEngine::PlaceDbfValues()
 {
     const DbfTable& table = *m_rows;
@@ -159,15 +159,15 @@ void InsReaderEngine::PlaceDbfValues()
             continue;
         const bool decoded = WorkDecodedProperties[property] && !m_reader.isIranSystem();
         if (!isNumber(table, index)) {
-            placeBytes(property, characterBytes(table, index), decoded);
+            place(property, characterBytes(table, index), decoded);
             continue;
         }
         const QByteArrayView digits = TextForm::trimmed(table.fieldBytes(index));
         if (isWholeNumberText(digits)) {
-            placeBytes(property, digits, decoded);
+            place(property, digits, decoded);
             continue;
         }
-        const QString value = wholeNumberText(digits);
-        placeText(property, decoded ? TextForm::ConvertText(value) : value);
+        m_numberTexts[property] = wholeNumberText(digits).toLatin1();
+        place(property, m_numberTexts[property], decoded);
     }
 }
