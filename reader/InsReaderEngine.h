@@ -131,6 +131,8 @@ private:
     std::array<QByteArray, std::tuple_size_v<WorkValues>> m_numberTexts;
     // dBASE form: the rows table's field index of each InsWorkFields property, -1 where it has no such field.
     std::array<int, std::tuple_size_v<WorkValues>> m_workFieldIndex{};
+    // dBASE form: whether that field is a number.
+    std::array<bool, std::tuple_size_v<WorkValues>> m_workFieldIsNumber{};
     // dBASE form: the rows table while a read stands on its records.
     const DbfTable* m_rows = nullptr;
     bool m_textForm = true;
