@@ -23,9 +23,10 @@ constexpr std::array<bool, InsReaderEngine::WorkTextValueCount> WorkDecoded = []
     return decoded;
 }();
 
-// The property each value of a row line fills (index into WorkValues).
-constexpr std::array<qsizetype, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
+// The property each value of a row line fills (index into WorkValues), and the one no value fills.
+constexpr std::array<size_t, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
     0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24};
+constexpr size_t WorkTextUnfilled = 25;
 
 // The 502 error for memory not found, as the component's error report words it: status code, its meaning, source
 // and description.
@@ -132,6 +133,10 @@ void InsReaderEngine::PlaceLineValues()
     const bool decoding = !m_reader.isIranSystem();
     for (size_t i = 0; i < size_t(m_lineValueCount); ++i)
         place(WorkTextProperty[i], m_lineValues[i], decoding && WorkDecoded[i]);
+    // The properties of the positions the line lacks have no value, nor has the one no position fills.
+    for (size_t i = size_t(m_lineValueCount); i < WorkTextProperty.size(); ++i)
+        m_work[WorkTextProperty[i]] = {};
+    m_work[WorkTextUnfilled] = {};
 }
 
 void InsReaderEngine::place(size_t property, QByteArrayView bytes, bool decoded)
@@ -142,11 +147,12 @@ void InsReaderEngine::place(size_t property, QByteArrayView bytes, bool decoded)
 void InsReaderEngine::FireWorkRecord()
 {
     try {
-        m_work.fill({});
-        if (m_textForm)
+        if (m_textForm) {
             PlaceLineValues();
-        else
+        } else {
+            m_work.fill({});
             PlaceDbfValues();
+        }
         m_reader.workRecordRead(m_work);
     } catch (const std::bad_alloc&) {
         raiseOutOfMemory();

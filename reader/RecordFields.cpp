@@ -98,29 +98,30 @@ void RecordFields::setFromRow(std::span<const RowValue> values)
 
 template <typename Value> void RecordFields::setAll(std::span<const Value> values)
 {
-    qsizetype most = 0;
-    for (size_t i = 0; i < values.size(); ++i)
-        most += m_types[i] == VT_BSTR ? mostChars(values[i]) : 0;
-    // Every property is set: the texts start anew, one after another, in the room the last filling left.
-    m_texts.resize(most);
-    char16_t* const first = reinterpret_cast<char16_t*>(m_texts.data());
-    char16_t* out = first;
+    // Every property is set: the texts start anew, one after another, in the room the last filling left (the
+    // string's size stands for that room until the end).
+    m_texts.resize(m_texts.capacity());
+    qsizetype used = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const Value& value = values[i];
         Slot& slot = m_slots[i];
         switch (m_types[i]) {
         case VT_BSTR: {
-            char16_t* const end = decode(value, out);
-            slot.offset = out - first;
-            slot.size = isNullValue(value) ? -1 : end - out;
-            out = end;
+            const qsizetype most = mostChars(value);
+            if (used + most > m_texts.size())
+                m_texts.resize(std::max(used + most, 2 * m_texts.size()));
+            char16_t* const out = reinterpret_cast<char16_t*>(m_texts.data()) + used;
+            const qsizetype size = decode(value, out) - out;
+            slot.offset = used;
+            slot.size = isNullValue(value) ? -1 : size;
+            used += size;
             break;
         }
         case VT_I2: slot.number = TextForm::low16(leadingInteger(value)); break;
         default: slot.number = leadingInteger(value); break;
         }
     }
-    m_texts.resize(out - first);
+    m_texts.resize(used);
 }
 
 HRESULT RecordFields::getText(qsizetype index, BSTR* value) const
