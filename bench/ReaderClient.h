@@ -14,9 +14,11 @@ ReaderCounts ReadPairThrough(const QString& header, const QString& rows, bool te
 // The least the text form costs: both files read whole, into memory got as the reader gets it (so neither side
 // pays page faults the other does not), and one pass over their bytes that finds every value between its commas
 // and line ends, trims its blanks and decodes it through the code page's table into one reused buffer. It leaves
-// out what only the reader does: the Iran System letters put in reading order, the numbers read, a record object
-// per line with its own texts, and the events. The characters decoded.
+// out what only the reader does: the Iran System letters put in reading order, the numbers read from their bytes,
+// each line's values set into a record object of their own (the reader refills one while no client keeps it), the
+// NUL that ends the rows text looked for, and the two events a line. The characters decoded.
 long ReaderTextFloor(const QString& header, const QString& rows);
 // The least the dBASE form costs: our dBASE layer walking every field of every record of both tables into owned
-// UTF-16 values; it leaves out the Iran System decoding and the events. The values read.
+// UTF-16 values; it leaves out the Iran System decoding, the events, the whole-file load that naming the pair
+// makes in either form, and the walk that counts the rows for the progress before the first. The values read.
 long ReaderDbfFloor(const QString& header, const QString& rows);

@@ -283,7 +283,7 @@ void shape(const Items& items, QByteArray& out)
 enum class Kind { ReadingOrder, Connector, RightToLeft };
 
 // Latin letters and digits keep their reading order; signs and blanks between two of them go with them.
-Kind kindOf(uchar b)
+constexpr Kind kindOf(uchar b)
 {
     if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= 0x80 && b <= 0x89))
         return Kind::ReadingOrder;
@@ -292,7 +292,7 @@ Kind kindOf(uchar b)
     return Kind::RightToLeft;
 }
 
-char mirrored(char c)
+constexpr char mirrored(char c)
 {
     switch (c) {
     case '(': return ')';
@@ -392,7 +392,7 @@ void reorder(char* text, qsizetype size)
         text[at] = mirrored(text[at]);
 }
 
-bool breaksWord(uchar b)
+constexpr bool breaksWord(uchar b)
 {
     return IsSpaceAfter(b) && b != Hamza;
 }
@@ -430,27 +430,89 @@ void appendWin2ira(QStringView text, QByteArray& out)
     reorder(out.data() + start, out.size() - start);
 }
 
+namespace {
+
+// The character of every byte, found once.
+constexpr std::array<char16_t, 256> Decoded = [] {
+    std::array<char16_t, 256> chars{};
+    for (uint b = 0; b < 0x100; ++b) {
+        if (b < 0x80)
+            chars[b] = char16_t(b);
+        else if (const auto mapped = tableChar(uchar(b)))
+            chars[b] = *mapped;
+        else
+            chars[b] = b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0];
+    }
+    return chars;
+}();
+
+// What a byte of the stored (visual) order gives when the text is decoded with a blank after each word end: the
+// characters of its mirror image, the alef of lam-alef and the blank.
+struct SpacedChars
+{
+    std::array<char16_t, DecodedPerByte> chars;
+    uchar count;
+};
+constexpr std::array<SpacedChars, 256> SpacedVisual = [] {
+    std::array<SpacedChars, 256> all{};
+    for (uint stored = 0; stored < 0x100; ++stored) {
+        const uchar b = uchar(mirrored(char(stored)));
+        SpacedChars& spaced = all[stored];
+        spaced.chars[spaced.count++] = Decoded[b];
+        if (b == LamAlef)
+            spaced.chars[spaced.count++] = Alef;
+        if (IsSpaceAfter(b))
+            spaced.chars[spaced.count++] = u' ';
+    }
+    return all;
+}();
+
+// What the decoding must know of a byte before it starts.
+enum ByteTraits : uchar { KeepsReadingOrder = 1, IsBracket = 2 };
+constexpr std::array<uchar, 256> Traits = [] {
+    std::array<uchar, 256> traits{};
+    for (uint b = 0; b < 0x100; ++b)
+        traits[b] = uchar((kindOf(uchar(b)) == Kind::ReadingOrder ? KeepsReadingOrder : 0) |
+                          (mirrored(char(b)) != char(b) ? IsBracket : 0));
+    return traits;
+}();
+
+} // namespace
+
 char16_t* ira2win(QByteArrayView text, DecodeMode mode, char16_t* out)
 {
-    // The character of every byte, found once.
-    static constexpr std::array<char16_t, 256> Decoded = [] {
-        std::array<char16_t, 256> chars{};
-        for (uint b = 0; b < 0x100; ++b) {
-            if (b < 0x80)
-                chars[b] = char16_t(b);
-            else if (const auto mapped = tableChar(uchar(b)))
-                chars[b] = *mapped;
-            else
-                chars[b] = b == 0xFF ? Windows1256Unmapped.back() : Windows1256Unmapped[b - 0xB0];
-        }
-        return chars;
-    }();
     const auto* const first = reinterpret_cast<const uchar*>(text.data());
-    const qsizetype size = std::find(first, first + text.size(), uchar(0)) - first;
-    // Most values are a few words: their logical bytes stay on the stack. Without a byte that keeps its reading
-    // order (most names) the order is the bytes' mirror image.
+    qsizetype size = 0;
+    uchar traits = 0;
+    for (; size < text.size() && first[size] != 0; ++size)
+        traits |= Traits[first[size]];
+    // Without brackets, the blank-after-word-end decoding is one walk backwards over the stored bytes: each byte
+    // writes all its room and keeps what it gave; a run that keeps its reading order (Latin letters and digits with
+    // the signs and blanks between them) is written forwards where the walk meets its last byte.
+    if (!(traits & IsBracket) && mode == DecodeMode::SpaceAfterWordEnd) {
+        const auto put = [&out](uchar b) {
+            const SpacedChars& spaced = SpacedVisual[b];
+            std::copy(spaced.chars.begin(), spaced.chars.end(), out);
+            out += spaced.count;
+        };
+        for (qsizetype i = size - 1; i >= 0; --i) {
+            if (!(Traits[first[i]] & KeepsReadingOrder)) {
+                put(first[i]);
+                continue;
+            }
+            qsizetype runBegin = i;
+            for (qsizetype k = i - 1; k >= 0 && kindOf(first[k]) != Kind::RightToLeft; --k)
+                if (Traits[first[k]] & KeepsReadingOrder)
+                    runBegin = k;
+            for (qsizetype k = runBegin; k <= i; ++k)
+                put(first[k]);
+            i = runBegin;
+        }
+        return out;
+    }
+    // Most values are a few words: their logical bytes stay on the stack.
     QVarLengthArray<uchar, 256> logical(size);
-    if (std::none_of(first, first + size, [](uchar b) { return kindOf(b) == Kind::ReadingOrder; })) {
+    if (!(traits & KeepsReadingOrder)) {
         for (qsizetype i = 0; i < size; ++i)
             logical[i] = uchar(mirrored(char(first[size - 1 - i])));
     } else {

@@ -41,6 +41,8 @@ public:
     // The unknown that counts references and answers every interface of the object itself.
     IUnknown* inner() { return &m_inner; }
     IUnknown* controlling() const { return m_controlling; }
+    // Whether one reference alone holds the object: its holder is its only user.
+    bool soleReference() const { return m_references == 1; }
 
 protected:
     // The interface asked for, other than IUnknown, or null; its IUnknown functions are those of that interface.

@@ -4,19 +4,19 @@
 #include "reader/InsWorkFields.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 static_assert(std::tuple_size_v<KarValues> == std::tuple_size_v<decltype(InsKarFields::Members)>);
 static_assert(std::tuple_size_v<WorkValues> == std::tuple_size_v<decltype(InsWorkFields::Members)>);
 
-// A record object held by the reader from its making until its event has returned.
-template <typename Record> class Made
+// The header's record object, held by the reader from its making until its event has returned.
+class MadeKar
 {
 public:
-    template <typename Values>
-    explicit Made(const Values& values)
-        : m_record(new Record(nullptr))
+    explicit MadeKar(const KarValues& values)
+        : m_record(new InsKarFields(nullptr))
     {
         m_record->inner()->AddRef();
         try {
@@ -26,13 +26,13 @@ public:
             throw;
         }
     }
-    ~Made() { m_record->inner()->Release(); }
-    Made(const Made&) = delete;
-    Made& operator=(const Made&) = delete;
+    ~MadeKar() { m_record->inner()->Release(); }
+    MadeKar(const MadeKar&) = delete;
+    MadeKar& operator=(const MadeKar&) = delete;
     IDispatch* dispatch() const { return static_cast<IDispatch*>(m_record); }
 
 private:
-    Record* m_record;
+    InsKarFields* m_record;
 };
 
 } // namespace
@@ -51,6 +51,7 @@ InsReader::InsReader(IUnknown* outer)
 
 InsReader::~InsReader()
 {
+    letGoOfRowRecord();
     m_events.releaseAll();
 }
 
@@ -102,10 +103,12 @@ HRESULT InsReader::Start(LONG* res)
             engine->ReadRecords();
             progressed(100);
         } catch (...) {
+            letGoOfRowRecord();
             m_reading = false;
             controlling()->Release();
             throw;
         }
+        letGoOfRowRecord();
         m_reading = false;
         *res = 1;
         controlling()->Release();
@@ -242,14 +245,28 @@ void InsReader::fire(DISPID id, VARIANT* arguments, UINT count)
 // A record object that finds no memory throws std::bad_alloc, which the engine reports.
 void InsReader::karRecordRead(const KarValues& values)
 {
-    const Made<InsKarFields> record(values);
+    const MadeKar record(values);
     fireRecord(DISPID_OnKarRecordRead, record.dispatch());
 }
 
+// A row's record object that no client kept serves the next row: each row's values replace all of the last's.
 void InsReader::workRecordRead(const WorkValues& values)
 {
-    const Made<InsWorkFields> record(values);
-    fireRecord(DISPID_OnWorkRecordRead, record.dispatch());
+    if (m_rowRecord && !m_rowRecord->soleReference())
+        letGoOfRowRecord();
+    if (!m_rowRecord) {
+        auto* made = new InsWorkFields(nullptr);
+        made->inner()->AddRef();
+        m_rowRecord = made;
+    }
+    m_rowRecord->setFromRow(values);
+    fireRecord(DISPID_OnWorkRecordRead, static_cast<IDispatch*>(m_rowRecord));
+}
+
+void InsReader::letGoOfRowRecord()
+{
+    if (m_rowRecord)
+        std::exchange(m_rowRecord, nullptr)->inner()->Release();
 }
 
 void InsReader::fireRecord(DISPID id, IDispatch* record)

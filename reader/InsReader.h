@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class InsWorkFields;
+
 // The reader object a client creates. Events are raised synchronously on the caller's thread, to the sinks in the
 // order they were connected. A read runs to its end on the engine it started with, whatever a handler does to the
 // reader meanwhile: a handler's SetFilesName or Terminate applies to the next Start, and a Start inside a handler
@@ -82,12 +84,15 @@ private:
     void progressed(int position) override;
     void errorFound(int code, const QString& description) override;
     void fireRecord(DISPID id, IDispatch* record);
+    void letGoOfRowRecord();
 
     EventsPoint m_events{*this};
     std::thread::id m_thread = std::this_thread::get_id();
     std::shared_ptr<InsReaderEngine> m_engine;
     bool m_filesReady = false;
     bool m_reading = false;
+    // The rows' record object of the read in hand, with the reader's reference.
+    InsWorkFields* m_rowRecord = nullptr;
     LONG m_bText = 1;
     LONG m_isIranSystem = 0;
 };

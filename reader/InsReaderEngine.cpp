@@ -1,10 +1,9 @@
 #include "reader/InsReaderEngine.h"
 
-#include "platform/IranSystem.h"
-#include "platform/Windows1256.h"
 #include "reader/TextForm.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,11 +16,17 @@ namespace {
 // Decoded header positions: name, employer, address, diskette counter.
 constexpr std::initializer_list<qsizetype> KarDecoded = {1, 2, 3, 8};
 // Decoded row positions of the text form: first, last and father's name, place of issue, sex, nationality, job.
-constexpr std::initializer_list<qsizetype> WorkDecoded = {5, 6, 7, 9, 11, 12, 13};
+constexpr std::array<bool, InsReaderEngine::WorkTextValueCount> WorkDecoded = [] {
+    std::array<bool, InsReaderEngine::WorkTextValueCount> decoded{};
+    for (size_t position : {5, 6, 7, 9, 11, 12, 13})
+        decoded[position] = true;
+    return decoded;
+}();
 
-// The property each value of a row line fills (index into WorkValues).
-constexpr std::array<qsizetype, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
+// The property each value of a row line fills (index into WorkValues), and the one no value fills.
+constexpr std::array<size_t, InsReaderEngine::WorkTextValueCount> WorkTextProperty = {
     0, 1, 23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24};
+constexpr size_t WorkTextUnfilled = 25;
 
 // The 502 error for memory not found, as the component's error report words it: status code, its meaning, source
 // and description.
@@ -97,13 +102,10 @@ bool InsReaderEngine::ReadText()
         TextForm::splitValues(*karLine, KarValueCount, [this](qsizetype index) { return decodes(index, KarDecoded); });
     FireKarRecord();
     const QByteArrayView work = m_workBytes.view().first(m_workEnd);
-    qsizetype lineSize = 0;
-    while (const auto count = TextForm::nextLineValues(work, m_workPosition, m_lineValues, lineSize)) {
+    while (const auto count = TextForm::nextLineValues(work, m_workPosition, m_lineValues)) {
         const auto progress = int(double(m_workPosition) / double(m_workEnd) * 100);
         m_lineValueCount = *count;
-        // The values are decoded after the progress event, whose handler may turn the decoding switch; their room
-        // is found before it, as their texts once were.
-        m_rowText.reserve(lineSize * IranSystem::DecodedPerByte);
+        // The values are decoded after the progress event, whose handler may turn the decoding switch.
         m_reader.progressed(progress);
         FireWorkRecord();
     }
@@ -127,41 +129,29 @@ void InsReaderEngine::FireKarRecord()
 
 void InsReaderEngine::PlaceLineValues()
 {
-    for (qsizetype i = 0; i < m_lineValueCount; ++i)
-        placeBytes(WorkTextProperty[size_t(i)], m_lineValues[size_t(i)], decodes(i, WorkDecoded));
+    // No handler runs while a row is placed: the decoding switch holds for all its values.
+    const bool decoding = !m_reader.isIranSystem();
+    for (size_t i = 0; i < size_t(m_lineValueCount); ++i)
+        place(WorkTextProperty[i], m_lineValues[i], decoding && WorkDecoded[i]);
+    // The properties of the positions the line lacks have no value, nor has the one no position fills.
+    for (size_t i = size_t(m_lineValueCount); i < WorkTextProperty.size(); ++i)
+        m_work[WorkTextProperty[i]] = {};
+    m_work[WorkTextUnfilled] = {};
 }
 
-void InsReaderEngine::placeBytes(size_t property, QByteArrayView bytes, bool decoded)
+void InsReaderEngine::place(size_t property, QByteArrayView bytes, bool decoded)
 {
-    const qsizetype offset = m_rowText.size();
-    m_rowText.resize(offset + bytes.size() * IranSystem::DecodedPerByte);
-    char16_t* const first = m_rowText.data() + offset;
-    const char16_t* const end = decoded ? IranSystem::ira2win(bytes, IranSystem::DecodeMode::SpaceAfterWordEnd, first)
-                                        : Windows1256::toChars(bytes, first);
-    m_placed[property] = {offset, end - first};
-    m_rowText.resize(offset + (end - first));
-}
-
-void InsReaderEngine::placeText(size_t property, QStringView text)
-{
-    m_placed[property] = {m_rowText.size(), text.size()};
-    m_rowText.append(text.utf16(), text.size());
+    m_work[property] = RowValue(bytes, decoded ? RowValue::Form::IranSystem : RowValue::Form::CodePage);
 }
 
 void InsReaderEngine::FireWorkRecord()
 {
     try {
-        m_rowText.clear();
-        m_placed.fill({});
-        if (m_textForm)
+        if (m_textForm) {
             PlaceLineValues();
-        else
+        } else {
+            m_work.fill({});
             PlaceDbfValues();
-        // The characters are all in place: the buffer no longer moves.
-        for (size_t property = 0; property < m_placed.size(); ++property) {
-            const Placed placed = m_placed[property];
-            m_work[property] =
-                placed.size < 0 ? QStringView() : QStringView(m_rowText.constData() + placed.offset, placed.size);
         }
         m_reader.workRecordRead(m_work);
     } catch (const std::bad_alloc&) {
@@ -172,4 +162,11 @@ void InsReaderEngine::FireWorkRecord()
 void InsReaderEngine::raiseOutOfMemory()
 {
     m_reader.errorFound(ComError, OutOfMemoryText);
+}
+
+qint64 RowValue::decodedInteger() const
+{
+    QVarLengthArray<char16_t, 256> chars(mostChars());
+    const char16_t* const end = decode(chars.data());
+    return TextForm::leadingInteger(QStringView(chars.constData(), end - chars.constData()));
 }

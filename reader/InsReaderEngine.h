@@ -1,22 +1,62 @@
 #pragma once
 
+#include "platform/IranSystem.h"
+#include "platform/Windows1256.h"
 #include "reader/LoadedBytes.h"
+#include "reader/TextForm.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 #include <array>
 
 class DbfTable;
 
-// A record as the engine read it: the text of each property of its record object (index = dispatch id - 1); a
-// property the file gave no value stays null. A row's texts are views of the engine's own characters, which hold
-// while its event runs: a row is decoded once, into the one buffer every row reuses.
+// A value of a row as its file holds it, turned into text only by the record it fills, straight into that record's
+// own characters: its bytes, and whether they stand for the code page's characters or for Iran System text to
+// decode. A property the file gave no value has none and stays null.
+class RowValue
+{
+public:
+    enum class Form : uchar { None, CodePage, IranSystem };
+
+    RowValue() = default;
+    RowValue(QByteArrayView bytes, Form form)
+        : m_bytes(bytes)
+        , m_form(form)
+    {}
+    bool isNull() const { return m_form == Form::None; }
+    // The most characters the value can decode to.
+    qsizetype mostChars() const
+    {
+        return m_form == Form::IranSystem ? m_bytes.size() * IranSystem::DecodedPerByte : m_bytes.size();
+    }
+    // The characters, written from out on (room for mostChars()); the end of what was written.
+    char16_t* decode(char16_t* out) const
+    {
+        return m_form == Form::IranSystem ? IranSystem::ira2win(m_bytes, IranSystem::DecodeMode::SpaceAfterWordEnd, out)
+                                          : Windows1256::toChars(m_bytes, out);
+    }
+    // The leading integer of the characters.
+    qint64 leadingInteger() const
+    {
+        return m_form == Form::IranSystem ? decodedInteger() : TextForm::leadingInteger(m_bytes);
+    }
+
+private:
+    qint64 decodedInteger() const;
+
+    // A value of no form has no bytes.
+    QByteArrayView m_bytes;
+    Form m_form = Form::None;
+};
+
+// A record as the engine read it: the text of each property of its record object (index = dispatch id - 1). The
+// header's texts are its own; a row's values are views of the engine's bytes, which hold while its event runs.
 using KarValues = std::array<QString, 22>;
-using WorkValues = std::array<QStringView, 26>;
+using WorkValues = std::array<RowValue, 26>;
 
 // What the engine needs of its reader: the decoding switch, read anew for every value, and the four events.
 class ReaderEvents
@@ -62,9 +102,8 @@ private:
     bool decodes(qsizetype position, std::initializer_list<qsizetype> positions);
     void PlaceLineValues();
     void PlaceDbfValues();
-    // A property's text, as the characters of its bytes or decoded from Iran System, or as it stands.
-    void placeBytes(size_t property, QByteArrayView bytes, bool decoded);
-    void placeText(size_t property, QStringView text);
+    // A property's value, as the characters of its bytes or decoded from Iran System.
+    void place(size_t property, QByteArrayView bytes, bool decoded);
     void FireKarRecord();
     void FireWorkRecord();
     void raiseOutOfMemory();
@@ -86,18 +125,14 @@ private:
     // Text form: the values of the rows line being read, as its bytes.
     std::array<QByteArrayView, WorkTextValueCount> m_lineValues;
     qsizetype m_lineValueCount = 0;
-    // The row being delivered: its characters, where each property's text lies among them (none: null), and the
-    // views its event is given.
-    struct Placed
-    {
-        qsizetype offset = 0;
-        qsizetype size = -1;
-    };
-    QVarLengthArray<char16_t, 1024> m_rowText;
-    std::array<Placed, std::tuple_size_v<WorkValues>> m_placed;
+    // The row being delivered.
     WorkValues m_work;
+    // dBASE form: the digits of the row's numbers that were not yet their own text, as ASCII.
+    std::array<QByteArray, std::tuple_size_v<WorkValues>> m_numberTexts;
     // dBASE form: the rows table's field index of each InsWorkFields property, -1 where it has no such field.
     std::array<int, std::tuple_size_v<WorkValues>> m_workFieldIndex{};
+    // dBASE form: whether that field is a number.
+    std::array<bool, std::tuple_size_v<WorkValues>> m_workFieldIsNumber{};
     // dBASE form: the rows table while a read stands on its records.
     const DbfTable* m_rows = nullptr;
     bool m_textForm = true;

@@ -136,12 +136,14 @@ bool InsReaderEngine::ReadKarDbf()
 void InsReaderEngine::LoadFieldNames(const DbfTable& table)
 {
     m_workFieldIndex.fill(-1);
+    m_workFieldIsNumber.fill(false);
     for (size_t property = 0; property < WorkFieldNames.size(); ++property) {
         const QByteArrayView name(WorkFieldNames[property].data(), qsizetype(WorkFieldNames[property].size()));
         // Names match byte for byte, letter case included.
         for (int i = 0; i < table.fieldCount(); ++i) {
             if (table.field(i).name == name) {
                 m_workFieldIndex[property] = i;
+                m_workFieldIsNumber[property] = isNumber(table, i);
                 break;
             }
         }
@@ -149,25 +151,27 @@ void InsReaderEngine::LoadFieldNames(const DbfTable& table)
 }
 
 // The decoded properties: a character field is decoded from its bytes, which is what decoding its text gives; the
-// digits of a number are their own bytes.
+// digits of a number are their own bytes, and so are the ASCII digits of one that is not yet its text.
 void InsReaderEngine::PlaceDbfValues()
 {
     const DbfTable& table = *m_rows;
+    // No handler runs while a row is placed: the decoding switch holds for all its values.
+    const bool decoding = !m_reader.isIranSystem();
     for (size_t property = 0; property < m_workFieldIndex.size(); ++property) {
         const int index = m_workFieldIndex[property];
         if (index < 0)
             continue;
-        const bool decoded = WorkDecodedProperties[property] && !m_reader.isIranSystem();
-        if (!isNumber(table, index)) {
-            placeBytes(property, characterBytes(table, index), decoded);
+        const bool decoded = decoding && WorkDecodedProperties[property];
+        if (!m_workFieldIsNumber[property]) {
+            place(property, characterBytes(table, index), decoded);
             continue;
         }
         const QByteArrayView digits = TextForm::trimmed(table.fieldBytes(index));
         if (isWholeNumberText(digits)) {
-            placeBytes(property, digits, decoded);
+            place(property, digits, decoded);
             continue;
         }
-        const QString value = wholeNumberText(digits);
-        placeText(property, decoded ? TextForm::ConvertText(value) : value);
+        m_numberTexts[property] = wholeNumberText(digits).toLatin1();
+        place(property, m_numberTexts[property], decoded);
     }
 }

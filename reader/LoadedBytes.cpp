@@ -53,6 +53,11 @@ LoadedBytes LoadedBytes::readAll(QFile& file)
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
     madvise(memory, size_t(length), MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    // All its pages at once, before the read: a fault for each costs more than the read (most of all in a virtual
+    // machine). A kernel that cannot leaves them to the read's faults.
+    madvise(memory, size_t(length), MADV_POPULATE_WRITE);
+#endif
     loaded.m_mapped = static_cast<char*>(memory);
     loaded.m_mappedLength = qsizetype(length);
     const qint64 read = file.read(loaded.m_mapped, length);

@@ -6,7 +6,8 @@
 class QFile;
 
 // A file's bytes, read whole into memory of their own. A large file goes into memory that the kernel may back with
-// huge pages: filling tens of megabytes of fresh memory page by page costs many times the read itself.
+// huge pages and maps whole before the read: filling megabytes of fresh memory fault by fault costs many times the
+// read itself.
 class LoadedBytes
 {
 public:

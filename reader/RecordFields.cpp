@@ -3,22 +3,55 @@
 #include "reader/ComObject.h"
 #include "reader/TextForm.h"
 
+#include <algorithm>
 #include <utility>
 
 RecordFields::RecordFields(std::span<const Dispatch::Member> members)
-    : m_members(members)
-    , m_slots(members.size())
-{}
-
-void RecordFields::setFromText(qsizetype index, QStringView value)
+    : m_slots(members.size())
 {
-    Slot& slot = m_slots[size_t(index)];
-    switch (m_members[size_t(index)].type) {
-    case VT_BSTR: setText(index, value); break;
-    case VT_I2: slot.number = TextForm::low16(TextForm::leadingInteger(value)); break;
-    default: slot.number = TextForm::leadingInteger(value); break;
-    }
+    m_types.reserve(members.size());
+    for (const Dispatch::Member& member : members)
+        m_types.push_back(member.type);
 }
+
+namespace {
+
+// A header value is a text already; a row's value is its bytes. Each gives its characters and its number alike.
+bool isNullValue(const QString& value)
+{
+    return value.isNull();
+}
+qsizetype mostChars(const QString& value)
+{
+    return value.size();
+}
+char16_t* decode(const QString& value, char16_t* out)
+{
+    return std::copy(value.utf16(), value.utf16() + value.size(), out);
+}
+qint64 leadingInteger(const QString& value)
+{
+    return TextForm::leadingInteger(value);
+}
+
+bool isNullValue(const RowValue& value)
+{
+    return value.isNull();
+}
+qsizetype mostChars(const RowValue& value)
+{
+    return value.mostChars();
+}
+char16_t* decode(const RowValue& value, char16_t* out)
+{
+    return value.decode(out);
+}
+qint64 leadingInteger(const RowValue& value)
+{
+    return value.leadingInteger();
+}
+
+} // namespace
 
 void RecordFields::setText(qsizetype index, QStringView value)
 {
@@ -53,27 +86,42 @@ QStringView RecordFields::text(qsizetype index) const
     return slot.size == 0 ? QStringView(u"") : QStringView(m_texts).sliced(slot.offset, slot.size);
 }
 
-void RecordFields::setFromTexts(std::span<const QStringView> values)
+void RecordFields::setFromTexts(std::span<const QString> values)
 {
-    qsizetype characters = 0;
-    for (size_t i = 0; i < values.size(); ++i)
-        characters += m_members[i].type == VT_BSTR ? values[i].size() : 0;
-    // Every property is set: the texts start anew, one after another.
-    m_texts.resize(characters);
-    char16_t* const texts = reinterpret_cast<char16_t*>(m_texts.data());
-    qsizetype offset = 0;
+    setAll(values);
+}
+
+void RecordFields::setFromRow(std::span<const RowValue> values)
+{
+    setAll(values);
+}
+
+template <typename Value> void RecordFields::setAll(std::span<const Value> values)
+{
+    // Every property is set: the texts start anew, one after another, in the room the last filling left (the
+    // string's size stands for that room until the end).
+    m_texts.resize(m_texts.capacity());
+    qsizetype used = 0;
     for (size_t i = 0; i < values.size(); ++i) {
-        const QStringView value = values[i];
-        if (m_members[i].type != VT_BSTR) {
-            setFromText(qsizetype(i), value);
-            continue;
-        }
+        const Value& value = values[i];
         Slot& slot = m_slots[i];
-        slot.offset = offset;
-        slot.size = value.isNull() ? -1 : value.size();
-        std::copy(value.utf16(), value.utf16() + value.size(), texts + offset);
-        offset += value.size();
+        switch (m_types[i]) {
+        case VT_BSTR: {
+            const qsizetype most = mostChars(value);
+            if (used + most > m_texts.size())
+                m_texts.resize(std::max(used + most, 2 * m_texts.size()));
+            char16_t* const out = reinterpret_cast<char16_t*>(m_texts.data()) + used;
+            const qsizetype size = decode(value, out) - out;
+            slot.offset = used;
+            slot.size = isNullValue(value) ? -1 : size;
+            used += size;
+            break;
+        }
+        case VT_I2: slot.number = TextForm::low16(leadingInteger(value)); break;
+        default: slot.number = leadingInteger(value); break;
+        }
     }
+    m_texts.resize(used);
 }
 
 HRESULT RecordFields::getText(qsizetype index, BSTR* value) const

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "reader/DispatchTable.h"
+#include "reader/InsReaderEngine.h"
 
 #include <QString>
 #include <QStringView>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 // The stored values of a record object, one per property of its member table (index = dispatch id - 1), with the
@@ -16,12 +16,11 @@ class RecordFields
 public:
     explicit RecordFields(std::span<const Dispatch::Member> members);
 
-    // As the engine fills a record: text unchanged, a number as the text's leading integer (16-bit properties
-    // keep its low 16 bits).
-    void setFromText(qsizetype index, QStringView value);
-    // The same for every property at once (index = position), its texts in one allocation.
-    template <typename Values> void setFromTexts(const Values& values);
-    void setFromTexts(std::span<const QStringView> values);
+    // As the engine fills a record, every property at once (index = position): a text as it stands or as its
+    // bytes decode, a number as the text's leading integer (16-bit properties keep its low 16 bits). The texts go
+    // one after another into the record's characters, which keep their room from one filling to the next.
+    void setFromTexts(std::span<const QString> values);
+    void setFromRow(std::span<const RowValue> values);
     QStringView text(qsizetype index) const;
     qint64 number(qsizetype index) const { return m_slots[size_t(index)].number; }
 
@@ -38,6 +37,7 @@ protected:
 
 private:
     void setText(qsizetype index, QStringView value);
+    template <typename Value> void setAll(std::span<const Value> values);
 
     // A text lies in m_texts; a size of -1 is a null text.
     struct Slot
@@ -46,21 +46,12 @@ private:
         qsizetype size = -1;
         qint64 number = 0;
     };
-    std::span<const Dispatch::Member> m_members;
     std::vector<Slot> m_slots;
+    // The type of each property, beside its slot.
+    std::vector<VARTYPE> m_types;
     // The characters of every text, one after another; a text set anew goes at the end.
     QString m_texts;
 };
-
-template <typename Values> void RecordFields::setFromTexts(const Values& values)
-{
-    if constexpr (std::is_same_v<typename Values::value_type, QStringView>) {
-        setFromTexts(std::span<const QStringView>(values));
-    } else {
-        std::vector<QStringView> views(values.begin(), values.end());
-        setFromTexts(std::span<const QStringView>(views));
-    }
-}
 
 // clang-format off
 #define VIZ_TEXT_PROPERTY(name, index) \

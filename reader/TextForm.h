@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QtAlgorithms>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <array>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The text form of the list files as the reader takes it apart: lines, comma-separated values, leading integers,
 // and the Iran System text inside them.
@@ -22,10 +26,10 @@ template <typename Decode> QStringList splitValues(QStringView line, qsizetype m
 
 // nextLine and splitValues in one walk over the bytes, none decoded: the next line's values as views of the bytes
 // (commas, line ends and blanks are ASCII, and no other byte reads as one), and their count; nothing where
-// nextLine finds no line. The line's size goes to lineSize.
+// nextLine finds no line.
 template <size_t Max>
 std::optional<qsizetype> nextLineValues(QByteArrayView text, qsizetype& position,
-                                        std::array<QByteArrayView, Max>& values, qsizetype& lineSize);
+                                        std::array<QByteArrayView, Max>& values);
 
 // White space as the list files know it: blank, tab, CR, LF, VT, FF. A byte is blank as its character is.
 constexpr bool isBlank(char16_t c)
@@ -62,6 +66,8 @@ inline QByteArrayView trimmed(QByteArrayView value)
 // The optional sign and digits after any leading white space, 0 when there are none; beyond 64 bits it stops at
 // the limit.
 qint64 leadingInteger(QStringView value);
+// The same read from the bytes of a value: what the characters of those bytes would give.
+qint64 leadingInteger(QByteArrayView value);
 // The low 16 bits, read as a signed number.
 qint16 low16(qint64 number);
 // The nearest 32-bit number.
@@ -107,47 +113,67 @@ template <typename Decode> QStringList splitValues(QStringView line, qsizetype m
     return values;
 }
 
+// The first comma, CR or LF from p on, or end.
+inline const char* nextStop(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: one branch a value instead of one a byte.
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, cr)),
+                                           _mm_cmpeq_epi8(bytes, lf));
+        if (const int found = _mm_movemask_epi8(stops))
+            return p + qCountTrailingZeroBits(uint(found));
+    }
+#endif
+    while (p < end && *p != ',' && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 template <size_t Max>
 std::optional<qsizetype> nextLineValues(QByteArrayView text, qsizetype& position,
-                                        std::array<QByteArrayView, Max>& values, qsizetype& lineSize)
+                                        std::array<QByteArrayView, Max>& values)
 {
     const qsizetype length = text.size();
     if (position < 0 || position >= length)
         return std::nullopt;
     const char* const bytes = text.data();
-    const qsizetype begin = position;
+    const char* const end = bytes + length;
+    const char* const begin = bytes + position;
     qsizetype count = 0;
-    qsizetype valueBegin = begin;
+    const char* valueBegin = begin;
     // A value ends at a comma, but only the first Max are taken; the last one ends with the line unless it is
     // empty after a comma.
-    const auto take = [&](qsizetype end, bool atComma) {
-        if (count < qsizetype(Max) && (atComma || valueBegin < end))
-            values[size_t(count++)] = trimmed(text.sliced(valueBegin, end - valueBegin));
-        valueBegin = end + 1;
+    const auto take = [&](const char* valueEnd, bool atComma) {
+        const char* const next = valueEnd + 1;
+        if (count < qsizetype(Max) && (atComma || valueBegin < valueEnd)) {
+            while (valueBegin < valueEnd && isBlank(*valueBegin))
+                ++valueBegin;
+            while (valueEnd > valueBegin && isBlank(valueEnd[-1]))
+                --valueEnd;
+            values[size_t(count++)] = QByteArrayView(valueBegin, valueEnd);
+        }
+        valueBegin = next;
     };
-    // The bytes that end a value or a line; the walk passes the others in a tight loop.
-    static constexpr std::array<bool, 256> Stops = [] {
-        std::array<bool, 256> stops{};
-        stops[uchar(',')] = stops[uchar('\r')] = stops[uchar('\n')] = true;
-        return stops;
-    }();
-    for (qsizetype d = begin;; ++d) {
+    // The line's first byte is the end of the line before, or the text's first byte: it ends no line.
+    for (const char* d = begin;; ++d) {
         if (d > begin)
-            while (d < length && !Stops[uchar(bytes[d])])
-                ++d;
-        if (d == length) {
+            d = nextStop(d, end);
+        if (d == end) {
             position = length;
-            if (length - begin < 3)
+            if (end - begin < 3)
                 return std::nullopt;
-            take(length, false);
-            lineSize = length - begin;
+            take(end, false);
             return count;
         }
-        const char c = bytes[d];
-        if (d > begin && (c == '\r' || (c == '\n' && bytes[d - 1] != '\r'))) {
+        const char c = *d;
+        if (d > begin && (c == '\r' || (c == '\n' && d[-1] != '\r'))) {
             take(d, false);
-            position = d;
-            lineSize = d - begin;
+            position = d - bytes;
             return count;
         }
         if (c == ',')

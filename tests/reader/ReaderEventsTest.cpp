@@ -218,6 +218,25 @@ struct Reentry : EventLogClient::Handler
 };
 } // namespace
 
+// The reader may fill one record object row after row, but only while no client holds it past its event.
+TEST_F(ReaderEvents, ARowRecordKeptByItsClientIsNeverFilledAgain)
+{
+    EventLogClient client;
+    Reentry keepSecond(client,
+                       [&](const std::string& line) { client.keepRecords = line.rfind("Work DSW_ID=2", 0) == 0; });
+    client.setHandler(&keepSecond);
+    client.setFiles(write("kar.txt", "A,B\r\n"), write("work.txt", "1,03,07,x\r\n2,04\r\n3,05,,y\r\n4\r\n"));
+    client.start();
+    Log rows;
+    for (const std::string& line : client.take())
+        if (line.rfind("Work", 0) == 0)
+            rows.push_back(line);
+    EXPECT_EQ(rows, (Log{"Work DSW_ID=1 DSW_YY=3 DSW_LISTNO=x DSW_MM=7", "Work DSW_ID=2 DSW_YY=4",
+                         "Work DSW_ID=3 DSW_YY=5 DSW_LISTNO=y", "Work DSW_ID=4"}));
+    ASSERT_EQ(client.kept.size(), 1u);
+    EXPECT_EQ(EventLogClient::describe(client.kept[0]), " DSW_ID=2 DSW_YY=4");
+}
+
 TEST_F(ReaderEvents, HandlersCallingBackChangeWhatFollowsOnly)
 {
     const std::string kar = write("kar.txt", "A,B\r\n");
