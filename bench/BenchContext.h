@@ -68,6 +68,9 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
                      const QByteArray& header, const QByteArray& rowsPrefix, const QString& folder);
 // The cost per row of the last line timed.
 void PrintPerRow(BenchContext& bench, int rows);
+// The least the identity file of a list costs: the identity query stepped with every value read, with photos the
+// query of the same photos and their Base64, and one write of the file's bytes with the same flush to `path`.
+void IdentityFloor(sqlite3* db, double id, bool photos, const QByteArray& file, const QString& path);
 
 // The groups of measurements; each adds its lines to the context's results.
 void DataLayerBench(BenchContext& bench);

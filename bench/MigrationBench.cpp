@@ -1,17 +1,12 @@
-// Migrating the earlier edition's database of an office with 50,000 list rows into an empty working database,
-// against reading the same source rows and inserting them with bare prepared statements in one transaction.
-// Built with -DVELMORA_BENCH=ON; run by hand: migration_bench [rounds]
-#include "bench/Interleaved.h"
-#include "core/AppContext.h"
+// Migrating the earlier edition's database of an office into an empty working database, against reading the same
+// source rows and inserting them with bare prepared statements in one transaction.
+#include "bench/MigrationBench.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
 #include "core/LongOperation.h"
 #include "core/clsConnection.h"
-#include "core/mdlMain.h"
 #include "import/OldDbTransfer.h"
-#include "platform/MessageService.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -24,18 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Employees = 5000;
 constexpr int Lists = 10;
-
-class Quiet : public MessageService
-{
-public:
-    Answer show(const Message& message) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
-        return Answer::Ok;
-    }
-};
 
 bool run(sqlite3* db, const char* sql)
 {
@@ -49,13 +33,13 @@ bool run(sqlite3* db, const char* sql)
 
 // An office in the earlier edition's database: its employees each with a wage row, and ten lists that hold all of
 // them.
-bool writeSource(const QString& path)
+bool writeSource(const QString& path, int employeeCount)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
     const QByteArray lists = QByteArray::number(Lists);
-    const QByteArray employees = QByteArray::number(Employees);
+    const QByteArray employees = QByteArray::number(employeeCount);
     const bool ok =
         run(db, "BEGIN") &&
         run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2) "
@@ -197,54 +181,47 @@ void bareMigration(const QString& sourcePath, const QString& workingPath)
 
 } // namespace
 
-int main(int argc, char** argv)
+bool TimeMigration(Interleaved& results, const QString& name, int rounds, int listRows)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = qMax(1, app.arguments().value(1, u"3"_s).toInt());
     QTemporaryDir scratch;
     const QString folder = scratch.filePath(u"DataBase"_s);
     if (!DataFolder::seed(QStringLiteral(VELMORA_DELIVERED_DIR), folder).ok)
-        return 2;
+        return false;
     const QString source = DataFolder::oldDatabase(folder);
     const QString working = DataFolder::workingDatabase(folder);
     const QString empty = scratch.filePath(u"empty.db"_s);
-    if (!writeSource(source) || !QFile::copy(working, empty))
-        return 2;
+    if (!writeSource(source, listRows / Lists) || !QFile::copy(working, empty))
+        return false;
 
-    Quiet messages;
-    AppContext context;
-    context.messages = &messages;
-    context.programName = u"velmora"_s;
-    context.dataFolder = folder;
-    AppContext::install(&context);
-    GlobalConnection().setProvider(clsConnection::Jet);
-    GlobalConnection().setServername(working);
-
-    Interleaved results;
+    // A connection of its own, so that the program's own stays on the database it was on; the source is opened by
+    // the migration itself.
+    clsConnection connection(false);
+    const auto connect = [&] {
+        connection.setProvider(clsConnection::Jet);
+        connection.setServername(working);
+        return connection.ConnectMeToDB();
+    };
+    if (!connect())
+        return false;
     QWidget window;
     bool migrated = true;
     results.time(
-        u"migrate 50,000 list rows with their office"_s, 2, rounds, [&] { bareMigration(source, working); },
+        name, 2, rounds, [&] { bareMigration(source, working); },
         [&] {
             ClsRunSql runner;
-            runner.setCnn(&GlobalConnection());
-            LongOperation operation(&window, GlobalConnection());
+            runner.setCnn(&connection);
+            LongOperation operation(&window, connection);
             const ImportOutcome outcome = TransferOldDb(runner, source, false, {operation, nullptr, nullptr});
             migrated = outcome.kind == ImportOutcome::Kind::Done && operation.commit() && migrated;
         },
         [&] {
-            ReleaseGlobalConnections();
+            connection.CloseMe();
             QFile::remove(working);
             QFile::copy(empty, working);
-            GlobalConnection().setProvider(clsConnection::Jet);
-            GlobalConnection().setServername(working);
-            GlobalConnection().ConnectMeToDB();
+            connect();
         });
+    connection.CloseMe();
     if (!migrated)
         std::fprintf(stderr, "migration bench: a migration did not complete\n");
-    const int result = results.summary();
-    ReleaseGlobalConnections();
-    AppContext::install(nullptr);
-    return migrated ? result : 1;
+    return migrated;
 }

@@ -120,8 +120,9 @@ bool addPhotos(sqlite3* db)
     return exec(db, "COMMIT") && stored;
 }
 
-// The floor: what any writer of this file must do at least.
-void floor(sqlite3* db, double id, bool photos, const QByteArray& file, const QString& path)
+} // namespace
+
+void IdentityFloor(sqlite3* db, double id, bool photos, const QByteArray& file, const QString& path)
 {
     static const QByteArray RowsSql = rowsSql();
     qsizetype read = 0;
@@ -151,8 +152,6 @@ void floor(sqlite3* db, double id, bool photos, const QByteArray& file, const QS
     if (read == 0 || (photos && encoded == 0) || !RawWrite(path, file))
         std::fputs("floor failed\n", stderr);
 }
-
-} // namespace
 
 void SupportXmlBench(BenchContext& bench)
 {
@@ -195,7 +194,7 @@ void SupportXmlBench(BenchContext& bench)
                         static_cast<long long>(file.size()));
             bench.results.time(
                 u"identity file of %1 persons %2 photos"_s.arg(Sizes[i]).arg(photos ? u"with"_s : u"without"_s), 2.0,
-                bench.rounds, [&] { floor(bare, ids[i], photos, file, dir.filePath(u"floor.xml"_s)); },
+                bench.rounds, [&] { IdentityFloor(bare, ids[i], photos, file, dir.filePath(u"floor.xml"_s)); },
                 [&] {
                     if (WriteSupportXml(run, key, target, guard).outcome != SupportXmlResult::Outcome::Written)
                         std::fputs("identity bench: the export failed\n", stderr);

@@ -1,9 +1,12 @@
 // A large workshop's list beside smaller ones: the rows browser's open, a row saved in the row editor (with the
-// browser taking it up), a copy of the list, both exports and the reader on each exported pair, at 5,000, 50,000 and
+// browser taking it up), a copy of the list, both exports and the reader on each exported pair, the list's identity
+// file (without photos) and the migration of an earlier-edition office with as many list rows, at 5,000, 50,000 and
 // 100,000 rows. Each is printed with its cost per row of the list and the growth of that cost from the smallest list
 // to the largest: 1x grows as the list does, 0.1x not at all, and more than 1x faster than the list, which is what
-// to look for. The reader is also timed against its floor (bench/ReaderClient.h) on the pair the export wrote.
+// to look for. The reader is also timed against its floor (bench/ReaderClient.h) on the pair the export wrote, the
+// identity file against its floor (IdentityFloor) and the migration against its own (bench/MigrationBench.h).
 #include "bench/BenchContext.h"
+#include "bench/MigrationBench.h"
 #include "bench/ReaderClient.h"
 #include "bench/RowEditing.h"
 #include "core/ClsRunSql.h"
@@ -12,6 +15,7 @@
 #include "export/CheckListTotals.h"
 #include "export/DisketteFiles.h"
 #include "export/ListFileLayout.h"
+#include "export/SupportXml.h"
 #include "lists/ListStore.h"
 #include "lists/ListTotals.h"
 #include "lists/frmList_Work.h"
@@ -201,6 +205,32 @@ void WorkshopBench(BenchContext& bench)
                         std::fprintf(stderr, "workshop: the reader missed rows\n");
                 });
             figure(s, u"reader, %1 form"_s.arg(form), bench.results.last().ours);
+        }
+
+        const QString identity = dir.filePath(u"Support.Xml"_s);
+        const WholeFile::Guard guard{data, {}};
+        const auto writeIdentity = [&] {
+            const SupportXmlResult result = WriteSupportXml(run, ListKey(ListId), identity, guard);
+            return result.outcome == SupportXmlResult::Outcome::Written && result.rows == rows;
+        };
+        if (writeIdentity()) {
+            const QByteArray file = ReadAll(identity);
+            bench.results.time(
+                u"identity file of %1 rows without photos"_s.arg(rows), 2.0, bench.rounds,
+                [&] { IdentityFloor(bench.bare, ListId, false, file, dir.filePath(u"floor.xml"_s)); },
+                [&] {
+                    if (!writeIdentity())
+                        std::fprintf(stderr, "workshop: the identity file failed\n");
+                });
+            PrintPerRow(bench, rows);
+            figure(s, u"identity file"_s, bench.results.last().ours);
+        } else {
+            std::fprintf(stderr, "workshop: the identity file failed\n");
+        }
+
+        if (TimeMigration(bench.results, u"migrate %1 list rows with their office"_s.arg(rows), bench.rounds, rows)) {
+            PrintPerRow(bench, rows);
+            figure(s, u"migration"_s, bench.results.last().ours);
         }
     }
     removeLists(bench.bare);

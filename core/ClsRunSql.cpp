@@ -95,12 +95,31 @@ bool ClsRunSql::RowStandsAsLoaded(const LoadedRow& loaded, const QString& SqlStr
 
 bool ClsRunSql::RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)
 {
-    return select(false, UserAdoRecordSet, SqlString, params);
+    return select(false, [&](QSqlDatabase db, StatementCache* cache) {
+        return LoadRecordset(db, SqlString, params, UserAdoRecordSet, cache);
+    });
 }
 
 bool ClsRunSql::RunMySql2(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params)
 {
-    return select(true, UserAdoRecordSet, SqlString, params);
+    return select(true, [&](QSqlDatabase db, StatementCache* cache) {
+        return LoadRecordset(db, SqlString, params, UserAdoRecordSet, cache);
+    });
+}
+
+bool ClsRunSql::StepMySql(const QString& SqlString, const QVariantList& params, int rows, const RowBatches& each)
+{
+    bool handed = false;
+    const RowBatches counted = [&](const Recordset& batch) {
+        handed = true;
+        return each(batch);
+    };
+    return select(
+        false,
+        [&](QSqlDatabase db, StatementCache* cache) {
+            return StepRecordset(db, SqlString, params, rows, counted, cache);
+        },
+        [&] { return !handed; });
 }
 
 bool ClsRunSql::change(bool second, const QString& sql, const QVariantList& params, bool notMessage)
@@ -114,7 +133,7 @@ bool ClsRunSql::change(bool second, const QString& sql, const QVariantList& para
                   : connection->Execute(sql, params, notMessage, &m_affected);
 }
 
-bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const QVariantList& params)
+bool ClsRunSql::select(bool second, const Loader& loader, const std::function<bool()>& mayRetry)
 {
     clsConnection* connection = second ? m_cnn2.data() : m_cnn.data();
     if (!connection) {
@@ -136,8 +155,7 @@ bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const Q
         }
     }
     const auto load = [&] {
-        return LoadRecordset(second ? connection->cnn2() : connection->cnn(), sql, params, into,
-                             connection->statements(second));
+        return loader(second ? connection->cnn2() : connection->cnn(), connection->statements(second));
     };
     const bool inGroup = connection->OpenTransactionCount() > 0;
     SqlOutcome outcome = load();
@@ -155,7 +173,8 @@ bool ClsRunSql::select(bool second, Recordset& into, const QString& sql, const Q
         return false;
     }
     // A lock held by another program is no lost server: the clerk may wait for it once more.
-    while (!outcome.ok && clsConnection::ErrorRowFor(outcome) == clsConnection::LockedRow) {
+    while (!outcome.ok && clsConnection::ErrorRowFor(outcome) == clsConnection::LockedRow &&
+           (!mayRetry || mayRetry())) {
         if (Messages().plain(MsgLockedWhileReading, Buttons::YesNo, Icon::Question) != MessageService::Answer::Yes)
             return false;
         WaitCursor again;

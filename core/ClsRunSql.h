@@ -2,11 +2,13 @@
 
 #include "core/SqlDialect.h"
 #include "core/Recordset.h"
+#include "core/SqlExecutor.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <utility>
 
 #include "core/clsConnection.h"
@@ -40,6 +42,9 @@ public:
     bool IDU2(const QString& SqlString, const QVariantList& params = {}, bool NotMessage = false);
     bool RunMySql(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params = {});
     bool RunMySql2(Recordset& UserAdoRecordSet, const QString& SqlString, const QVariantList& params = {});
+    // RunMySql for results too large to hold: the rows go to `each` a batch at a time as they are read (see
+    // StepRecordset). A read that fails after rows were handed over is not tried again.
+    bool StepMySql(const QString& SqlString, const QVariantList& params, int rows, const RowBatches& each);
 
     // Rows the last IDU changed.
     int RecordsAffected() const { return m_affected; }
@@ -67,7 +72,8 @@ Q_SIGNALS:
 
 private:
     bool change(bool second, const QString& sql, const QVariantList& params, bool notMessage);
-    bool select(bool second, Recordset& into, const QString& sql, const QVariantList& params);
+    using Loader = std::function<SqlOutcome(QSqlDatabase, StatementCache*)>;
+    bool select(bool second, const Loader& load, const std::function<bool()>& mayRetry = {});
 
     QPointer<clsConnection> m_cnn;
     QPointer<clsConnection> m_cnn2;

@@ -353,6 +353,24 @@ void Recordset::squeeze()
     d->rows.shrink_to_fit();
 }
 
+void Recordset::clearRows()
+{
+    m_row = 0;
+    // Whoever shares the rows keeps them.
+    if (d->ref.loadRelaxed() != 1) {
+        *this = Recordset(d->names);
+        return;
+    }
+    Data& store = *d;
+    if (store.chunks.size() > 1)
+        store.chunks.erase(store.chunks.begin(), store.chunks.end() - 1);
+    if (!store.chunks.empty())
+        store.chunks.back().used = 0;
+    store.rows.clear();
+    store.filling = 0;
+    store.filledBytes = 0;
+}
+
 void Recordset::copyRow(const Recordset& from, int fromRow)
 {
     // Reading and growing one buffer at once would read moved bytes.

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 // A query's whole result, read at once: fields by position or by name (any case), and a current row.
@@ -80,6 +81,8 @@ public:
     void appendRow(const Kind* kinds, const char* const* data, const qsizetype* sizes);
     // Gives back memory that growing the buffers left over.
     void squeeze();
+    // No rows, the fields kept: a reader handing rows over a batch at a time refills the same memory.
+    void clearRows();
 
     // A grid's in-place changes: the rows come from `from` (same fields), where a fresh read put them.
     void replaceRow(int row, const Recordset& from, int fromRow);
@@ -105,3 +108,6 @@ private:
     QSharedDataPointer<Data> d;
     int m_row = 0;
 };
+
+// Takes a result a batch of rows at a time as it is read (StepRecordset); false ends the read there.
+using RowBatches = std::function<bool(const Recordset& batch)>;

@@ -103,6 +103,18 @@ SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList
     return outcome;
 }
 
+SqlOutcome StepRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, int rows,
+                         const RowBatches& each, StatementCache* cache)
+{
+    if (sqlite3* file = SqliteEngine::Handle(db))
+        return SqliteEngine::Step(file, sql, params, rows, each);
+    Recordset whole;
+    SqlOutcome outcome = LoadRecordset(db, sql, params, whole, cache);
+    if (outcome.ok && whole.RecordCount() > 0)
+        each(whole);
+    return outcome;
+}
+
 std::optional<bool> InTransaction(const QSqlDatabase& db)
 {
     if (!db.isOpen())

@@ -21,6 +21,11 @@ SqlOutcome ExecuteStatement(QSqlDatabase db, const QString& sql, const QVariantL
                             StatementCache* cache = nullptr);
 SqlOutcome LoadRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, Recordset& into,
                          StatementCache* cache = nullptr);
+// A query's rows handed over a batch at a time, never all held: each call gets the same recordset refilled with the
+// next rows (about `rows` of them; the server's engine, which reads the whole result first, hands it over as one),
+// and answers false to end the read there, which is no failure. No call when there are no rows.
+SqlOutcome StepRecordset(QSqlDatabase db, const QString& sql, const QVariantList& params, int rows,
+                         const RowBatches& each, StatementCache* cache = nullptr);
 
 // What the database itself says of a connection where the driver does not tell: whether a usable transaction is
 // open, whether a failed statement has left the server's transaction aborted, whether the server is still there,

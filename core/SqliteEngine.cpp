@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -190,12 +191,14 @@ SqlOutcome Execute(sqlite3* handle, const QString& sql, const QVariantList& para
     return outcome;
 }
 
-// Grids read whole results of tens of thousands of rows: straight from SQLite into the recordset's buffer.
-SqlOutcome Load(sqlite3* handle, const QString& sql, const QVariantList& params, Recordset& into, StatementCache* cache)
+namespace {
+// Steps the statement's rows into a recordset of its columns straight from SQLite, handing it to `took` each time it
+// holds `rows` of them (then emptied; an answer of false ends the read there) and once more at the end, with the
+// rest, however few.
+SqlOutcome stepRows(sqlite3* handle, sqlite3_stmt* statement, const QVariantList& params, int rows,
+                    const std::function<bool(Recordset&)>& took)
 {
     SqlOutcome outcome;
-    const Lease lease(cache, handle, sql);
-    sqlite3_stmt* statement = lease.statement();
     if (!statement || !bindAll(statement, params)) {
         outcome.error = sqliteError(handle);
         return outcome;
@@ -204,19 +207,46 @@ SqlOutcome Load(sqlite3* handle, const QString& sql, const QVariantList& params,
     QStringList names;
     for (int i = 0; i < columns; ++i)
         names << QString::fromUtf8(sqlite3_column_name(statement, i));
-    Recordset result(std::move(names));
+    Recordset batch(std::move(names));
     RowReader reader(columns);
     int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
-        reader.read(statement, result);
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        reader.read(statement, batch);
+        if (batch.RecordCount() < rows)
+            continue;
+        if (!took(batch)) {
+            outcome.ok = true;
+            return outcome;
+        }
+        batch.clearRows();
+    }
     if (step != SQLITE_DONE) {
         outcome.error = sqliteError(handle);
         return outcome;
     }
-    result.squeeze();
-    into = std::move(result);
+    took(batch);
     outcome.ok = true;
     return outcome;
+}
+} // namespace
+
+// Grids read whole results of tens of thousands of rows: straight from SQLite into the recordset's buffer.
+SqlOutcome Load(sqlite3* handle, const QString& sql, const QVariantList& params, Recordset& into, StatementCache* cache)
+{
+    const Lease lease(cache, handle, sql);
+    return stepRows(handle, lease.statement(), params, std::numeric_limits<int>::max(), [&](Recordset& all) {
+        all.squeeze();
+        into = std::move(all);
+        return true;
+    });
+}
+
+SqlOutcome Step(sqlite3* handle, const QString& sql, const QVariantList& params, int rows, const RowBatches& each)
+{
+    // A statement of its own: one kept in the cache could be finalized by the queries a batch runs meanwhile.
+    const Lease lease(nullptr, handle, sql);
+    return stepRows(handle, lease.statement(), params, rows,
+                    [&](const Recordset& batch) { return batch.RecordCount() == 0 || each(batch); });
 }
 
 sqlite3* Handle(const QSqlDatabase& db)

@@ -15,6 +15,7 @@ sqlite3* Handle(const QSqlDatabase& db);
 SqlOutcome Execute(sqlite3* handle, const QString& sql, const QVariantList& params, StatementCache* cache);
 SqlOutcome Load(sqlite3* handle, const QString& sql, const QVariantList& params, Recordset& into,
                 StatementCache* cache);
+SqlOutcome Step(sqlite3* handle, const QString& sql, const QVariantList& params, int rows, const RowBatches& each);
 DataVersion Version(sqlite3* handle, StatementCache& cache);
 qint64 LastInsertRowId(sqlite3* handle);
 bool InTransaction(sqlite3* handle);

@@ -133,10 +133,10 @@ const QByteArray& wordBytes(Rule rule, bool one)
     return words[(rule == Rule::Sex ? 0 : 2) + (one ? 0 : 1)];
 }
 
-// A slot's value: a text as its bytes in the code page, or a whole number. Reused from value to value.
+// A slot's value: a text as its bytes in the code page (in the writer's buffer or a constant), or a whole number.
 struct Value
 {
-    QByteArray text;
+    QByteArrayView text;
     std::optional<qint64> number;
 };
 
@@ -184,10 +184,12 @@ std::optional<Reason> amountOf(const Recordset& rs, int row, int column, Kind ki
     return value.number ? std::nullopt : std::optional(Reason::DoesNotFit);
 }
 
-// The one place a stored value becomes what either form writes, checked once.
-std::optional<Reason> valueOf(const Slot& slot, const Recordset& rs, int row, int column, bool textForm, Value& value)
+// The one place a stored value becomes what either form writes, checked once. A text is made in `buffer`, which
+// is never handed on, so it keeps its memory from value to value.
+std::optional<Reason> valueOf(const Slot& slot, const Recordset& rs, int row, int column, bool textForm, Value& value,
+                              QByteArray& buffer)
 {
-    value.text.resize(0);
+    value.text = {};
     value.number.reset();
     const Kind kind = column >= 0 ? rs.kind(row, column) : Kind::Null;
     switch (slot.rule) {
@@ -200,25 +202,34 @@ std::optional<Reason> valueOf(const Slot& slot, const Recordset& rs, int row, in
     case Rule::Date:
     case Rule::Year: break;
     }
+    buffer.resize(0);
     switch (kind) {
     case Kind::Null: break;
-    case Kind::Integer: value.text = QByteArray::number(rs.integer(row, column)); break;
-    case Kind::Real: value.text = QByteArray::number(rs.real(row, column), 'g', QLocale::FloatingPointShortest); break;
+    case Kind::Integer: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, rs.integer(row, column)).ptr;
+        buffer.append(digits, end - digits);
+        break;
+    }
+    case Kind::Real:
+        buffer.append(QByteArray::number(rs.real(row, column), 'g', QLocale::FloatingPointShortest));
+        break;
     case Kind::Text:
     case Kind::Blob: {
         const QByteArrayView utf8 = rs.bytes(row, column);
         if (ListFileRule::hasControlCharacter(utf8))
             return Reason::ControlCharacter;
-        if (!Windows1256::appendUtf8(utf8, value.text))
+        if (!Windows1256::appendUtf8(utf8, buffer))
             return Reason::NotInCodePage;
         break;
     }
     }
+    value.text = buffer;
     // Every reader splits a line at each comma.
     if (textForm && value.text.contains(','))
         return Reason::LineBreaker;
     if (slot.rule == Rule::Year && value.text.size() > 2)
-        value.text.remove(0, 2);
+        value.text = value.text.sliced(2);
     if (slot.rule == Rule::Date && !value.text.isEmpty() && !ListFileRule::isPossibleDate(value.text))
         return Reason::Impossible;
     return std::nullopt;
@@ -312,8 +323,9 @@ QString personOf(const Recordset& rows, int row)
     return name + u" ("_s + rows.value(row, 4).toString() + u')';
 }
 
-// Writes one record of the source, each value made and checked once: into its record image appended to `images`
-// (dBASE form) or as its line appended to `lines` (text form), whose values must fit the layout's fields alike.
+// Writes one record of the source, each value made and checked once: into its record image appended to `out`
+// (the header's, dBASE form), into the fields of a new record of `table` (the rows', dBASE form) or as its line
+// appended to `out` (text form), whose values must fit the layout's fields alike.
 class RecordWriter
 {
 public:
@@ -323,68 +335,79 @@ public:
 
     std::optional<ListFileFailure> append(const Placement& p, const Recordset& rs, int row, bool names, QByteArray& out)
     {
-        qsizetype at = out.size();
+        const qsizetype at = out.size();
         if (m_isDbf)
             out.resize(at + p.width);
+        qsizetype offset = 0;
+        return write(p, rs, row, names, out, [&](size_t i) {
+            const std::span<char> bytes(out.data() + at + offset, size_t(p.fields[i].length));
+            offset += p.fields[i].length;
+            return bytes;
+        });
+    }
+
+    std::optional<ListFileFailure> append(const Placement& p, const Recordset& rs, int row, DbfTable& table)
+    {
+        table.addNew();
+        return write(p, rs, row, true, m_noLine, [&](size_t i) { return table.fieldToFill(p.indexes[i]); });
+    }
+
+    // The first row of the batch whose value in the slot at `i` is refused, when one is.
+    std::optional<ListFileFailure> refusedIn(const Placement& p, size_t i, const Recordset& rs)
+    {
+        m_check.resize(p.fields[i].length);
+        for (int row = 0; row < rs.RecordCount(); ++row) {
+            std::optional<Reason> refused = valueOf(p.slots[i], rs, row, p.columns[i], !m_isDbf, m_value, m_text);
+            if (!refused && !encode(p.fields[i], m_value, m_check))
+                refused = Reason::DoesNotFit;
+            if (refused)
+                return ListFileFailure{*refused, QString::fromLatin1(p.slots[i].field), personOf(rs, row)};
+        }
+        return std::nullopt;
+    }
+
+private:
+    // `fieldBytes(i)` gives where the dBASE form's value of slot i goes.
+    template <typename FieldBytes>
+    std::optional<ListFileFailure> write(const Placement& p, const Recordset& rs, int row, bool names, QByteArray& line,
+                                         FieldBytes&& fieldBytes)
+    {
         bool first = true;
         for (size_t i = 0; i < p.slots.size(); ++i) {
             const Slot& slot = p.slots[i];
             const DbfField& field = p.fields[i];
-            std::optional<Reason> refused = valueOf(slot, rs, row, p.columns[i], !m_isDbf, m_value);
+            std::optional<Reason> refused = valueOf(slot, rs, row, p.columns[i], !m_isDbf, m_value, m_text);
             if (!refused && !m_isDbf && field.type == 'C' && !m_value.number) {
                 // A text fits a character field by its length alone.
                 if (m_value.text.size() > field.length)
                     refused = Reason::DoesNotFit;
             } else if (!refused) {
-                m_scratch.resize(field.length);
-                const std::span<char> bytes = m_isDbf ? std::span<char>(out.data() + at, size_t(field.length))
-                                                      : std::span<char>(m_scratch.data(), size_t(field.length));
+                m_check.resize(field.length);
+                const std::span<char> bytes =
+                    m_isDbf ? fieldBytes(i) : std::span<char>(m_check.data(), size_t(field.length));
                 if (!encode(field, m_value, bytes))
                     refused = Reason::DoesNotFit;
             }
             if (refused)
                 return ListFileFailure{*refused, QString::fromLatin1(slot.field),
                                        names ? personOf(rs, row) : QString()};
-            at += field.length;
             for (int k = 0; !m_isDbf && k < slot.inLine; ++k) {
                 if (!first)
-                    out += ',';
+                    line += ',';
                 first = false;
-                appendToLine(m_value, out);
+                appendToLine(m_value, line);
             }
         }
         if (!m_isDbf)
-            out += "\r\n";
+            line += "\r\n";
         return std::nullopt;
     }
 
-    // The first row whose value of the field a refused header total sums is refused too; else the header's.
-    ListFileFailure refusedTotal(const Placement& p, const Recordset& rs, const ListFileFailure& header)
-    {
-        const auto total = std::find_if(std::begin(HeaderSlots), std::end(HeaderSlots), [&](const Slot& s) {
-            return s.rowField && header.field == QLatin1StringView(s.field);
-        });
-        const auto slot = std::find_if(p.slots.begin(), p.slots.end(), [&](const Slot& s) {
-            return total != std::end(HeaderSlots) && qstrcmp(s.field, total->rowField) == 0;
-        });
-        if (slot == p.slots.end())
-            return header;
-        const size_t i = size_t(slot - p.slots.begin());
-        m_scratch.resize(p.fields[i].length);
-        for (int row = 0; row < rs.RecordCount(); ++row) {
-            std::optional<Reason> refused = valueOf(*slot, rs, row, p.columns[i], !m_isDbf, m_value);
-            if (!refused && !encode(p.fields[i], m_value, m_scratch))
-                refused = Reason::DoesNotFit;
-            if (refused)
-                return {*refused, QString::fromLatin1(slot->field), personOf(rs, row)};
-        }
-        return header;
-    }
-
-private:
     bool m_isDbf;
     Value m_value;
-    QByteArray m_scratch;
+    QByteArray m_text;
+    QByteArray m_check;
+    QByteArray m_noLine; // the dBASE form writes no line
 };
 
 // The records go in as their images: each field of the template gets its slot's bytes, the others stay blank.
@@ -415,12 +438,21 @@ QByteArray readAll(const QString& path, bool* ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
-bool sumsRows(const ListFileFailure& failure)
+// The slot of the rows whose values a refused header total sums, when it sums theirs.
+std::optional<size_t> summedSlot(const ListFileFailure& failure, const Placement& rows)
 {
-    return std::any_of(std::begin(HeaderSlots), std::end(HeaderSlots), [&](const Slot& slot) {
-        return slot.rowField && failure.field == QLatin1StringView(slot.field);
+    const auto total = std::find_if(std::begin(HeaderSlots), std::end(HeaderSlots), [&](const Slot& s) {
+        return s.rowField && failure.field == QLatin1StringView(s.field);
     });
+    if (total == std::end(HeaderSlots))
+        return std::nullopt;
+    const auto slot = std::find_if(rows.slots.begin(), rows.slots.end(),
+                                   [&](const Slot& s) { return qstrcmp(s.field, total->rowField) == 0; });
+    return slot == rows.slots.end() ? std::nullopt : std::optional(size_t(slot - rows.slots.begin()));
 }
+
+// Rows are read a batch at a time as they are written: a large list is never held whole.
+constexpr int RowBatch = 256;
 
 } // namespace
 
@@ -435,7 +467,7 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
 
     // The header is made first: what it cannot hold is refused before a row is read. A refused total may be a
     // row's value that is: then only that column of the rows is made, to name the row.
-    Recordset header, rows;
+    Recordset header;
     if (!run.RunMySql(header, ListHeaderSql, {list.bound()}) || header.RecordCount() == 0)
         return {Outcome::SourceFailed, {}, {}};
     // The template is read only to find its fields; the copy written is made from its bytes.
@@ -445,45 +477,113 @@ DisketteResult WriteDisketteFiles(ClsRunSql& run, ListKey list, bool isDbf, cons
         return {Outcome::BadTemplate, karTemplate, {}};
     if (const auto missing = place(karTable, EarlierFileLayout::DskKarFields(), header, karPlaces))
         return {Outcome::BadTemplate, karTemplate, ListFileFailure{Reason::NoField, *missing, {}}};
-    std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}}};
     RecordWriter writer(isDbf);
-    const auto headerFailure = writer.append(karPlaces, header, 0, false, pieces[0].bytes);
-    if (headerFailure && !sumsRows(*headerFailure))
+    QByteArray headerImage;
+    const auto headerFailure = writer.append(karPlaces, header, 0, false, headerImage);
+    if (headerFailure && !summedSlot(*headerFailure, worPlaces))
         return {Outcome::ValueRefused, {}, headerFailure};
 
-    if (!run.RunMySql(rows, RowsSql, {list.bound()}))
-        return {Outcome::SourceFailed, {}, {}};
-    if (rows.RecordCount() == 0)
-        return {Outcome::NoRows, {}, {}};
     if (isDbf && !worTable.OpenDbf(worTemplate, true))
         return {Outcome::BadTemplate, worTemplate, {}};
-    if (const auto missing = place(worTable, EarlierFileLayout::DskWorFields(), rows, worPlaces))
-        return {Outcome::BadTemplate, worTemplate, ListFileFailure{Reason::NoField, *missing, {}}};
-    if (headerFailure)
-        return {Outcome::ValueRefused, {}, writer.refusedTotal(worPlaces, rows, *headerFailure)};
 
-    // Each row is made, checked and written at once into its line or its record image: the rows' values are never
-    // all held as values.
-    pieces[1].bytes.reserve(isDbf ? worPlaces.width * rows.RecordCount()
-                                  : rows.dataSize() + rows.RecordCount() * qsizetype(std::size(RowSlots) + 2));
-    for (int row = 0; row < rows.RecordCount(); ++row)
-        if (const auto failure = writer.append(worPlaces, rows, row, true, pieces[1].bytes))
-            return {Outcome::ValueRefused, {}, failure};
+    // The rows are read a batch at a time; the first one finds the rows' fields.
+    std::optional<DisketteResult> stopped;
+    bool anyRow = false;
+    const auto placeRows = [&](const Recordset& rows) {
+        if (std::exchange(anyRow, true))
+            return true;
+        if (const auto missing = place(worTable, EarlierFileLayout::DskWorFields(), rows, worPlaces))
+            stopped = {Outcome::BadTemplate, worTemplate, ListFileFailure{Reason::NoField, *missing, {}}};
+        return !stopped;
+    };
+    // What ended a read of the rows before their end, else what the rows say once all are read.
+    const auto outcome = [&](bool read) -> std::optional<DisketteResult> {
+        if (!read)
+            return DisketteResult{Outcome::SourceFailed, {}, {}};
+        if (stopped)
+            return stopped;
+        if (!anyRow)
+            return DisketteResult{Outcome::NoRows, {}, {}};
+        if (headerFailure)
+            return DisketteResult{Outcome::ValueRefused, {}, headerFailure};
+        return std::nullopt;
+    };
+    if (headerFailure) {
+        // Only the column the refused total sums is made, to name the first row it refuses.
+        const size_t summed = *summedSlot(*headerFailure, worPlaces);
+        const bool read = run.StepMySql(RowsSql, {list.bound()}, RowBatch, [&](const Recordset& rows) {
+            if (!placeRows(rows))
+                return false;
+            if (const auto failure = writer.refusedIn(worPlaces, summed, rows))
+                stopped = {Outcome::ValueRefused, {}, failure};
+            return !stopped;
+        });
+        return *outcome(read);
+    }
 
+    // Each row is made, checked and written at once into its line or its record, a large piece of the file at a
+    // time: the rows are never all held, as values or as bytes. A row refused part way makes the write fail, which
+    // leaves every target as it was.
+    std::optional<bool> rowsRead;
+    const auto streamRows = [&](const QString& temporary) {
+        constexpr qsizetype Piece = 1 << 20;
+        DbfTable table;
+        QFile lines(temporary);
+        QByteArray chunk;
+        bool written = isDbf ? table.open(temporary, DbfTable::Access::ReadWrite)
+                             : lines.open(QIODevice::WriteOnly | QIODevice::Append);
+        const auto handOn = [&] {
+            written = lines.write(chunk) == chunk.size();
+            chunk.resize(0);
+        };
+        if (!written)
+            return false;
+        if (!isDbf)
+            chunk.reserve(Piece + Piece / 4);
+        rowsRead = run.StepMySql(RowsSql, {list.bound()}, RowBatch, [&](const Recordset& rows) {
+            if (!placeRows(rows))
+                return false;
+            for (int row = 0; !stopped && written && row < rows.RecordCount(); ++row) {
+                const auto failure = isDbf ? writer.append(worPlaces, rows, row, table)
+                                           : writer.append(worPlaces, rows, row, true, chunk);
+                if (failure)
+                    stopped = {Outcome::ValueRefused, {}, failure};
+                else if (isDbf)
+                    written = table.update();
+                else if (chunk.size() >= Piece)
+                    handOn();
+            }
+            return !stopped && written;
+        });
+        if (*rowsRead && !stopped && !isDbf && !chunk.isEmpty())
+            handOn();
+        // A refusal or a failed read is no failure of the system's: it leaves no error number behind.
+        if (written && outcome(*rowsRead)) {
+            errno = 0;
+            return false;
+        }
+        return written && (isDbf ? table.close() : lines.flush());
+    };
+
+    std::vector<WholeFile::Piece> pieces{{targets.header, {}}, {targets.rows, {}, streamRows}};
     if (isDbf) {
-        // The images give way to the templates' bytes, which the finishing step fills with them.
-        const QByteArray karImage = std::exchange(pieces[0].bytes, {});
-        const QByteArray worImages = std::exchange(pieces[1].bytes, {});
+        // The header's image gives way to its template's bytes, which the finishing step fills with it; the rows
+        // go into a copy of theirs.
         bool read = false;
         pieces[0].bytes = readAll(karTemplate, &read);
         if (read)
             pieces[1].bytes = readAll(worTemplate, &read);
         if (!read)
-            return {Outcome::BadTemplate, karTemplate, {}};
-        pieces[0].finish = [&, karImage](const QString& path) { return fillTable(path, karImage, karPlaces); };
-        pieces[1].finish = [&, worImages](const QString& path) { return fillTable(path, worImages, worPlaces); };
+            return {Outcome::BadTemplate, pieces[0].bytes.isEmpty() ? karTemplate : worTemplate, {}};
+        pieces[0].finish = [&](const QString& path) { return fillTable(path, headerImage, karPlaces); };
+    } else {
+        pieces[0].bytes = headerImage;
     }
-    return WriteDisketteWhole(pieces, guard, targets, hook);
+    const DisketteResult result = WriteDisketteWhole(pieces, guard, targets, hook);
+    if (result.outcome == Outcome::WriteFailed && rowsRead)
+        if (const auto ended = outcome(*rowsRead))
+            return *ended;
+    return result;
 }
 
 } // namespace Earlier

@@ -197,20 +197,20 @@ bool appendEscaped(QByteArrayView text, QByteArray& out)
     return true;
 }
 
-// Streams the file of the identity rows into `out`, handing it to `device` a large piece at a time when there is
-// one, and reading the photos of those who have one a batch at a time: a list's photos as text are several times
-// their bytes. Each text is escaped from its stored bytes into the file's; a cell that is no text or holds what XML
-// cannot carry goes the long way, through the blanking.
-Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevice* device, int& rows, int& blanked)
+// Whether the row's person has a photo, as the query's last column says.
+bool holdsPhoto(const Recordset& rs, int row, int column)
+{
+    return rs.kind(row, column) == Recordset::Kind::Integer ? rs.integer(row, column) != 0
+                                                            : rs.value(row, column).toInt() != 0;
+}
+
+// Streams the file of the identity rows into `out` as the query hands them over, handing it to `device` a large
+// piece at a time when there is one, and reading the photos of those who have one a batch at a time: a list's
+// photos as text are several times their bytes. Each text is escaped from its stored bytes into the file's; a cell
+// that is no text or holds what XML cannot carry goes the long way, through the blanking.
+Streamed writeFile(ClsRunSql& run, ListKey listId, QByteArray& out, QIODevice* device, int& rows, int& blanked)
 {
     const QByteArray& document = emptyDocument();
-    if (rs.RecordCount() == 0) {
-        out += document;
-        return !device || device->write(out) == out.size() ? Streamed::Done : Streamed::WriterFailed;
-    }
-    const qsizetype dataAt = document.indexOf(EmptyData);
-    out += QByteArrayView(document).first(dataAt + EmptyData.size() - 2);
-    out += '>';
     const auto columns = SupportColumns();
     QList<QByteArray> names;
     for (const ColumnWidth& column : columns)
@@ -225,18 +225,24 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevi
     const BASE64 base64;
     const PhotoStore store(run);
     const QByteArray photoStart = (u' ' + PhotoColumn + u"=\""_s).toLatin1();
-    const int count = rs.RecordCount();
     const int hasPhoto = int(columns.size());
-    for (int first = 0, end = 0; first < count; first = end) {
-        QStringList keys;
-        for (; end < count && keys.size() < PhotoBatch; ++end) {
-            if (rs.value(end, hasPhoto).toInt() != 0)
-                keys << rs.value(end, 0).toString();
+    Streamed streamed = Streamed::Done;
+    const auto eachBatch = [&](const Recordset& rs) {
+        if (rows == 0) {
+            const qsizetype dataAt = document.indexOf(EmptyData);
+            out += QByteArrayView(document).first(dataAt + EmptyData.size() - 2);
+            out += '>';
         }
+        QStringList keys;
+        for (int row = 0; row < rs.RecordCount(); ++row)
+            if (holdsPhoto(rs, row, hasPhoto))
+                keys << rs.value(row, 0).toString();
         const auto photos = store.photosOf(keys);
-        if (!photos)
-            return Streamed::SourceFailed;
-        for (int row = first; row < end; ++row) {
+        if (!photos) {
+            streamed = Streamed::SourceFailed;
+            return false;
+        }
+        for (int row = 0; row < rs.RecordCount(); ++row) {
             out += RowStart;
             for (int c = 0; c < int(columns.size()); ++c) {
                 const Recordset::Kind kind = rs.kind(row, c);
@@ -250,19 +256,25 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevi
                 out += '"';
             }
             out += photoStart;
-            const auto photo =
-                rs.value(row, hasPhoto).toInt() != 0 ? photos->find(rs.value(row, 0).toString()) : std::nullopt;
+            const auto photo = holdsPhoto(rs, row, hasPhoto) ? photos->find(rs.value(row, 0).toString()) : std::nullopt;
             if (photo && photo->isEmpty())
                 out += NoPhoto.toLatin1();
             else if (photo)
                 base64.EncodeLinesInto(*photo, "&#13;&#10;", out);
             out += "\"/>";
             ++rows;
-            if (!handOn(WriteChunk))
-                return Streamed::WriterFailed;
+            if (!handOn(WriteChunk)) {
+                streamed = Streamed::WriterFailed;
+                return false;
+            }
         }
-    }
-    out += DataEnd;
+        return true;
+    };
+    if (!run.StepMySql(rowsQuery(), {listId.bound()}, PhotoBatch, eachBatch))
+        return Streamed::SourceFailed;
+    if (streamed != Streamed::Done)
+        return streamed;
+    out += rows == 0 ? QByteArrayView(document) : DataEnd;
     return handOn(0) ? Streamed::Done : Streamed::WriterFailed;
 }
 
@@ -271,12 +283,7 @@ Streamed writeFile(ClsRunSql& run, const Recordset& rs, QByteArray& out, QIODevi
 SupportXmlFile MakeSupportXml(ClsRunSql& run, ListKey listId)
 {
     SupportXmlFile file;
-    Recordset rs;
-    if (!run.RunMySql(rs, rowsQuery(), {listId.bound()})) {
-        file.outcome = SupportXmlFile::Outcome::SourceFailed;
-        return file;
-    }
-    switch (writeFile(run, rs, file.bytes, nullptr, file.rows, file.blanked)) {
+    switch (writeFile(run, listId, file.bytes, nullptr, file.rows, file.blanked)) {
     case Streamed::Done: break;
     case Streamed::SourceFailed: file = {SupportXmlFile::Outcome::SourceFailed, {}, 0, 0}; break;
     case Streamed::WriterFailed: file = {SupportXmlFile::Outcome::WriterFailed, {}, 0, 0}; break;
@@ -299,9 +306,6 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
     };
     if (const WholeFile::Result checked = WholeFile::check({target}, guard); !checked.written())
         return refused(checked);
-    Recordset rs;
-    if (!run.RunMySql(rs, rowsQuery(), {listId.bound()}))
-        return {Outcome::SourceFailed, {}, 0, 0};
     int rows = 0;
     int blanked = 0;
     Streamed streamed = Streamed::WriterFailed;
@@ -312,7 +316,7 @@ SupportXmlResult WriteSupportXml(ClsRunSql& run, ListKey listId, const QString& 
             return false;
         QByteArray chunk;
         chunk.reserve(WriteChunk + WriteChunk / 4);
-        streamed = writeFile(run, rs, chunk, &file, rows, blanked);
+        streamed = writeFile(run, listId, chunk, &file, rows, blanked);
         if (streamed == Streamed::SourceFailed)
             errno = 0;
         if (streamed != Streamed::Done || !file.flush())

@@ -393,6 +393,45 @@ TEST_F(DataLayer, ReusedStatementsTakeNewValuesAndLetTheConnectionClose)
     EXPECT_EQ(codes().size(), 5);
 }
 
+// A result too large to hold goes over a batch at a time, in its order; the reader may stop it, and may run other
+// queries between batches (more texts than the statement cache keeps, which must not end the read).
+TEST_F(DataLayer, SteppedReadHandsRowsOverInBatchesInOrder)
+{
+    QStringList all{u"0001"_s};
+    for (int i = 2; i <= 10; ++i) {
+        all << u"%1"_s.arg(i, 4, 10, QChar(u'0'));
+        ASSERT_TRUE(runner.IDU(u"INSERT INTO T_Parent (Code) VALUES (?)"_s, {all.back()}));
+    }
+    const QString sql = u"SELECT P_ID, Code FROM T_Parent WHERE P_ID > ? ORDER BY P_ID"_s;
+    QStringList read;
+    int batches = 0;
+    const auto collect = [&](const Recordset& batch) {
+        ++batches;
+        EXPECT_LE(batch.RecordCount(), onServer() ? 10 : 4);
+        for (int row = 0; row < batch.RecordCount(); ++row)
+            read << batch.value(row, batch.FieldIndex(u"code"_s)).toString();
+        for (int i = 0; batches == 1 && i < 70; ++i) {
+            Recordset other;
+            EXPECT_TRUE(runner.RunMySql(other, u"SELECT %1 FROM T_Child"_s.arg(i)));
+        }
+        return true;
+    };
+    ASSERT_TRUE(runner.StepMySql(sql, {0}, 4, collect));
+    EXPECT_EQ(read, all);
+    EXPECT_EQ(batches, onServer() ? 1 : 3);
+
+    read.clear();
+    batches = 0;
+    ASSERT_TRUE(runner.StepMySql(sql, {0}, 4, [&](const Recordset& batch) { return !collect(batch); }));
+    EXPECT_EQ(batches, 1);
+    ASSERT_TRUE(runner.StepMySql(sql, {100}, 4, collect));
+    EXPECT_EQ(batches, 1);
+
+    EXPECT_FALSE(runner.StepMySql(u"SELECT Nothing FROM T_Parent"_s, {}, 4, collect));
+    EXPECT_EQ(messages.takeTexts(), QStringList{BadQuery});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // A kept statement left part way through (a write that returns rows, read to its first) would hold the transaction
 // open, and the commit would fail as busy.
 TEST_F(DataLayer, KeptStatementLeftPartWayDoesNotStopTheCommit)

@@ -234,6 +234,42 @@ TEST_F(EarlierDiskette, ATemplateIsFilledByNameAndOneLackingAFieldIsRefused)
     expectEarlierPair();
 }
 
+// The rows are read and written a piece at a time: a list of many pieces arrives whole and in row order, and a value
+// refused far down it still names its person and leaves the earlier files.
+TEST_F(EarlierDiskette, ALongListArrivesWholeAndARefusalFarDownLeavesTheEarlierFiles)
+{
+    exec(u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_FName, Per_LName, Per_IdNo, Per_IdPl1, Per_BDate, Per_Sex, "
+         u"Per_Nat, Per_Job, Per_JobName) SELECT 100 + i, printf('%010d', 100 + i), Per_FName, Per_LName, Per_IdNo, "
+         u"Per_IdPl1, Per_BDate, Per_Sex, Per_Nat, Per_Job, Per_JobName FROM Bim_Spec, (WITH RECURSIVE n(i) AS "
+         u"(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) SELECT i FROM n) WHERE Per_ID = 1"_s);
+    exec(u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif, Wor_Days, Wor_Wage, Wor_TotW, Wor_TotM, Wor_TotH, Wor_BimK) "
+         u"SELECT 10, Per_ID, Per_ID, 30, 100, 3000, 3000, 3000, 210 FROM Bim_Spec WHERE Per_ID > 100"_s);
+
+    ASSERT_EQ(write(false).outcome, Outcome::Written);
+    const QList<QByteArray> lines = readAll(targets.rows).split('\n');
+    ASSERT_EQ(lines.size(), 603); // the last line's end leaves an empty piece
+    EXPECT_EQ(lines[0] + '\n' + lines[1] + '\n', cp1256(WorLines));
+    EXPECT_TRUE(lines[601].startsWith("0000000123,83,07,01,0000000700,"));
+
+    ASSERT_EQ(write(true).outcome, Outcome::Written);
+    const QByteArray records = recordsOf(targets.rows);
+    const qsizetype width = worRecord({}, {}, {}, {}, {}, {}, {}, "", "", "", "", "", "", "").size();
+    ASSERT_EQ(records.size(), 602 * width);
+    EXPECT_EQ(records.sliced(101 * width, width), records.sliced(2 * width, width).replace("0000000101", "0000000200"));
+    EXPECT_EQ(records.sliced(601 * width + 1 + 10 + 2 + 2 + 12, 10), "0000000700");
+
+    exec(u"UPDATE Bim_Spec SET Per_Job = '1234567' WHERE Per_ID = 700"_s);
+    for (bool isDbf : {true, false}) {
+        earlierPair();
+        const DisketteResult refused = write(isDbf);
+        EXPECT_EQ(refused.outcome, Outcome::ValueRefused);
+        ASSERT_TRUE(refused.failure.has_value());
+        EXPECT_EQ(refused.failure->field, u"DSW_JOB"_s);
+        EXPECT_TRUE(refused.failure->person.contains(u"0000000700"_s)) << qPrintable(refused.failure->person);
+        expectEarlierPair();
+    }
+}
+
 TEST_F(EarlierDiskette, RefusalsNameThePersonAndFieldAndLeaveTheEarlierFiles)
 {
     struct Case
