@@ -47,10 +47,18 @@ const QHash<QString, DbfField>& fields()
 
 std::optional<SkipReason> ListFileRefusal(const QString& column, const QVariant& number)
 {
+    return ListFileRefusal(ListFileField(column), number);
+}
+
+const DbfField* ListFileField(const QString& column)
+{
     const auto field = fields().constFind(column.toLower());
-    if (field == fields().constEnd())
-        return std::nullopt;
-    if (number.isNull())
+    return field == fields().constEnd() ? nullptr : &*field;
+}
+
+std::optional<SkipReason> ListFileRefusal(const DbfField* field, const QVariant& number)
+{
+    if (!field || number.isNull())
         return std::nullopt;
     bool ok = false;
     const double value = number.toDouble(&ok);

@@ -168,6 +168,12 @@ struct Record
     const Table* table;
     int row;
     QVariant value(int column) const { return table->rows.value(row, column); }
+    Recordset::Kind kind(int column) const { return table->rows.kind(row, column); }
+    // A key as a whole number, read without a value where it is stored as one.
+    qlonglong key(int column) const
+    {
+        return kind(column) == Recordset::Kind::Integer ? table->rows.integer(row, column) : value(column).toLongLong();
+    }
 };
 
 // The rows of a table, each with the columns its pass reads.
@@ -190,16 +196,19 @@ struct RowsOf
     Iterator end() const { return {&table, table.size()}; }
 };
 
-// A column table with each column's place in the source table.
+// A column table with each column's place in the source table and the list-file field its amounts go to.
 template <typename Row> struct Placed
 {
     const SourceColumns<Row>& columns;
     std::vector<int> places;
+    std::vector<const DbfField*> fields;
     Placed(const Table& table, const SourceColumns<Row>& of)
         : columns(of)
     {
-        for (const SourceColumn<Row>& column : of)
+        for (const SourceColumn<Row>& column : of) {
             places.push_back(table.column(column.name));
+            fields.push_back(column.amount ? ListFileField(column.name) : nullptr);
+        }
     }
 };
 
@@ -280,14 +289,12 @@ QString text(const QVariant& value)
 // files. True when one did.
 bool blankControls(QString& text)
 {
-    bool replaced = false;
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            c = u' ';
-            replaced = true;
-        }
-    }
-    return replaced;
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    // Looked for before the text is written to, so a text without one stays shared, as almost all are.
+    if (std::none_of(text.cbegin(), text.cend(), control))
+        return false;
+    std::replace_if(text.begin(), text.end(), control, u' ');
+    return true;
 }
 
 // A key as its row is written: what the migration looks up is what it wrote.
@@ -337,9 +344,13 @@ private:
     // in a text becomes a blank. Nothing when text stands where a number belongs.
     std::optional<QVariant> number(const QVariant& value) const;
     QVariant textValue(const QVariant& value);
+    QVariant textValue(QString text);
     // The record's columns into the row, each as text or number; false when one is not a number or is an amount
     // no list file can carry, with the reason in m_refused.
     template <typename Row> bool read(const Record& record, const Placed<Row>& columns, Row& into);
+
+    // The new key of an old employee, once the employees are copied; nothing when he was not and is not there.
+    std::optional<qlonglong> personOf(qlonglong oldPerson);
 
     bool loadWorking(bool emptyFirst);
     bool employees(const Source& source);
@@ -367,12 +378,13 @@ private:
     QHash<QString, qlonglong> m_listByKey; // the same key: lists this run made
 
     // Old keys to new ones.
-    QHash<qlonglong, QString> m_oldBim;          // old Per_ID to its insurance number
-    QSet<qlonglong> m_refusedEmployees;          // old Per_ID
-    QHash<qlonglong, QString> m_oldWorkshopCode; // old Kar_ID to its code
-    QHash<qlonglong, qlonglong> m_listByOld;     // old list ID to new
-    QHash<qlonglong, QString> m_listRow;         // new list ID to its contract row
-    QHash<qlonglong, SkipReason> m_listRefusal;  // old list ID not copied, and why
+    QHash<qlonglong, QString> m_oldBim;                    // old Per_ID to its insurance number
+    QHash<qlonglong, std::optional<qlonglong>> m_personOf; // old Per_ID to new, as found by personOf()
+    QSet<qlonglong> m_refusedEmployees;                    // old Per_ID
+    QHash<qlonglong, QString> m_oldWorkshopCode;           // old Kar_ID to its code
+    QHash<qlonglong, qlonglong> m_listByOld;               // old list ID to new
+    QHash<qlonglong, QString> m_listRow;                   // new list ID to its contract row
+    QHash<qlonglong, SkipReason> m_listRefusal;            // old list ID not copied, and why
     QList<qlonglong> m_filledLists;
     QHash<qlonglong, int> m_rowsInList; // new list ID to the rows it has received
 };
@@ -398,33 +410,55 @@ QVariant Transfer::textValue(const QVariant& value)
 {
     if (value.isNull())
         return QVariant(QMetaType::fromType<QString>());
-    QString result = value.toString();
-    if (blankControls(result))
+    return textValue(value.toString());
+}
+
+QVariant Transfer::textValue(QString text)
+{
+    if (blankControls(text))
         ++m_report.controlTexts;
-    return result;
+    return text;
 }
 
 template <typename Row> bool Transfer::read(const Record& record, const Placed<Row>& placed, Row& into)
 {
+    // Texts and whole numbers, as nearly every cell is stored, are taken from the cell without a value between.
+    using Kind = Recordset::Kind;
+    const Recordset& cells = record.table->rows;
     for (qsizetype i = 0; i < placed.columns.size(); ++i) {
         const SourceColumn<Row>& column = placed.columns[i];
-        const QVariant cell = record.value(placed.places[size_t(i)]);
+        const int place = placed.places[size_t(i)];
+        const Kind kind = cells.kind(record.row, place);
         if (!column.amount) {
-            into.*column.member = textValue(cell);
+            into.*column.member = kind == Kind::Text ? textValue(QString::fromUtf8(cells.bytes(record.row, place)))
+                                                     : textValue(record.value(place));
             continue;
         }
-        const std::optional<QVariant> value = number(cell);
+        std::optional<QVariant> value =
+            kind == Kind::Integer ? QVariant(qlonglong(cells.integer(record.row, place))) : number(record.value(place));
         if (!value) {
             m_refused = SkipReason::NotANumber;
             return false;
         }
-        if (const std::optional<SkipReason> refused = ListFileRefusal(column.name, *value)) {
+        if (const std::optional<SkipReason> refused = ListFileRefusal(placed.fields[size_t(i)], *value)) {
             m_refused = *refused;
             return false;
         }
-        into.*column.member = *value;
+        into.*column.member = std::move(*value);
     }
     return true;
+}
+
+std::optional<qlonglong> Transfer::personOf(qlonglong oldPerson)
+{
+    // Each of a list's rows asks: his insurance number is looked up once, not once a row.
+    auto found = m_personOf.constFind(oldPerson);
+    if (found == m_personOf.cend()) {
+        const auto bim = m_oldBim.constFind(oldPerson);
+        const ImportTarget::Employee* person = bim == m_oldBim.cend() ? nullptr : m_target.employee(*bim);
+        found = m_personOf.insert(oldPerson, person ? std::optional(person->id) : std::nullopt);
+    }
+    return *found;
 }
 
 void Transfer::begin(qint64 records)
@@ -557,13 +591,13 @@ bool Transfer::wages(const Source& source)
             m_report.skip(Wages, SkipReason::UniqueKey);
             continue;
         }
-        const ImportTarget::Employee* person = m_target.employee(m_oldBim.value(oldPerson));
-        if (record.value(personColumn).isNull() || !m_oldBim.contains(oldPerson) || !person) {
+        const std::optional<qlonglong> person = personOf(oldPerson);
+        if (record.value(personColumn).isNull() || !person) {
             m_report.skip(Wages, SkipReason::NotFound);
             continue;
         }
         const QString year = twoDigitYear(text(record.value(yearColumn)));
-        const QString period = QString::number(person->id) + u'|' + year + u'|' + text(record.value(monthColumn));
+        const QString period = QString::number(*person) + u'|' + year + u'|' + text(record.value(monthColumn));
         if (m_wagePeriods.contains(period)) {
             m_report.skip(Wages, SkipReason::AlreadyPresent);
             continue;
@@ -575,7 +609,7 @@ bool Transfer::wages(const Source& source)
         }
         if (!wage.Per_YY.isNull())
             wage.Per_YY = year;
-        QVariantList params{person->id};
+        QVariantList params{*person};
         for (const SourceColumn<Wage>& column : WageColumns)
             params << wage.*column.member;
         if (!m_run.IDU(WageSql, params))
@@ -708,7 +742,7 @@ bool Transfer::rows(const Source& source)
     ordered.reserve(table.size());
     for (const Record& record : RowsOf{table}) {
         const std::optional<QVariant> n = number(record.value(radifColumn));
-        ordered.append({m_listByOld.value(record.value(listColumn).toLongLong(), 0),
+        ordered.append({m_listByOld.value(record.key(listColumn), 0),
                         n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
@@ -726,8 +760,8 @@ bool Transfer::rows(const Source& source)
     for (const Entry& entry : std::as_const(ordered)) {
         const Record record = entry.record;
         next();
-        const qlonglong oldList = record.value(listColumn).toLongLong();
-        const qlonglong oldPerson = record.value(personColumn).toLongLong();
+        const qlonglong oldList = record.key(listColumn);
+        const qlonglong oldPerson = record.key(personColumn);
         if (m_listRefusal.contains(oldList) || !m_listByOld.contains(oldList)) {
             m_report.skip(Rows, m_listRefusal.value(oldList, SkipReason::NotFound));
             continue;
@@ -736,20 +770,20 @@ bool Transfer::rows(const Source& source)
             m_report.skip(Rows, SkipReason::UniqueKey);
             continue;
         }
-        const ImportTarget::Employee* person = m_target.employee(m_oldBim.value(oldPerson));
-        if (!m_oldBim.contains(oldPerson) || !person) {
+        const std::optional<qlonglong> person = personOf(oldPerson);
+        if (!person) {
             m_report.skip(Rows, SkipReason::NotFound);
             continue;
         }
         const qlonglong list = m_listByOld.value(oldList);
-        const std::pair pair{list, person->id};
+        const std::pair pair{list, *person};
         if (placed.contains(pair)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
         }
         ImportedListRow row;
         row.ID = ListKey(list);
-        row.Per_ID = person->id;
+        row.Per_ID = *person;
         row.Wor_Pym = m_listRow.value(list);
         if (!read(record, columns, row)) {
             m_report.skip(Rows, m_refused);
