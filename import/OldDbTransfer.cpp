@@ -23,6 +23,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -117,14 +118,18 @@ template <typename Row> QStringList namesOf(const SourceColumns<Row>& columns)
     return names;
 }
 
-// A table of the source: its keys and the columns its rows fill, and the order of its rows. A source that lacks
-// one is not read at all.
+// A table of the source: its keys and the columns its rows fill, and the order of its rows, if not as stored. A
+// source that lacks one is not read at all.
 struct SourceTable
 {
     QString name;
     QStringList columns;
     QString order;
-    QString sql() const { return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + name + u" ORDER BY "_s + order; }
+    QString sql() const
+    {
+        const QString select = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + name;
+        return order.isEmpty() ? select : select + u" ORDER BY "_s + order;
+    }
 };
 
 const SourceTable EmployeeTable{u"Bim_spec"_s, QStringList{u"Per_ID"_s} + namesOf(EmployeeColumns), u"Per_ID"_s};
@@ -132,7 +137,9 @@ const SourceTable WageTable{u"Bim_Wage"_s, QStringList{u"Per_ID"_s} + namesOf(Wa
                             u"Per_ID, Per_YY, Per_MM"_s};
 const SourceTable WorkshopTable{u"Kar_spec"_s, QStringList{u"Kar_ID"_s} + namesOf(WorkshopColumns), u"Kar_ID"_s};
 const SourceTable HeaderTable{u"Kar_Mon"_s, QStringList{u"ID"_s, u"Mon_Kar_ID"_s} + namesOf(HeaderColumns), u"ID"_s};
-const SourceTable RowTable{u"Kar_Work"_s, QStringList{u"ID"_s, u"Per_ID"_s} + namesOf(RowColumns), u"ID, Per_ID"_s};
+// Read as stored and ordered as the rows are placed: ordered by its keys, each row would be looked up through the
+// index one at a time.
+const SourceTable RowTable{u"Kar_Work"_s, QStringList{u"ID"_s, u"Per_ID"_s} + namesOf(RowColumns), {}};
 
 // Why the source could not be read, naming the file or the table.
 const QString SourceNotOpened = u"بانک اطلاعات قبلي %1 باز نشد."_s;
@@ -723,8 +730,53 @@ bool Transfer::headers(const Source& source)
     return true;
 }
 
+// Two cells of a column as the source database orders them: missing first, then numbers by value, then texts and
+// then blobs by their bytes. Negative, zero or positive.
+int compareCells(const Recordset& rows, int field, int a, int b)
+{
+    using Kind = Recordset::Kind;
+    const auto rank = [](Kind kind) {
+        return kind == Kind::Null ? 0 : kind == Kind::Integer || kind == Kind::Real ? 1 : kind == Kind::Text ? 2 : 3;
+    };
+    const Kind first = rows.kind(a, field), second = rows.kind(b, field);
+    if (rank(first) != rank(second))
+        return rank(first) - rank(second);
+    if (first == Kind::Null)
+        return 0;
+    if (first == Kind::Integer && second == Kind::Integer) {
+        const qint64 x = rows.integer(a, field), y = rows.integer(b, field);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (first == Kind::Real && second == Kind::Real) {
+        const double x = rows.real(a, field), y = rows.real(b, field);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (rank(first) == 1) {
+        // A whole number against a real, exactly as the database compares them beyond 2^53.
+        const bool whole = first == Kind::Integer;
+        const qint64 i = rows.integer(whole ? a : b, field);
+        const double r = rows.real(whole ? b : a, field);
+        int order = 0;
+        if (r < -9223372036854775808.0)
+            order = 1;
+        else if (r >= 9223372036854775808.0)
+            order = -1;
+        else if (const qint64 truncated = qint64(r); i != truncated)
+            order = i < truncated ? -1 : 1;
+        else
+            order = double(i) < r ? -1 : double(i) > r ? 1 : 0;
+        return whole ? order : -order;
+    }
+    const QByteArrayView x = rows.bytes(a, field), y = rows.bytes(b, field);
+    const qsizetype common = std::min(x.size(), y.size());
+    if (const int order = common == 0 ? 0 : std::memcmp(x.data(), y.data(), size_t(common)); order != 0)
+        return order;
+    return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
 // Each list's rows go in the order of their old row numbers, the rows of a list entered twice together; numbering
-// them afresh then keeps that order.
+// them afresh then keeps that order. Rows of one number keep the order of their old list and employee keys, then
+// the order they are stored in.
 bool Transfer::rows(const Source& source)
 {
     const Table& table = source.rows;
@@ -745,8 +797,11 @@ bool Transfer::rows(const Source& source)
         ordered.append({m_listByOld.value(record.key(listColumn), 0),
                         n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
-        return a.list != b.list ? a.list < b.list : a.radif < b.radif;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const Entry& a, const Entry& b) {
+        if (a.list != b.list || a.radif != b.radif)
+            return a.list != b.list ? a.list < b.list : a.radif < b.radif;
+        const int byList = compareCells(table.rows, listColumn, a.record.row, b.record.row);
+        return byList != 0 ? byList < 0 : compareCells(table.rows, personColumn, a.record.row, b.record.row) < 0;
     });
     QSet<std::pair<qlonglong, qlonglong>> placed;
     std::vector<ImportedListRow> batch;
