@@ -1,9 +1,12 @@
 #include "import/ListFileAmounts.h"
 
+#include "core/NumberText.h"
 #include "export/DbfValue.h"
 #include "export/ListFileLayout.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -66,7 +69,11 @@ std::optional<SkipReason> ListFileRefusal(const DbfField* field, const QVariant&
         return SkipReason::NotANumber;
     if (value < 0)
         return SkipReason::Negative;
-    if (!(value < ExactLimit) || !DbfValue::fits(*field, value))
+    if (!(value < ExactLimit))
+        return SkipReason::TooLarge;
+    // A number is placed as the export places it, without converting it again.
+    QVarLengthArray<char, 32> scratch(std::max(field->length, 0));
+    if (IsNumber(number) ? !DbfValue::encodeNumberInto(*field, value, scratch) : !DbfValue::fits(*field, number))
         return SkipReason::TooLarge;
     return std::nullopt;
 }

@@ -66,6 +66,18 @@ const SourceColumns<E> EmployeeColumns = {
     {u"per_update"_s, &E::Per_UpDate}, {u"per_flagkind"_s, &E::Per_FlagKind}, {u"per_jobname"_s, &E::Per_JobName},
     {u"per_natcod"_s, &E::Per_NatCod},
 };
+// What an identity row takes of the employee's columns, with his amounts: they alone can refuse him, so an identity
+// read from these is refused as the employee would be.
+const SourceColumns<E> IdentityColumns = [] {
+    const QVariant E::*taken[] = {&E::Per_Bim,   &E::Per_Pers, &E::Per_FName, &E::Per_LName,
+                                  &E::Per_DName, &E::Per_IdNo, &E::Per_BDate, &E::Per_NatCod};
+    SourceColumns<E> columns;
+    for (const SourceColumn<E>& column : EmployeeColumns) {
+        if (column.amount || std::find(std::begin(taken), std::end(taken), column.member) != std::end(taken))
+            columns << column;
+    }
+    return columns;
+}();
 const SourceColumns<Wage> WageColumns = {
     {u"Per_YY"_s, &Wage::Per_YY},           {u"Per_MM"_s, &Wage::Per_MM},     {u"Per_Wage"_s, &Wage::Per_Wage, true},
     {u"Per_Rmaz"_s, &Wage::Per_RMaz, true}, {u"Per_opno"_s, &Wage::per_opno}, {u"Per_update"_s, &Wage::per_Update},
@@ -545,7 +557,7 @@ bool Transfer::identities(const Source& source)
 {
     const Table& table = source.employees;
     const int oldKey = table.column(u"Per_ID"_s), bimColumn = table.column(u"per_BIM"_s);
-    const Placed<ImportedEmployee> columns(table, EmployeeColumns);
+    const Placed<ImportedEmployee> columns(table, IdentityColumns);
     // The employees' texts were counted once already, as they were copied.
     const int countedTexts = m_report.controlTexts;
     begin(table.size());
@@ -793,7 +805,9 @@ bool Transfer::rows(const Source& source)
     QList<Entry> ordered;
     ordered.reserve(table.size());
     for (const Record& record : RowsOf{table}) {
-        const std::optional<QVariant> n = number(record.value(radifColumn));
+        const std::optional<QVariant> n = record.kind(radifColumn) == Recordset::Kind::Integer
+                                              ? QVariant(record.key(radifColumn))
+                                              : number(record.value(radifColumn));
         ordered.append({m_listByOld.value(record.key(listColumn), 0),
                         n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
@@ -803,7 +817,9 @@ bool Transfer::rows(const Source& source)
         const int byList = compareCells(table.rows, listColumn, a.record.row, b.record.row);
         return byList != 0 ? byList < 0 : compareCells(table.rows, personColumn, a.record.row, b.record.row) < 0;
     });
-    QSet<std::pair<qlonglong, qlonglong>> placed;
+    // The employees the current list has received: a list's rows come together.
+    qlonglong placedList = 0;
+    QSet<qlonglong> placed;
     std::vector<ImportedListRow> batch;
     batch.reserve(RowsPerInsert);
     const auto insertRows = [&] {
@@ -831,8 +847,11 @@ bool Transfer::rows(const Source& source)
             continue;
         }
         const qlonglong list = m_listByOld.value(oldList);
-        const std::pair pair{list, *person};
-        if (placed.contains(pair)) {
+        if (list != placedList) {
+            placed.clear();
+            placedList = list;
+        }
+        if (placed.contains(*person)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
         }
@@ -850,7 +869,7 @@ bool Transfer::rows(const Source& source)
         batch.push_back(std::move(row));
         if (batch.size() == RowsPerInsert && !insertRows())
             return false;
-        placed.insert(pair);
+        placed.insert(*person);
         if (m_filledLists.isEmpty() || m_filledLists.last() != list)
             m_filledLists << list;
         m_report.imported(Rows);
