@@ -368,8 +368,14 @@ private:
     // no list file can carry, with the reason in m_refused.
     template <typename Row> bool read(const Record& record, const Placed<Row>& columns, Row& into);
 
-    // The new key of an old employee, once the employees are copied; nothing when he was not and is not there.
-    std::optional<qlonglong> personOf(qlonglong oldPerson);
+    // An old employee as the rows that name him find him once the employees are copied: his new key, or why his
+    // rows are not copied (refused by a unique number, or not there).
+    struct Person
+    {
+        qlonglong id = 0;
+        std::optional<SkipReason> refused;
+    };
+    Person personOf(qlonglong oldPerson);
 
     bool loadWorking(bool emptyFirst);
     bool employees(const Source& source);
@@ -397,13 +403,13 @@ private:
     QHash<QString, qlonglong> m_listByKey; // the same key: lists this run made
 
     // Old keys to new ones.
-    QHash<qlonglong, QString> m_oldBim;                    // old Per_ID to its insurance number
-    QHash<qlonglong, std::optional<qlonglong>> m_personOf; // old Per_ID to new, as found by personOf()
-    QSet<qlonglong> m_refusedEmployees;                    // old Per_ID
-    QHash<qlonglong, QString> m_oldWorkshopCode;           // old Kar_ID to its code
-    QHash<qlonglong, qlonglong> m_listByOld;               // old list ID to new
-    QHash<qlonglong, QString> m_listRow;                   // new list ID to its contract row
-    QHash<qlonglong, SkipReason> m_listRefusal;            // old list ID not copied, and why
+    QHash<qlonglong, QString> m_oldBim;          // old Per_ID to its insurance number
+    QHash<qlonglong, Person> m_personOf;         // old Per_ID as personOf() found him
+    QSet<qlonglong> m_refusedEmployees;          // old Per_ID
+    QHash<qlonglong, QString> m_oldWorkshopCode; // old Kar_ID to its code
+    QHash<qlonglong, qlonglong> m_listByOld;     // old list ID to new
+    QHash<qlonglong, QString> m_listRow;         // new list ID to its contract row
+    QHash<qlonglong, SkipReason> m_listRefusal;  // old list ID not copied, and why
     QList<qlonglong> m_filledLists;
     QHash<qlonglong, int> m_rowsInList; // new list ID to the rows it has received
 };
@@ -468,14 +474,18 @@ template <typename Row> bool Transfer::read(const Record& record, const Placed<R
     return true;
 }
 
-std::optional<qlonglong> Transfer::personOf(qlonglong oldPerson)
+Transfer::Person Transfer::personOf(qlonglong oldPerson)
 {
     // Each of a list's rows asks: his insurance number is looked up once, not once a row.
     auto found = m_personOf.constFind(oldPerson);
     if (found == m_personOf.cend()) {
-        const auto bim = m_oldBim.constFind(oldPerson);
-        const ImportTarget::Employee* person = bim == m_oldBim.cend() ? nullptr : m_target.employee(*bim);
-        found = m_personOf.insert(oldPerson, person ? std::optional(person->id) : std::nullopt);
+        Person person{0, SkipReason::UniqueKey};
+        if (!m_refusedEmployees.contains(oldPerson)) {
+            const auto bim = m_oldBim.constFind(oldPerson);
+            const ImportTarget::Employee* employee = bim == m_oldBim.cend() ? nullptr : m_target.employee(*bim);
+            person = employee ? Person{employee->id, std::nullopt} : Person{0, SkipReason::NotFound};
+        }
+        found = m_personOf.insert(oldPerson, person);
     }
     return *found;
 }
@@ -605,18 +615,17 @@ bool Transfer::wages(const Source& source)
     begin(table.size());
     for (const Record& record : RowsOf{table}) {
         next();
-        const qlonglong oldPerson = record.value(personColumn).toLongLong();
-        if (m_refusedEmployees.contains(oldPerson)) {
+        const Person person = personOf(record.value(personColumn).toLongLong());
+        if (person.refused == SkipReason::UniqueKey) {
             m_report.skip(Wages, SkipReason::UniqueKey);
             continue;
         }
-        const std::optional<qlonglong> person = personOf(oldPerson);
-        if (record.value(personColumn).isNull() || !person) {
+        if (record.value(personColumn).isNull() || person.refused) {
             m_report.skip(Wages, SkipReason::NotFound);
             continue;
         }
         const QString year = twoDigitYear(text(record.value(yearColumn)));
-        const QString period = QString::number(*person) + u'|' + year + u'|' + text(record.value(monthColumn));
+        const QString period = QString::number(person.id) + u'|' + year + u'|' + text(record.value(monthColumn));
         if (m_wagePeriods.contains(period)) {
             m_report.skip(Wages, SkipReason::AlreadyPresent);
             continue;
@@ -628,7 +637,7 @@ bool Transfer::wages(const Source& source)
         }
         if (!wage.Per_YY.isNull())
             wage.Per_YY = year;
-        QVariantList params{*person};
+        QVariantList params{person.id};
         for (const SourceColumn<Wage>& column : WageColumns)
             params << wage.*column.member;
         if (!m_run.IDU(WageSql, params))
@@ -827,38 +836,47 @@ bool Transfer::rows(const Source& source)
         batch.clear();
         return inserted;
     };
+    // What an old list's key finds, looked up again only when a row is of another old list than the row before.
+    struct OldList
+    {
+        qlonglong key = 0;
+        std::optional<SkipReason> refused;
+        qlonglong list = 0;
+        QString pym;
+    };
+    std::optional<OldList> oldList;
     begin(ordered.size());
     for (const Entry& entry : std::as_const(ordered)) {
         const Record record = entry.record;
         next();
-        const qlonglong oldList = record.key(listColumn);
-        const qlonglong oldPerson = record.key(personColumn);
-        if (m_listRefusal.contains(oldList) || !m_listByOld.contains(oldList)) {
-            m_report.skip(Rows, m_listRefusal.value(oldList, SkipReason::NotFound));
+        if (const qlonglong key = record.key(listColumn); !oldList || oldList->key != key) {
+            const qlonglong list = m_listByOld.value(key);
+            oldList = OldList{key, std::nullopt, list, m_listRow.value(list)};
+            if (m_listRefusal.contains(key) || !m_listByOld.contains(key))
+                oldList->refused = m_listRefusal.value(key, SkipReason::NotFound);
+        }
+        if (oldList->refused) {
+            m_report.skip(Rows, *oldList->refused);
             continue;
         }
-        if (m_refusedEmployees.contains(oldPerson)) {
-            m_report.skip(Rows, SkipReason::UniqueKey);
+        const Person person = personOf(record.key(personColumn));
+        if (person.refused) {
+            m_report.skip(Rows, *person.refused);
             continue;
         }
-        const std::optional<qlonglong> person = personOf(oldPerson);
-        if (!person) {
-            m_report.skip(Rows, SkipReason::NotFound);
-            continue;
-        }
-        const qlonglong list = m_listByOld.value(oldList);
+        const qlonglong list = oldList->list;
         if (list != placedList) {
             placed.clear();
             placedList = list;
         }
-        if (placed.contains(*person)) {
+        if (placed.contains(person.id)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
         }
         ImportedListRow row;
         row.ID = ListKey(list);
-        row.Per_ID = *person;
-        row.Wor_Pym = m_listRow.value(list);
+        row.Per_ID = person.id;
+        row.Wor_Pym = oldList->pym;
         if (!read(record, columns, row)) {
             m_report.skip(Rows, m_refused);
             continue;
@@ -869,7 +887,7 @@ bool Transfer::rows(const Source& source)
         batch.push_back(std::move(row));
         if (batch.size() == RowsPerInsert && !insertRows())
             return false;
-        placed.insert(*person);
+        placed.insert(person.id);
         if (m_filledLists.isEmpty() || m_filledLists.last() != list)
             m_filledLists << list;
         m_report.imported(Rows);
