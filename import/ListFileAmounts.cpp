@@ -28,16 +28,45 @@ const std::pair<QString, const char*> FieldOf[] = {
     {u"Wor_SPOUSE"_s, "DSW_SPOUSE"},
 };
 
-const QHash<QString, DbfField>& fields()
+bool places(const DbfField& field, double number)
 {
-    static const QHash<QString, DbfField> byColumn = [] {
-        QHash<QString, DbfField> out;
+    QVarLengthArray<char, 32> scratch(std::max(field.length, 0));
+    return DbfValue::encodeNumberInto(field, number, scratch);
+}
+
+// A whole number takes as many characters as it has digits in a field without decimals, so the widest one the
+// export places there is found once, and confirmed on both sides by the export itself; nothing when it is not so.
+std::optional<double> widestWhole(const DbfField& field)
+{
+    if (field.decimals != 0 || field.length < 1 || field.length > 15)
+        return std::nullopt;
+    const double beyond = std::pow(10.0, field.length);
+    if (!places(field, beyond - 1) || places(field, beyond))
+        return std::nullopt;
+    return beyond - 1;
+}
+
+} // namespace
+
+struct ListFileField
+{
+    DbfField dbf;
+    std::optional<double> widestWhole;
+};
+
+namespace {
+
+const QHash<QString, ListFileField>& fields()
+{
+    static const QHash<QString, ListFileField> byColumn = [] {
+        QHash<QString, ListFileField> out;
         for (const auto& [column, name] : FieldOf) {
             for (const auto* layout : {&ListFileLayout::DskKarFields(), &ListFileLayout::DskWorFields()}) {
                 for (const DbfFieldDef& def : *layout) {
-                    if (def.name == name)
-                        out.insert(column.toLower(),
-                                   DbfField{def.name, def.name, def.type, def.length, def.decimals, 0});
+                    if (def.name != name)
+                        continue;
+                    const DbfField field{def.name, def.name, def.type, def.length, def.decimals, 0};
+                    out.insert(column.toLower(), {field, widestWhole(field)});
                 }
             }
         }
@@ -50,16 +79,16 @@ const QHash<QString, DbfField>& fields()
 
 std::optional<SkipReason> ListFileRefusal(const QString& column, const QVariant& number)
 {
-    return ListFileRefusal(ListFileField(column), number);
+    return ListFileRefusal(ListFileFieldOf(column), number);
 }
 
-const DbfField* ListFileField(const QString& column)
+const ListFileField* ListFileFieldOf(const QString& column)
 {
     const auto field = fields().constFind(column.toLower());
     return field == fields().constEnd() ? nullptr : &*field;
 }
 
-std::optional<SkipReason> ListFileRefusal(const DbfField* field, const QVariant& number)
+std::optional<SkipReason> ListFileRefusal(const ListFileField* field, const QVariant& number)
 {
     if (!field || number.isNull())
         return std::nullopt;
@@ -71,9 +100,10 @@ std::optional<SkipReason> ListFileRefusal(const DbfField* field, const QVariant&
         return SkipReason::Negative;
     if (!(value < ExactLimit))
         return SkipReason::TooLarge;
-    // A number is placed as the export places it, without converting it again.
-    QVarLengthArray<char, 32> scratch(std::max(field->length, 0));
-    if (IsNumber(number) ? !DbfValue::encodeNumberInto(*field, value, scratch) : !DbfValue::fits(*field, number))
-        return SkipReason::TooLarge;
-    return std::nullopt;
+    if (!IsNumber(number))
+        return DbfValue::fits(field->dbf, number) ? std::nullopt : std::optional(SkipReason::TooLarge);
+    // A number is placed as the export places it, without converting it again; a whole one only measured.
+    const bool fits =
+        field->widestWhole && value == std::floor(value) ? value <= *field->widestWhole : places(field->dbf, value);
+    return fits ? std::nullopt : std::optional(SkipReason::TooLarge);
 }

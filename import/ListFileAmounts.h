@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-struct DbfField;
+struct ListFileField;
 
 // What a list file can carry of an amount that a transfer reads for a list: the export refuses a list whose amount
 // is negative, no whole number a double holds exactly (2^53 or more) or wider than its field of DSKKAR00 or
@@ -16,5 +16,5 @@ struct DbfField;
 std::optional<SkipReason> ListFileRefusal(const QString& column, const QVariant& number);
 // The same, for a transfer that asks of many values of one column: the field is found once, nothing when no list
 // file takes the column.
-const DbfField* ListFileField(const QString& column);
-std::optional<SkipReason> ListFileRefusal(const DbfField* field, const QVariant& number);
+const ListFileField* ListFileFieldOf(const QString& column);
+std::optional<SkipReason> ListFileRefusal(const ListFileField* field, const QVariant& number);

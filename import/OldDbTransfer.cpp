@@ -220,13 +220,13 @@ template <typename Row> struct Placed
 {
     const SourceColumns<Row>& columns;
     std::vector<int> places;
-    std::vector<const DbfField*> fields;
+    std::vector<const ListFileField*> fields;
     Placed(const Table& table, const SourceColumns<Row>& of)
         : columns(of)
     {
         for (const SourceColumn<Row>& column : of) {
             places.push_back(table.column(column.name));
-            fields.push_back(column.amount ? ListFileField(column.name) : nullptr);
+            fields.push_back(column.amount ? ListFileFieldOf(column.name) : nullptr);
         }
     }
 };
