@@ -82,8 +82,12 @@ void bindRow(sqlite3_stmt* from, int firstColumn, int count, sqlite3_stmt* to, i
         sqlite3_bind_value(to, firstParameter + i, sqlite3_column_value(from, firstColumn + i));
 }
 
-// The least the same work costs: every source row read once and inserted with a prepared statement, new keys taken
-// from the insert, in one transaction.
+// The least the same work costs: every source row read once in the order it is stored, each column's value bound
+// as the source holds it to an insert prepared once, new keys taken from the insert and mapped from the old ones,
+// in one transaction. It leaves out what the migration decides: the check of the source's tables and columns, the
+// lookups that refuse, skip or merge rows, the values' conversions and checks, the lists' rows in the order of their
+// old numbers and numbered afresh, the lists' totals from their rows, the working database's data read first and
+// the progress shown.
 void bareMigration(const QString& sourcePath, const QString& workingPath)
 {
     sqlite3* source = nullptr;

@@ -3,6 +3,9 @@
 #include "core/ClsRunSql.h"
 #include "core/ColumnSql.h"
 #include "core/Recordset.h"
+#include "core/SqlDialect.h"
+#include "core/SqlExecutor.h"
+#include "core/clsConnection.h"
 #include "lists/ListStore.h"
 
 #include <QStringList>
@@ -146,8 +149,17 @@ const ImportedWorkshop* ImportTarget::firstWorkshop(const QString& code) const
     return found == m_firstWorkshop.constEnd() ? nullptr : &*found;
 }
 
+// The key the insert just took. The file has it at hand, and where every value of the unique key is given, the
+// query would find that row and no other; the server would have to be asked within a savepoint, so there the row
+// is read back by its key.
 std::optional<qlonglong> ImportTarget::keyOf(const QString& sql, const QVariantList& params)
 {
+    const QSqlDatabase db = m_run.cnn() ? m_run.cnn()->cnn() : QSqlDatabase();
+    const bool keyGiven = std::none_of(params.begin(), params.end(), [](const QVariant& v) { return v.isNull(); });
+    if (keyGiven && SqlDialect::EngineOf(db) == SqlDialect::Engine::File) {
+        if (const QVariant key = LastInsertRowId(db); key.isValid())
+            return key.toLongLong();
+    }
     Recordset rs;
     if (!m_run.RunMySql(rs, sql, params) || rs.RecordCount() == 0)
         return std::nullopt;

@@ -1,9 +1,12 @@
 #include "import/ListFileAmounts.h"
 
+#include "core/NumberText.h"
 #include "export/DbfValue.h"
 #include "export/ListFileLayout.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -25,16 +28,45 @@ const std::pair<QString, const char*> FieldOf[] = {
     {u"Wor_SPOUSE"_s, "DSW_SPOUSE"},
 };
 
-const QHash<QString, DbfField>& fields()
+bool places(const DbfField& field, double number)
 {
-    static const QHash<QString, DbfField> byColumn = [] {
-        QHash<QString, DbfField> out;
+    QVarLengthArray<char, 32> scratch(std::max(field.length, 0));
+    return DbfValue::encodeNumberInto(field, number, scratch);
+}
+
+// A whole number takes as many characters as it has digits in a field without decimals, so the widest one the
+// export places there is found once, and confirmed on both sides by the export itself; nothing when it is not so.
+std::optional<double> widestWhole(const DbfField& field)
+{
+    if (field.decimals != 0 || field.length < 1 || field.length > 15)
+        return std::nullopt;
+    const double beyond = std::pow(10.0, field.length);
+    if (!places(field, beyond - 1) || places(field, beyond))
+        return std::nullopt;
+    return beyond - 1;
+}
+
+} // namespace
+
+struct ListFileField
+{
+    DbfField dbf;
+    std::optional<double> widestWhole;
+};
+
+namespace {
+
+const QHash<QString, ListFileField>& fields()
+{
+    static const QHash<QString, ListFileField> byColumn = [] {
+        QHash<QString, ListFileField> out;
         for (const auto& [column, name] : FieldOf) {
             for (const auto* layout : {&ListFileLayout::DskKarFields(), &ListFileLayout::DskWorFields()}) {
                 for (const DbfFieldDef& def : *layout) {
-                    if (def.name == name)
-                        out.insert(column.toLower(),
-                                   DbfField{def.name, def.name, def.type, def.length, def.decimals, 0});
+                    if (def.name != name)
+                        continue;
+                    const DbfField field{def.name, def.name, def.type, def.length, def.decimals, 0};
+                    out.insert(column.toLower(), {field, widestWhole(field)});
                 }
             }
         }
@@ -47,10 +79,18 @@ const QHash<QString, DbfField>& fields()
 
 std::optional<SkipReason> ListFileRefusal(const QString& column, const QVariant& number)
 {
+    return ListFileRefusal(ListFileFieldOf(column), number);
+}
+
+const ListFileField* ListFileFieldOf(const QString& column)
+{
     const auto field = fields().constFind(column.toLower());
-    if (field == fields().constEnd())
-        return std::nullopt;
-    if (number.isNull())
+    return field == fields().constEnd() ? nullptr : &*field;
+}
+
+std::optional<SkipReason> ListFileRefusal(const ListFileField* field, const QVariant& number)
+{
+    if (!field || number.isNull())
         return std::nullopt;
     bool ok = false;
     const double value = number.toDouble(&ok);
@@ -58,7 +98,12 @@ std::optional<SkipReason> ListFileRefusal(const QString& column, const QVariant&
         return SkipReason::NotANumber;
     if (value < 0)
         return SkipReason::Negative;
-    if (!(value < ExactLimit) || !DbfValue::fits(*field, value))
+    if (!(value < ExactLimit))
         return SkipReason::TooLarge;
-    return std::nullopt;
+    if (!IsNumber(number))
+        return DbfValue::fits(field->dbf, number) ? std::nullopt : std::optional(SkipReason::TooLarge);
+    // A number is placed as the export places it, without converting it again; a whole one only measured.
+    const bool fits =
+        field->widestWhole && value == std::floor(value) ? value <= *field->widestWhole : places(field->dbf, value);
+    return fits ? std::nullopt : std::optional(SkipReason::TooLarge);
 }

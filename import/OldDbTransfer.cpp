@@ -23,6 +23,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -65,6 +66,18 @@ const SourceColumns<E> EmployeeColumns = {
     {u"per_update"_s, &E::Per_UpDate}, {u"per_flagkind"_s, &E::Per_FlagKind}, {u"per_jobname"_s, &E::Per_JobName},
     {u"per_natcod"_s, &E::Per_NatCod},
 };
+// What an identity row takes of the employee's columns, with his amounts: they alone can refuse him, so an identity
+// read from these is refused as the employee would be.
+const SourceColumns<E> IdentityColumns = [] {
+    const QVariant E::*taken[] = {&E::Per_Bim,   &E::Per_Pers, &E::Per_FName, &E::Per_LName,
+                                  &E::Per_DName, &E::Per_IdNo, &E::Per_BDate, &E::Per_NatCod};
+    SourceColumns<E> columns;
+    for (const SourceColumn<E>& column : EmployeeColumns) {
+        if (column.amount || std::find(std::begin(taken), std::end(taken), column.member) != std::end(taken))
+            columns << column;
+    }
+    return columns;
+}();
 const SourceColumns<Wage> WageColumns = {
     {u"Per_YY"_s, &Wage::Per_YY},           {u"Per_MM"_s, &Wage::Per_MM},     {u"Per_Wage"_s, &Wage::Per_Wage, true},
     {u"Per_Rmaz"_s, &Wage::Per_RMaz, true}, {u"Per_opno"_s, &Wage::per_opno}, {u"Per_update"_s, &Wage::per_Update},
@@ -117,14 +130,18 @@ template <typename Row> QStringList namesOf(const SourceColumns<Row>& columns)
     return names;
 }
 
-// A table of the source: its keys and the columns its rows fill, and the order of its rows. A source that lacks
-// one is not read at all.
+// A table of the source: its keys and the columns its rows fill, and the order of its rows, if not as stored. A
+// source that lacks one is not read at all.
 struct SourceTable
 {
     QString name;
     QStringList columns;
     QString order;
-    QString sql() const { return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + name + u" ORDER BY "_s + order; }
+    QString sql() const
+    {
+        const QString select = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + name;
+        return order.isEmpty() ? select : select + u" ORDER BY "_s + order;
+    }
 };
 
 const SourceTable EmployeeTable{u"Bim_spec"_s, QStringList{u"Per_ID"_s} + namesOf(EmployeeColumns), u"Per_ID"_s};
@@ -132,7 +149,9 @@ const SourceTable WageTable{u"Bim_Wage"_s, QStringList{u"Per_ID"_s} + namesOf(Wa
                             u"Per_ID, Per_YY, Per_MM"_s};
 const SourceTable WorkshopTable{u"Kar_spec"_s, QStringList{u"Kar_ID"_s} + namesOf(WorkshopColumns), u"Kar_ID"_s};
 const SourceTable HeaderTable{u"Kar_Mon"_s, QStringList{u"ID"_s, u"Mon_Kar_ID"_s} + namesOf(HeaderColumns), u"ID"_s};
-const SourceTable RowTable{u"Kar_Work"_s, QStringList{u"ID"_s, u"Per_ID"_s} + namesOf(RowColumns), u"ID, Per_ID"_s};
+// Read as stored and ordered as the rows are placed: ordered by its keys, each row would be looked up through the
+// index one at a time.
+const SourceTable RowTable{u"Kar_Work"_s, QStringList{u"ID"_s, u"Per_ID"_s} + namesOf(RowColumns), {}};
 
 // Why the source could not be read, naming the file or the table.
 const QString SourceNotOpened = u"بانک اطلاعات قبلي %1 باز نشد."_s;
@@ -168,6 +187,12 @@ struct Record
     const Table* table;
     int row;
     QVariant value(int column) const { return table->rows.value(row, column); }
+    Recordset::Kind kind(int column) const { return table->rows.kind(row, column); }
+    // A key as a whole number, read without a value where it is stored as one.
+    qlonglong key(int column) const
+    {
+        return kind(column) == Recordset::Kind::Integer ? table->rows.integer(row, column) : value(column).toLongLong();
+    }
 };
 
 // The rows of a table, each with the columns its pass reads.
@@ -190,16 +215,19 @@ struct RowsOf
     Iterator end() const { return {&table, table.size()}; }
 };
 
-// A column table with each column's place in the source table.
+// A column table with each column's place in the source table and the list-file field its amounts go to.
 template <typename Row> struct Placed
 {
     const SourceColumns<Row>& columns;
     std::vector<int> places;
+    std::vector<const ListFileField*> fields;
     Placed(const Table& table, const SourceColumns<Row>& of)
         : columns(of)
     {
-        for (const SourceColumn<Row>& column : of)
+        for (const SourceColumn<Row>& column : of) {
             places.push_back(table.column(column.name));
+            fields.push_back(column.amount ? ListFileFieldOf(column.name) : nullptr);
+        }
     }
 };
 
@@ -280,14 +308,12 @@ QString text(const QVariant& value)
 // files. True when one did.
 bool blankControls(QString& text)
 {
-    bool replaced = false;
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            c = u' ';
-            replaced = true;
-        }
-    }
-    return replaced;
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    // Looked for before the text is written to, so a text without one stays shared, as almost all are.
+    if (std::none_of(text.cbegin(), text.cend(), control))
+        return false;
+    std::replace_if(text.begin(), text.end(), control, u' ');
+    return true;
 }
 
 // A key as its row is written: what the migration looks up is what it wrote.
@@ -337,9 +363,19 @@ private:
     // in a text becomes a blank. Nothing when text stands where a number belongs.
     std::optional<QVariant> number(const QVariant& value) const;
     QVariant textValue(const QVariant& value);
+    QVariant textValue(QString text);
     // The record's columns into the row, each as text or number; false when one is not a number or is an amount
     // no list file can carry, with the reason in m_refused.
     template <typename Row> bool read(const Record& record, const Placed<Row>& columns, Row& into);
+
+    // An old employee as the rows that name him find him once the employees are copied: his new key, or why his
+    // rows are not copied (refused by a unique number, or not there).
+    struct Person
+    {
+        qlonglong id = 0;
+        std::optional<SkipReason> refused;
+    };
+    Person personOf(qlonglong oldPerson);
 
     bool loadWorking(bool emptyFirst);
     bool employees(const Source& source);
@@ -368,6 +404,7 @@ private:
 
     // Old keys to new ones.
     QHash<qlonglong, QString> m_oldBim;          // old Per_ID to its insurance number
+    QHash<qlonglong, Person> m_personOf;         // old Per_ID as personOf() found him
     QSet<qlonglong> m_refusedEmployees;          // old Per_ID
     QHash<qlonglong, QString> m_oldWorkshopCode; // old Kar_ID to its code
     QHash<qlonglong, qlonglong> m_listByOld;     // old list ID to new
@@ -398,33 +435,59 @@ QVariant Transfer::textValue(const QVariant& value)
 {
     if (value.isNull())
         return QVariant(QMetaType::fromType<QString>());
-    QString result = value.toString();
-    if (blankControls(result))
+    return textValue(value.toString());
+}
+
+QVariant Transfer::textValue(QString text)
+{
+    if (blankControls(text))
         ++m_report.controlTexts;
-    return result;
+    return text;
 }
 
 template <typename Row> bool Transfer::read(const Record& record, const Placed<Row>& placed, Row& into)
 {
+    // Texts and whole numbers, as nearly every cell is stored, are taken from the cell without a value between.
+    using Kind = Recordset::Kind;
+    const Recordset& cells = record.table->rows;
     for (qsizetype i = 0; i < placed.columns.size(); ++i) {
         const SourceColumn<Row>& column = placed.columns[i];
-        const QVariant cell = record.value(placed.places[size_t(i)]);
+        const int place = placed.places[size_t(i)];
+        const Kind kind = cells.kind(record.row, place);
         if (!column.amount) {
-            into.*column.member = textValue(cell);
+            into.*column.member = kind == Kind::Text ? textValue(QString::fromUtf8(cells.bytes(record.row, place)))
+                                                     : textValue(record.value(place));
             continue;
         }
-        const std::optional<QVariant> value = number(cell);
+        std::optional<QVariant> value =
+            kind == Kind::Integer ? QVariant(qlonglong(cells.integer(record.row, place))) : number(record.value(place));
         if (!value) {
             m_refused = SkipReason::NotANumber;
             return false;
         }
-        if (const std::optional<SkipReason> refused = ListFileRefusal(column.name, *value)) {
+        if (const std::optional<SkipReason> refused = ListFileRefusal(placed.fields[size_t(i)], *value)) {
             m_refused = *refused;
             return false;
         }
-        into.*column.member = *value;
+        into.*column.member = std::move(*value);
     }
     return true;
+}
+
+Transfer::Person Transfer::personOf(qlonglong oldPerson)
+{
+    // Each of a list's rows asks: his insurance number is looked up once, not once a row.
+    auto found = m_personOf.constFind(oldPerson);
+    if (found == m_personOf.cend()) {
+        Person person{0, SkipReason::UniqueKey};
+        if (!m_refusedEmployees.contains(oldPerson)) {
+            const auto bim = m_oldBim.constFind(oldPerson);
+            const ImportTarget::Employee* employee = bim == m_oldBim.cend() ? nullptr : m_target.employee(*bim);
+            person = employee ? Person{employee->id, std::nullopt} : Person{0, SkipReason::NotFound};
+        }
+        found = m_personOf.insert(oldPerson, person);
+    }
+    return *found;
 }
 
 void Transfer::begin(qint64 records)
@@ -504,7 +567,7 @@ bool Transfer::identities(const Source& source)
 {
     const Table& table = source.employees;
     const int oldKey = table.column(u"Per_ID"_s), bimColumn = table.column(u"per_BIM"_s);
-    const Placed<ImportedEmployee> columns(table, EmployeeColumns);
+    const Placed<ImportedEmployee> columns(table, IdentityColumns);
     // The employees' texts were counted once already, as they were copied.
     const int countedTexts = m_report.controlTexts;
     begin(table.size());
@@ -552,18 +615,17 @@ bool Transfer::wages(const Source& source)
     begin(table.size());
     for (const Record& record : RowsOf{table}) {
         next();
-        const qlonglong oldPerson = record.value(personColumn).toLongLong();
-        if (m_refusedEmployees.contains(oldPerson)) {
+        const Person person = personOf(record.value(personColumn).toLongLong());
+        if (person.refused == SkipReason::UniqueKey) {
             m_report.skip(Wages, SkipReason::UniqueKey);
             continue;
         }
-        const ImportTarget::Employee* person = m_target.employee(m_oldBim.value(oldPerson));
-        if (record.value(personColumn).isNull() || !m_oldBim.contains(oldPerson) || !person) {
+        if (record.value(personColumn).isNull() || person.refused) {
             m_report.skip(Wages, SkipReason::NotFound);
             continue;
         }
         const QString year = twoDigitYear(text(record.value(yearColumn)));
-        const QString period = QString::number(person->id) + u'|' + year + u'|' + text(record.value(monthColumn));
+        const QString period = QString::number(person.id) + u'|' + year + u'|' + text(record.value(monthColumn));
         if (m_wagePeriods.contains(period)) {
             m_report.skip(Wages, SkipReason::AlreadyPresent);
             continue;
@@ -575,7 +637,7 @@ bool Transfer::wages(const Source& source)
         }
         if (!wage.Per_YY.isNull())
             wage.Per_YY = year;
-        QVariantList params{person->id};
+        QVariantList params{person.id};
         for (const SourceColumn<Wage>& column : WageColumns)
             params << wage.*column.member;
         if (!m_run.IDU(WageSql, params))
@@ -689,8 +751,53 @@ bool Transfer::headers(const Source& source)
     return true;
 }
 
+// Two cells of a column as the source database orders them: missing first, then numbers by value, then texts and
+// then blobs by their bytes. Negative, zero or positive.
+int compareCells(const Recordset& rows, int field, int a, int b)
+{
+    using Kind = Recordset::Kind;
+    const auto rank = [](Kind kind) {
+        return kind == Kind::Null ? 0 : kind == Kind::Integer || kind == Kind::Real ? 1 : kind == Kind::Text ? 2 : 3;
+    };
+    const Kind first = rows.kind(a, field), second = rows.kind(b, field);
+    if (rank(first) != rank(second))
+        return rank(first) - rank(second);
+    if (first == Kind::Null)
+        return 0;
+    if (first == Kind::Integer && second == Kind::Integer) {
+        const qint64 x = rows.integer(a, field), y = rows.integer(b, field);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (first == Kind::Real && second == Kind::Real) {
+        const double x = rows.real(a, field), y = rows.real(b, field);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (rank(first) == 1) {
+        // A whole number against a real, exactly as the database compares them beyond 2^53.
+        const bool whole = first == Kind::Integer;
+        const qint64 i = rows.integer(whole ? a : b, field);
+        const double r = rows.real(whole ? b : a, field);
+        int order = 0;
+        if (r < -9223372036854775808.0)
+            order = 1;
+        else if (r >= 9223372036854775808.0)
+            order = -1;
+        else if (const qint64 truncated = qint64(r); i != truncated)
+            order = i < truncated ? -1 : 1;
+        else
+            order = double(i) < r ? -1 : double(i) > r ? 1 : 0;
+        return whole ? order : -order;
+    }
+    const QByteArrayView x = rows.bytes(a, field), y = rows.bytes(b, field);
+    const qsizetype common = std::min(x.size(), y.size());
+    if (const int order = common == 0 ? 0 : std::memcmp(x.data(), y.data(), size_t(common)); order != 0)
+        return order;
+    return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
 // Each list's rows go in the order of their old row numbers, the rows of a list entered twice together; numbering
-// them afresh then keeps that order.
+// them afresh then keeps that order. Rows of one number keep the order of their old list and employee keys, then
+// the order they are stored in.
 bool Transfer::rows(const Source& source)
 {
     const Table& table = source.rows;
@@ -707,14 +814,21 @@ bool Transfer::rows(const Source& source)
     QList<Entry> ordered;
     ordered.reserve(table.size());
     for (const Record& record : RowsOf{table}) {
-        const std::optional<QVariant> n = number(record.value(radifColumn));
-        ordered.append({m_listByOld.value(record.value(listColumn).toLongLong(), 0),
+        const std::optional<QVariant> n = record.kind(radifColumn) == Recordset::Kind::Integer
+                                              ? QVariant(record.key(radifColumn))
+                                              : number(record.value(radifColumn));
+        ordered.append({m_listByOld.value(record.key(listColumn), 0),
                         n && !n->isNull() ? n->toDouble() : std::numeric_limits<double>::infinity(), record});
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) {
-        return a.list != b.list ? a.list < b.list : a.radif < b.radif;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const Entry& a, const Entry& b) {
+        if (a.list != b.list || a.radif != b.radif)
+            return a.list != b.list ? a.list < b.list : a.radif < b.radif;
+        const int byList = compareCells(table.rows, listColumn, a.record.row, b.record.row);
+        return byList != 0 ? byList < 0 : compareCells(table.rows, personColumn, a.record.row, b.record.row) < 0;
     });
-    QSet<std::pair<qlonglong, qlonglong>> placed;
+    // The employees the current list has received: a list's rows come together.
+    qlonglong placedList = 0;
+    QSet<qlonglong> placed;
     std::vector<ImportedListRow> batch;
     batch.reserve(RowsPerInsert);
     const auto insertRows = [&] {
@@ -722,35 +836,47 @@ bool Transfer::rows(const Source& source)
         batch.clear();
         return inserted;
     };
+    // What an old list's key finds, looked up again only when a row is of another old list than the row before.
+    struct OldList
+    {
+        qlonglong key = 0;
+        std::optional<SkipReason> refused;
+        qlonglong list = 0;
+        QString pym;
+    };
+    std::optional<OldList> oldList;
     begin(ordered.size());
     for (const Entry& entry : std::as_const(ordered)) {
         const Record record = entry.record;
         next();
-        const qlonglong oldList = record.value(listColumn).toLongLong();
-        const qlonglong oldPerson = record.value(personColumn).toLongLong();
-        if (m_listRefusal.contains(oldList) || !m_listByOld.contains(oldList)) {
-            m_report.skip(Rows, m_listRefusal.value(oldList, SkipReason::NotFound));
+        if (const qlonglong key = record.key(listColumn); !oldList || oldList->key != key) {
+            const qlonglong list = m_listByOld.value(key);
+            oldList = OldList{key, std::nullopt, list, m_listRow.value(list)};
+            if (m_listRefusal.contains(key) || !m_listByOld.contains(key))
+                oldList->refused = m_listRefusal.value(key, SkipReason::NotFound);
+        }
+        if (oldList->refused) {
+            m_report.skip(Rows, *oldList->refused);
             continue;
         }
-        if (m_refusedEmployees.contains(oldPerson)) {
-            m_report.skip(Rows, SkipReason::UniqueKey);
+        const Person person = personOf(record.key(personColumn));
+        if (person.refused) {
+            m_report.skip(Rows, *person.refused);
             continue;
         }
-        const ImportTarget::Employee* person = m_target.employee(m_oldBim.value(oldPerson));
-        if (!m_oldBim.contains(oldPerson) || !person) {
-            m_report.skip(Rows, SkipReason::NotFound);
-            continue;
+        const qlonglong list = oldList->list;
+        if (list != placedList) {
+            placed.clear();
+            placedList = list;
         }
-        const qlonglong list = m_listByOld.value(oldList);
-        const std::pair pair{list, person->id};
-        if (placed.contains(pair)) {
+        if (placed.contains(person.id)) {
             m_report.skip(Rows, SkipReason::AlreadyPresent);
             continue;
         }
         ImportedListRow row;
         row.ID = ListKey(list);
-        row.Per_ID = person->id;
-        row.Wor_Pym = m_listRow.value(list);
+        row.Per_ID = person.id;
+        row.Wor_Pym = oldList->pym;
         if (!read(record, columns, row)) {
             m_report.skip(Rows, m_refused);
             continue;
@@ -761,7 +887,7 @@ bool Transfer::rows(const Source& source)
         batch.push_back(std::move(row));
         if (batch.size() == RowsPerInsert && !insertRows())
             return false;
-        placed.insert(pair);
+        placed.insert(person.id);
         if (m_filledLists.isEmpty() || m_filledLists.last() != list)
             m_filledLists << list;
         m_report.imported(Rows);

@@ -234,6 +234,24 @@ TEST_F(Conv2, ALongListArrivesWholeInItsOldOrder)
         << "the days of every row are in the totals";
 }
 
+// Rows of one old number go in the order of their old list and employee keys, whatever order they were stored in:
+// here a list entered twice, its later copy's rows stored first and in reverse.
+TEST_F(Conv2, RowsOfOneNumberGoInTheOrderOfTheirOldKeys)
+{
+    onOld({
+        u"INSERT INTO Bim_Spec (Per_ID, Per_Bim, Per_Pers) VALUES (4, '0000000004', '4')"_s,
+        u"INSERT INTO Kar_Mon (ID, Mon_Kar_ID, MonPym, Mon_YY, Mon_MM, Mon_Seq) VALUES (9, 3, '000', '83', '09', "
+        "'01')"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (9, 4, 1)"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (9, 3, 1)"_s,
+        u"INSERT INTO Kar_Work (ID, Per_ID, Wor_Radif) VALUES (6, 2, 1)"_s,
+    });
+    noticeOfEmptiedMigration();
+    EXPECT_EQ(rows(u"SELECT Wor_Radif, Per_Bim FROM Kar_Work JOIN Kar_Mon ON Kar_Mon.ID = Kar_Work.ID JOIN Bim_Spec "
+                   "ON Bim_Spec.Per_ID = Kar_Work.Per_ID WHERE Mon_MM = '09' ORDER BY Wor_Radif"_s),
+              QStringList({u"1|0000000001"_s, u"2|0000000002"_s, u"3|0000000003"_s, u"4|0000000004"_s}));
+}
+
 TEST_F(Conv2, OverExistingDataNothingIsDuplicatedOrTouched)
 {
     exec(u"INSERT INTO Bim_Spec (Per_Bim, Per_Pers, Per_LName) VALUES ('0000000001', '1', 'Kept')"_s);
