@@ -153,16 +153,21 @@ double FillExportList(clsConnection& connection, int rows, int days, int firstPe
 
 namespace {
 
-// Room for `count` more bytes at the end of `out`. The room doubles when it runs out, so that a record does not
-// move the rows before it.
-char* grow(QByteArray& out, qsizetype count)
+// Bytes made at the end of a reused array through a pointer: the array's size runs ahead of what is made, so that
+// only growing it, which doubles it, is a call.
+struct Made
 {
-    const qsizetype at = out.size();
-    if (out.capacity() < at + count)
-        out.reserve(2 * (at + count));
-    out.resize(at + count);
-    return out.data() + at;
-}
+    QByteArray& bytes;
+    qsizetype size = 0;
+
+    char* room(qsizetype count)
+    {
+        if (size + count > bytes.size())
+            bytes.resize(std::max(2 * bytes.size(), size + count));
+        return bytes.data() + std::exchange(size, size + count);
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes).first(size); }
+};
 
 // A number's whole value: the column's (plus another's), or the digits of its text from the `skip`th on.
 long long wholeOf(sqlite3_stmt* statement, const FloorValue& value)
@@ -209,19 +214,19 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
     constexpr qsizetype Piece = 1 << 20;
     bool written =
         RawWrite(folder + u"/floor_kar"_s, header) && file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    const auto handOn = [&](QByteArray& bytes) {
-        written = written && file.write(bytes) == bytes.size();
-        bytes.resize(0);
+    const auto handOn = [&](QByteArrayView bytes) {
+        written = written && file.write(bytes.data(), bytes.size()) == bytes.size();
     };
     // Reused from round to round, as a writer that knows its size would reserve it.
-    static QByteArray out, piece, value;
+    static QByteArray rows, piece, value;
     static QVarLengthArray<QChar, 256> utf16;
-    out.resize(0);
-    out += rowsPrefix;
-    if (sorted) {
-        piece.resize(0);
-        std::swap(out, piece);
-    }
+    Made out{rows};
+    // The template's header goes first; sorted rows come after it out of the sort.
+    piece.resize(0);
+    if (sorted)
+        piece += rowsPrefix;
+    else
+        std::memcpy(out.room(rowsPrefix.size()), rowsPrefix.constData(), size_t(rowsPrefix.size()));
     qsizetype width = 1;
     for (const DbfFieldDef& field : fields)
         width += field.length;
@@ -241,11 +246,11 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
     quint32 count = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         ++count;
-        const qsizetype begin = out.size();
+        const qsizetype begin = out.size;
         // The dBASE record is laid out blank at its width; each value goes into its field from there.
         char* field = nullptr;
         if (dbf) {
-            field = grow(out, width);
+            field = out.room(width);
             std::memset(field++, ' ', size_t(width));
         }
         for (size_t i = 0; i < values.size(); ++i) {
@@ -294,7 +299,7 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
                 std::memcpy(field + (fields[i].type == 'N' ? length - kept : 0), bytes.data(), size_t(kept));
                 field += length;
             } else {
-                char* line = grow(out, bytes.size() + (i > 0) + v.blank);
+                char* line = out.room(bytes.size() + (i > 0) + v.blank);
                 if (i > 0)
                     *line++ = ',';
                 std::memcpy(line, bytes.data(), size_t(bytes.size()));
@@ -303,13 +308,15 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
             }
         }
         if (!dbf)
-            std::memcpy(grow(out, 2), "\r\n", 2);
+            std::memcpy(out.room(2), "\r\n", 2);
         if (sorted)
             keys.push_back({collator.sortKey(QString::fromUtf8(textOf(10))),
                             collator.sortKey(QString::fromUtf8(textOf(11))), sqlite3_column_double(statement, 19),
-                            begin, out.size()});
-        else if (out.size() >= Piece)
-            handOn(out);
+                            begin, out.size});
+        else if (out.size >= Piece) {
+            handOn(out.view());
+            out.size = 0;
+        }
     }
     sqlite3_finalize(statement);
     if (sorted) {
@@ -322,15 +329,18 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
             return a.radif != b.radif ? a.radif < b.radif : a.begin < b.begin;
         });
         for (const Key& key : keys) {
-            piece += QByteArrayView(out).sliced(key.begin, key.end - key.begin);
-            if (piece.size() >= Piece)
+            piece += out.view().sliced(key.begin, key.end - key.begin);
+            if (piece.size() >= Piece) {
                 handOn(piece);
+                piece.resize(0);
+            }
         }
-        std::swap(out, piece);
+        out.size = 0;
+        std::memcpy(out.room(piece.size()), piece.constData(), size_t(piece.size()));
     }
     if (dbf)
-        out += '\x1A';
-    handOn(out);
+        *out.room(1) = '\x1A';
+    handOn(out.view());
     if (dbf) {
         // The table's date of change and its count of records, as closing a table writes them.
         const QDate today = QDate::currentDate();
