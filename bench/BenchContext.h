@@ -48,24 +48,34 @@ extern const char* const ExportRowsSql;
 void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
                  const QString& folder);
 
-// One value of a list file's record as a floor encodes it from a column of its query: the stored bytes, the
-// stored text through the Iran System codec or into the Windows Arabic code page, a number's whole digits (plus
-// another column's), a fixed 0 or empty value, or the sex or nationality word of a column equal to 1 or not.
+// One value of a list file's record as a floor encodes it from a column of its query: the stored bytes from the
+// `skip`th on, the stored text through the Iran System codec or into the Windows Arabic code page, a number's
+// whole digits (plus another column's), the stored digits from the `skip`th on as a whole number, a fixed 0 or empty
+// value, or the sex or nationality word of a column equal to 1 or not. A number on a line is " digits " (a minus
+// sign for the first blank), and a value marked `blank` has a blank after it there.
 struct FloorValue
 {
     int column;
-    enum Kind { Bytes, Persian, Cp1256, Number, Zero, Empty, Sex, Nationality } kind;
+    enum Kind { Bytes, Persian, Cp1256, Number, TextNumber, Zero, Empty, Sex, Nationality } kind;
     int plus = -1;
+    int skip = 0;
+    bool blank = false;
 };
 using FloorWords = std::array<QByteArray, 4>; // male, female, Iranian, non-Iranian
 struct DbfFieldDef;
-// The least a list file's export costs: the rows' query stepped with sqlite3_step, each value encoded once into a
-// reused buffer and from there onto the line or into its field (padded to the field's width in the dBASE form,
-// after rowsPrefix, the template's header), the rows sorted by the Persian order of columns 10 and 11 where
-// `sorted`, and each file written once with a flush to the device. False when the query or a write failed.
+// The least a list file's export costs: the rows' query stepped with sqlite3_step, each value encoded once (into a
+// reused buffer where it is converted) and copied onto the line or into its field of a record laid out blank
+// (after rowsPrefix, the template's header, in the dBASE form), the rows sorted by the Persian order of columns 10
+// and 11 and then row number 19 where `sorted`, the file written a megabyte at a time as the rows are made (or as
+// they come out of the sort), the dBASE header's date and record count put in at the end, and each file flushed to
+// the device. It leaves out checking the values. Its files hold the writer's bytes (FloorWroteSame says so). False
+// when the query or a write failed.
 bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const FloorValue> values,
                      std::span<const DbfFieldDef> fields, const FloorWords& words, bool dbf, bool sorted,
                      const QByteArray& header, const QByteArray& rowsPrefix, const QString& folder);
+// Whether the floor's last files in `folder` hold the bytes of the writer's two files; says on stderr where not, so
+// a floor that does less than the writer shows.
+bool FloorWroteSame(const QString& header, const QString& rows, const QString& folder);
 // The cost per row of the last line timed.
 void PrintPerRow(BenchContext& bench, int rows);
 // The least the identity file of a list costs: the identity query stepped with every value read, with photos the

@@ -1,12 +1,13 @@
 // Exporting lists of 5,000, 50,000 and 100,000 rows against their floors, with the cost per row. Ours: both files
 // through the export's writer (its queries, every value checked, temporaries, flush to the device, renames), in each
 // form; the totals check, a query of its own before the writer, is not timed. The floor (ExportStepFloor): the rows'
-// query stepped with sqlite3_step, each value encoded once into a reused buffer (the five Persian texts through the
-// codec, numbers as digits, the dBASE form's fields padded to their widths), the same Persian sort of the names,
-// and each file's bytes written once with the same flush. It leaves out what only the writer does: checking each
-// value, the header's query, the template's check and copy, the temporary files and their renames. The dBASE form
-// cannot hold 100,000 persons (DSK_NUM): that list is timed only in the text form, and its dBASE refusal, which
-// comes before a row is read, is printed once. Goal: at most 2x.
+// query stepped with sqlite3_step, each value encoded once (the five Persian texts through the codec into a reused
+// buffer, numbers as digits) straight onto the line or into its field of the record, the same Persian sort of the
+// names, and each file's bytes written in large pieces with the same flush; before the timing its files are checked
+// to hold the writer's bytes. It leaves out what only the writer does: checking each value, the header's query, the
+// template's check and copy, the temporary files and their renames. The dBASE form cannot hold 100,000 persons
+// (DSK_NUM): that list is timed only in the text form, and its dBASE refusal, which comes before a row is read, is
+// printed once. Goal: at most 2x.
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
@@ -29,9 +30,11 @@
 #include "export/ListFileLayout.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,14 +61,48 @@ constexpr struct
 } Lists[] = {{ExportListRows, 30}, {50000, 15}, {100000, 15}};
 
 using Value = FloorValue;
-// DSKWOR00's fields in their order, from the columns of ExportRowsSql.
-const FloorValue RowValues[] = {
-    {1, Value::Bytes},       {5, Value::Bytes},    {6, Value::Bytes},    {7, Value::Bytes},        {9, Value::Bytes},
-    {11, Value::Persian},    {10, Value::Persian}, {14, Value::Persian}, {15, Value::Bytes},       {16, Value::Persian},
-    {-1, Value::Zero},       {17, Value::Bytes},   {12, Value::Sex},     {13, Value::Nationality}, {31, Value::Persian},
-    {28, Value::Bytes},      {29, Value::Bytes},   {20, Value::Number},  {21, Value::Number},      {22, Value::Number},
-    {23, Value::Number, 24}, {25, Value::Number},  {26, Value::Number},  {27, Value::Number},      {-1, Value::Zero},
-    {30, Value::Bytes},      {35, Value::Bytes},   {33, Value::Number},  {34, Value::Number},
+// DSKWOR00's fields in their order, from the columns of ExportRowsSql, as the bench's lists store them.
+const FloorValue DbfValues[] = {
+    {1, Value::Bytes},         {5, Value::TextNumber},   {6, Value::TextNumber}, {7, Value::Bytes},
+    {9, Value::Bytes, -1, 2},  {11, Value::Persian},     {10, Value::Persian},   {14, Value::Persian},
+    {15, Value::Bytes},        {16, Value::Persian},     {-1, Value::Zero},      {17, Value::Bytes, -1, 2},
+    {12, Value::Sex},          {13, Value::Nationality}, {31, Value::Persian},   {28, Value::Bytes, -1, 2},
+    {29, Value::Bytes, -1, 2}, {20, Value::Number},      {21, Value::Number},    {22, Value::Number},
+    {23, Value::Number, 24},   {25, Value::Number},      {26, Value::Number},    {27, Value::Number},
+    {-1, Value::Zero},         {30, Value::Bytes},       {35, Value::Bytes},     {33, Value::Number},
+    {34, Value::Number},
+};
+// The same on a line of the text form: the birth date after the job code, blanks after most values.
+const FloorValue TextValues[] = {
+    {1, Value::Bytes},
+    {5, Value::Bytes},
+    {6, Value::Bytes},
+    {7, Value::Bytes},
+    {9, Value::Bytes, -1, 2, true},
+    {11, Value::Persian},
+    {10, Value::Persian},
+    {14, Value::Persian},
+    {15, Value::Bytes, -1, 0, true},
+    {16, Value::Persian},
+    {-1, Value::Zero},
+    {12, Value::Sex, -1, 0, true},
+    {13, Value::Nationality, -1, 0, true},
+    {31, Value::Persian, -1, 0, true},
+    {28, Value::Bytes, -1, 2, true},
+    {29, Value::Bytes, -1, 2, true},
+    {20, Value::Number, -1, 0, true},
+    {21, Value::Number, -1, 0, true},
+    {22, Value::Number, -1, 0, true},
+    {23, Value::Number, 24, 0, true},
+    {25, Value::Number, -1, 0, true},
+    {26, Value::Number, -1, 0, true},
+    {27, Value::Number, -1, 0, true},
+    {-1, Value::Zero},
+    {30, Value::Bytes},
+    {17, Value::Bytes, -1, 2, true},
+    {35, Value::Bytes, -1, 0, true},
+    {33, Value::Number, -1, 0, true},
+    {34, Value::Number},
 };
 
 } // namespace
@@ -116,15 +153,47 @@ double FillExportList(clsConnection& connection, int rows, int days, int firstPe
 
 namespace {
 
-// A number as both forms print it: its whole digits, with a minus sign when negative.
-void appendNumber(sqlite3_stmt* statement, const FloorValue& value, QByteArray& out)
+// Bytes made at the end of a reused array through a pointer: the array's size runs ahead of what is made, so that
+// only growing it, which doubles it, is a call.
+struct Made
 {
+    QByteArray& bytes;
+    qsizetype size = 0;
+
+    char* room(qsizetype count)
+    {
+        if (size + count > bytes.size())
+            bytes.resize(std::max(2 * bytes.size(), size + count));
+        return bytes.data() + std::exchange(size, size + count);
+    }
+    QByteArrayView view() const { return QByteArrayView(bytes).first(size); }
+};
+
+// A number's whole value: the column's (plus another's), or the digits of its text from the `skip`th on.
+long long wholeOf(sqlite3_stmt* statement, const FloorValue& value)
+{
+    if (value.kind == FloorValue::Zero)
+        return 0;
+    if (value.kind == FloorValue::TextNumber) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, value.column));
+        const int size = sqlite3_column_bytes(statement, value.column);
+        long long whole = 0;
+        std::from_chars(text + std::min(value.skip, size), text + size, whole);
+        return whole;
+    }
     double number = sqlite3_column_double(statement, value.column);
     if (value.plus >= 0)
         number += sqlite3_column_double(statement, value.plus);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, std::llround(number)).ptr;
-    out.append(digits, end - digits);
+    return std::llround(number);
+}
+
+// The column is 1, stored as a number or as its text.
+bool isOne(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_TEXT)
+        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)) == "1";
+    return sqlite3_column_double(statement, column) == 1.0;
 }
 
 } // namespace
@@ -137,16 +206,36 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_double(statement, 1, id);
+    // New files, as the writer's are; the rows go out a large piece at a time, in the order read where they need no
+    // sort, else once all are read and sorted.
+    QFile::remove(folder + u"/floor_kar"_s);
+    QFile::remove(folder + u"/floor_wor"_s);
+    QFile file(folder + u"/floor_wor"_s);
+    constexpr qsizetype Piece = 1 << 20;
+    bool written =
+        RawWrite(folder + u"/floor_kar"_s, header) && file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const auto handOn = [&](QByteArrayView bytes) {
+        written = written && file.write(bytes.data(), bytes.size()) == bytes.size();
+    };
     // Reused from round to round, as a writer that knows its size would reserve it.
-    static QByteArray out, ordered, value;
-    out.resize(0);
-    out += rowsPrefix;
-    QVarLengthArray<QChar, 256> utf16;
+    static QByteArray rows, piece, value;
+    static QVarLengthArray<QChar, 256> utf16;
+    Made out{rows};
+    // The template's header goes first; sorted rows come after it out of the sort.
+    piece.resize(0);
+    if (sorted)
+        piece += rowsPrefix;
+    else
+        std::memcpy(out.room(rowsPrefix.size()), rowsPrefix.constData(), size_t(rowsPrefix.size()));
+    qsizetype width = 1;
+    for (const DbfFieldDef& field : fields)
+        width += field.length;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
     struct Key
     {
         QCollatorSortKey last, first;
+        double radif;
         qsizetype begin, end;
     };
     std::vector<Key> keys;
@@ -154,70 +243,122 @@ bool ExportStepFloor(sqlite3* db, const char* sql, double id, std::span<const Fl
         return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                               sqlite3_column_bytes(statement, column));
     };
+    quint32 count = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        const qsizetype begin = out.size();
-        if (dbf)
-            out += ' ';
+        ++count;
+        const qsizetype begin = out.size;
+        // The dBASE record is laid out blank at its width; each value goes into its field from there.
+        char* field = nullptr;
+        if (dbf) {
+            field = out.room(width);
+            std::memset(field++, ' ', size_t(width));
+        }
         for (size_t i = 0; i < values.size(); ++i) {
             const FloorValue& v = values[i];
-            value.resize(0);
+            // Room for a number's sign, digits and blanks.
+            char digits[24];
+            QByteArrayView bytes;
             switch (v.kind) {
-            case FloorValue::Bytes: value += textOf(v.column); break;
+            case FloorValue::Bytes: bytes = textOf(v.column).sliced(v.skip); break;
             case FloorValue::Persian: {
                 const QByteArrayView utf8 = textOf(v.column);
                 utf16.resize(utf8.size());
                 const QChar* end = decoder.appendToBuffer(utf16.data(), utf8);
+                value.resize(0);
                 AppendWindowsToIranSystem(QStringView(utf16.data(), end - utf16.data()), value);
+                bytes = value;
                 break;
             }
-            case FloorValue::Cp1256: Windows1256::appendUtf8(textOf(v.column), value); break;
-            case FloorValue::Number: appendNumber(statement, v, value); break;
-            case FloorValue::Zero: value += '0'; break;
+            case FloorValue::Cp1256:
+                value.resize(0);
+                Windows1256::appendUtf8(textOf(v.column), value);
+                bytes = value;
+                break;
+            case FloorValue::Number:
+            case FloorValue::TextNumber:
+            case FloorValue::Zero: {
+                const long long whole = wholeOf(statement, v);
+                char* at = digits + !dbf;
+                at = std::to_chars(at, digits + sizeof digits - 1, dbf ? whole : std::llabs(whole)).ptr;
+                if (!dbf) {
+                    digits[0] = whole < 0 ? '-' : ' ';
+                    *at++ = ' ';
+                }
+                bytes = QByteArrayView(digits, at - digits);
+                break;
+            }
             case FloorValue::Empty: break;
             case FloorValue::Sex:
             case FloorValue::Nationality:
-                value += words[(v.kind == FloorValue::Sex ? 0 : 2) + (textOf(v.column) == "1" ? 0 : 1)];
+                bytes = words[(v.kind == FloorValue::Sex ? 0 : 2) + (isOne(statement, v.column) ? 0 : 1)];
                 break;
             }
             if (dbf) {
-                const int width = fields[i].length;
-                const qsizetype pad = std::max<qsizetype>(0, width - value.size());
-                const bool right = fields[i].type == 'N';
-                if (right)
-                    out.append(pad, ' ');
-                out.append(value.constData(), std::min<qsizetype>(value.size(), width));
-                if (!right)
-                    out.append(pad, ' ');
+                const qsizetype length = fields[i].length;
+                const qsizetype kept = std::min(bytes.size(), length);
+                std::memcpy(field + (fields[i].type == 'N' ? length - kept : 0), bytes.data(), size_t(kept));
+                field += length;
             } else {
+                char* line = out.room(bytes.size() + (i > 0) + v.blank);
                 if (i > 0)
-                    out += ',';
-                out += value;
+                    *line++ = ',';
+                std::memcpy(line, bytes.data(), size_t(bytes.size()));
+                if (v.blank)
+                    line[bytes.size()] = ' ';
             }
         }
         if (!dbf)
-            out += "\r\n";
+            std::memcpy(out.room(2), "\r\n", 2);
         if (sorted)
             keys.push_back({collator.sortKey(QString::fromUtf8(textOf(10))),
-                            collator.sortKey(QString::fromUtf8(textOf(11))), begin, out.size()});
+                            collator.sortKey(QString::fromUtf8(textOf(11))), sqlite3_column_double(statement, 19),
+                            begin, out.size});
+        else if (out.size >= Piece) {
+            handOn(out.view());
+            out.size = 0;
+        }
     }
     sqlite3_finalize(statement);
     if (sorted) {
+        // As the writer orders them: last names, first names, row numbers, then as read.
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-            const int c = a.last.compare(b.last);
-            return c ? c < 0 : a.first.compare(b.first) < 0;
+            if (const int c = a.last.compare(b.last))
+                return c < 0;
+            if (const int c = a.first.compare(b.first))
+                return c < 0;
+            return a.radif != b.radif ? a.radif < b.radif : a.begin < b.begin;
         });
-        ordered.resize(0);
-        ordered += QByteArrayView(out).first(rowsPrefix.size());
-        for (const Key& key : keys)
-            ordered += QByteArrayView(out).sliced(key.begin, key.end - key.begin);
-        std::swap(out, ordered);
+        for (const Key& key : keys) {
+            piece += out.view().sliced(key.begin, key.end - key.begin);
+            if (piece.size() >= Piece) {
+                handOn(piece);
+                piece.resize(0);
+            }
+        }
+        out.size = 0;
+        std::memcpy(out.room(piece.size()), piece.constData(), size_t(piece.size()));
     }
     if (dbf)
-        out += '\x1A';
-    // New files, as the writer's are.
-    QFile::remove(folder + u"/floor_kar"_s);
-    QFile::remove(folder + u"/floor_wor"_s);
-    return RawWrite(folder + u"/floor_kar"_s, header) && RawWrite(folder + u"/floor_wor"_s, out);
+        *out.room(1) = '\x1A';
+    handOn(out.view());
+    if (dbf) {
+        // The table's date of change and its count of records, as closing a table writes them.
+        const QDate today = QDate::currentDate();
+        char stamp[7] = {char(today.year() - 1900), char(today.month()), char(today.day())};
+        qToLittleEndian(count, stamp + 3);
+        written = written && file.seek(1) && file.write(stamp, sizeof stamp) == sizeof stamp;
+    }
+    return written && file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool FloorWroteSame(const QString& header, const QString& rows, const QString& folder)
+{
+    for (const auto& [ours, floor] : {std::pair{header, u"/floor_kar"_s}, {rows, u"/floor_wor"_s}})
+        if (ReadAll(ours) != ReadAll(folder + floor)) {
+            std::fprintf(stderr, "the floor's file differs from %s\n", qPrintable(ours));
+            return false;
+        }
+    return true;
 }
 
 void ExportFloor(const std::vector<QStringList>& texts, const QByteArray& header, const QByteArray& rows,
@@ -324,11 +465,16 @@ void DisketteBench(BenchContext& bench)
                 break;
             }
             const QByteArray header = ReadAll(targets.header);
+            if (!ExportStepFloor(bare, ExportRowsSql, id, isDbf ? std::span<const FloorValue>(DbfValues) : TextValues,
+                                 fields, words, isDbf, true, header, isDbf ? worHead : QByteArray(), dir.path()))
+                std::fputs("floor failed\n", stderr);
+            FloorWroteSame(targets.header, targets.rows, dir.path());
             bench.results.time(
                 u"export of %1 rows, %2 form"_s.arg(list.rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0, bench.rounds,
                 [&] {
-                    if (!ExportStepFloor(bare, ExportRowsSql, id, RowValues, fields, words, isDbf, true, header,
-                                         isDbf ? worHead : QByteArray(), dir.path()))
+                    if (!ExportStepFloor(bare, ExportRowsSql, id,
+                                         isDbf ? std::span<const FloorValue>(DbfValues) : TextValues, fields, words,
+                                         isDbf, true, header, isDbf ? worHead : QByteArray(), dir.path()))
                         std::fputs("floor failed\n", stderr);
                 },
                 [&] { WriteDisketteFiles(run, key, isDbf, targets, data); });

@@ -1,10 +1,11 @@
 // The earlier edition's export of lists of 5,000, 50,000 and 100,000 rows against their floors, with the cost per
 // row. Ours: its writer in each form (the list's queries, every value checked, both files through the whole-file
-// writer). The floor (ExportStepFloor): the rows' query stepped with sqlite3_step, each value encoded once into a
-// reused buffer (texts into the Windows Arabic code page, numbers as digits, the dBASE form's fields padded to their
-// widths) and each file written once with the same flush. It leaves out what only the writer does: checking each
-// value, the header's query, finding the template's fields, the temporary files and their renames. The lists'
-// headers carry no totals, so the dBASE form holds each of them. Goal: at most 2x.
+// writer). The floor (ExportStepFloor): the rows' query stepped with sqlite3_step, each value encoded once (texts
+// into the Windows Arabic code page through a reused buffer, numbers as digits) straight onto the line or into its
+// field of the record, and each file's bytes written in large pieces as the rows are made, with the same flush;
+// before the timing its files are checked to hold the writer's bytes. It leaves out what only the writer does:
+// checking each value, the header's query, finding the template's fields, the temporary files and their renames.
+// The lists' headers carry no totals, so the dBASE form holds each of them. Goal: at most 2x.
 #include "bench/BenchContext.h"
 #include "core/ClsRunSql.h"
 #include "core/DataFolder.h"
@@ -28,14 +29,29 @@ namespace {
 constexpr int Sizes[] = {5000, 50000, 100000};
 
 using Value = FloorValue;
-// DSKWOR00's fields in the earlier edition's order, from the columns of RowsSql.
-const FloorValue RowValues[] = {
-    {0, Value::Bytes},   {1, Value::Bytes},   {2, Value::Bytes},   {3, Value::Bytes},        {4, Value::Bytes},
-    {5, Value::Cp1256},  {6, Value::Cp1256},  {7, Value::Cp1256},  {8, Value::Bytes},        {9, Value::Cp1256},
-    {-1, Value::Empty},  {10, Value::Bytes},  {11, Value::Sex},    {12, Value::Nationality}, {13, Value::Cp1256},
-    {14, Value::Bytes},  {15, Value::Bytes},  {16, Value::Number}, {17, Value::Number},      {18, Value::Number},
-    {19, Value::Number}, {20, Value::Number}, {21, Value::Number}, {22, Value::Number},      {-1, Value::Zero},
-    {23, Value::Bytes},
+// DSKWOR00's fields in the earlier edition's order, from the columns of RowsSql, as the bench's lists store them.
+const FloorValue DbfValues[] = {
+    {0, Value::Bytes},      {1, Value::TextNumber, -1, 2},
+    {2, Value::TextNumber}, {3, Value::Bytes},
+    {4, Value::Bytes},      {5, Value::Cp1256},
+    {6, Value::Cp1256},     {7, Value::Cp1256},
+    {8, Value::Bytes},      {9, Value::Cp1256},
+    {-1, Value::Empty},     {10, Value::Bytes},
+    {11, Value::Sex},       {12, Value::Nationality},
+    {13, Value::Cp1256},    {14, Value::Bytes},
+    {15, Value::Bytes},     {16, Value::Number},
+    {17, Value::Number},    {18, Value::Number},
+    {19, Value::Number},    {20, Value::Number},
+    {21, Value::Number},    {22, Value::Number},
+    {-1, Value::Zero},      {23, Value::Bytes},
+};
+// The same on a line of the text form, which has no field for the empty issue date.
+const FloorValue TextValues[] = {
+    {0, Value::Bytes},   {1, Value::Bytes, -1, 2}, {2, Value::Bytes},        {3, Value::Bytes},   {4, Value::Bytes},
+    {5, Value::Cp1256},  {6, Value::Cp1256},       {7, Value::Cp1256},       {8, Value::Bytes},   {9, Value::Cp1256},
+    {10, Value::Bytes},  {11, Value::Sex},         {12, Value::Nationality}, {13, Value::Cp1256}, {14, Value::Bytes},
+    {15, Value::Bytes},  {16, Value::Number},      {17, Value::Number},      {18, Value::Number}, {19, Value::Number},
+    {20, Value::Number}, {21, Value::Number},      {22, Value::Number},      {-1, Value::Zero},   {23, Value::Bytes},
 };
 
 const char* const RowsSql =
@@ -120,12 +136,17 @@ void EarlierDisketteBench(BenchContext& bench)
                 break;
             }
             const QByteArray header = ReadAll(targets.header);
+            if (!ExportStepFloor(bare, RowsSql, id, isDbf ? std::span<const FloorValue>(DbfValues) : TextValues, fields,
+                                 words, isDbf, false, header, isDbf ? worHead : QByteArray(), dir.path()))
+                std::fputs("floor failed\n", stderr);
+            FloorWroteSame(targets.header, targets.rows, dir.path());
             bench.results.time(
                 u"earlier edition's export of %1 rows, %2 form"_s.arg(rows).arg(isDbf ? u"dBASE"_s : u"text"_s), 2.0,
                 bench.rounds,
                 [&] {
-                    if (!ExportStepFloor(bare, RowsSql, id, RowValues, fields, words, isDbf, false, header,
-                                         isDbf ? worHead : QByteArray(), dir.path()))
+                    if (!ExportStepFloor(bare, RowsSql, id, isDbf ? std::span<const FloorValue>(DbfValues) : TextValues,
+                                         fields, words, isDbf, false, header, isDbf ? worHead : QByteArray(),
+                                         dir.path()))
                         std::fputs("floor failed\n", stderr);
                 },
                 [&] { Earlier::WriteDisketteFiles(run, ListKey(qint64(id)), isDbf, targets, data); });
